@@ -1,0 +1,202 @@
+// The DOS view of the host: drive letters bound to host directories, DOS
+// paths and 8.3 names, file and directory services with DOS error codes,
+// date/time, memory, environment and the interrupt vector table.
+//
+// Every string crossing this interface on the DOS side is a CP437 byte string
+// (DOS paths such as "C:\TOOLS\ARJ"); host paths are the host's bytes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zb::dos {
+
+// Attribute bits of a directory entry.
+enum : uint8_t {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrVolume = 0x08,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+};
+
+// DOS error codes as the services return them (0 = success).
+enum Error : int {
+  kOk = 0,
+  kErrFileNotFound = 2,
+  kErrPathNotFound = 3,
+  kErrTooManyOpenFiles = 4,
+  kErrAccessDenied = 5,
+  kErrInvalidHandle = 6,
+  kErrInvalidDrive = 15,
+  kErrNotSameDevice = 17,
+  kErrNoMoreFiles = 18,
+  kErrWriteProtect = 19,
+  kErrNotReady = 21,
+  kErrWriteFault = 29,
+  kErrReadFault = 30,
+  kErrFileExists = 80,
+};
+
+// One drive letter bound to a host directory; `diskette` (drive A: only) is
+// the image file or block device of the disk BIOS stand-in, or empty.
+struct DriveBinding {
+  char letter = 'C';     // 'A'..'Z'
+  std::string hostDir;   // absolute host path, no trailing slash (except "/")
+  std::string diskette;  // absolute host path or empty
+};
+
+struct BindingsResult {
+  std::vector<DriveBinding> drives;  // sorted by letter
+  std::string error;                 // empty on success, else a clear message
+};
+
+// Parses the text of ZORBEL.DRV. Relative host paths are taken from
+// `programHostDir`; `fileName` names the file in messages.
+BindingsResult ParseBindings(std::string_view text, const std::string& programHostDir,
+                             const std::string& fileName);
+// Reads programHostDir/ZORBEL.DRV, or gives the default (C: bound to "/")
+// when there is no such file.
+BindingsResult LoadBindings(const std::string& programHostDir);
+
+// One entry found by FindFirst/FindNext.
+struct FindEntry {
+  std::string name;  // DOS name (8.3 or alias), CP437
+  uint8_t attr = 0;
+  uint32_t size = 0;   // bytes, saturated at 0xFFFFFFFF
+  uint64_t size64 = 0; // the real size
+  uint16_t time = 0;   // DOS packed time
+  uint16_t date = 0;   // DOS packed date
+};
+
+// State of one search; each search keeps its own, so searches can nest.
+struct FindState {
+  FindEntry entry;  // the entry found last
+  // private to the services:
+  std::vector<FindEntry> pending;
+  size_t next = 0;
+};
+
+struct DateTime {
+  int year = 1980, month = 1, day = 1;
+  int dayOfWeek = 2;  // 0 = Sunday
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+// Host paths resolved from a DOS path.
+struct Resolved {
+  int error = kOk;        // kOk, kErrPathNotFound, kErrInvalidDrive, ...
+  std::string host;       // host path (the last component as given if new)
+  std::string dosFull;    // canonical DOS full path, e.g. "C:\TOOLS\ARJ.EXE"
+  bool exists = false;    // the last component exists on the host
+};
+
+using FileHandle = int;
+
+// File open modes (DOS access modes).
+enum OpenMode : int { kOpenRead = 0, kOpenWrite = 1, kOpenReadWrite = 2 };
+
+class Dos {
+ public:
+  // `programHostPath`: the host path of the running program file; its
+  // directory is bound to Z: when no binding covers it.
+  Dos(std::vector<DriveBinding> drives, std::string programHostPath);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  const std::vector<DriveBinding>& Drives() const;
+  const DriveBinding* Drive(char letter) const;
+
+  // Makes the host directory `hostCwd` the current drive and directory.
+  // Returns false (with a message in `error`) when no binding covers it.
+  bool SetStartDirectory(const std::string& hostCwd, std::string& error);
+
+  // Current drive and directory.
+  char CurrentDrive() const;
+  // The current directory of `drive` (0 = current drive) as a full DOS path:
+  // "C:\" for a root, "C:\TOOLS\ARJ" otherwise.
+  std::string CurrentDirectory(char drive = 0) const;
+  int ChangeDrive(char letter);
+  // DOS chdir: a path with a drive letter changes that drive's directory, not
+  // the current drive.
+  int ChangeDir(std::string_view dosPath);
+  // Changes drive and directory at once (what a directory picker returns).
+  int ChangeDriveAndDir(std::string_view dosFullPath);
+
+  // Path resolution. `.` and `..` never climb above a drive's root; names
+  // match case-insensitively; aliases resolve back to their host names.
+  Resolved Resolve(std::string_view dosPath) const;
+  // Host path back to a DOS full path through the bindings (aliases where
+  // needed); nullopt when no binding covers it.
+  std::optional<std::string> ToDos(const std::string& hostPath) const;
+
+  // Directory search over a pattern ("*.*", "*.ARJ", "NAME.EXT", with a
+  // directory part or not) and an attribute mask (normal files always match).
+  int FindFirst(std::string_view pattern, uint8_t attrMask, FindState& state) const;
+  int FindNext(FindState& state) const;
+
+  // File services; each returns a DOS error code.
+  int MkDir(std::string_view dosPath);
+  int RmDir(std::string_view dosPath);
+  int Rename(std::string_view from, std::string_view to);  // never replaces
+  int Delete(std::string_view dosPath);
+  int Open(std::string_view dosPath, OpenMode mode, FileHandle& handle);
+  int Create(std::string_view dosPath, FileHandle& handle);  // create/truncate
+  int Read(FileHandle handle, void* buffer, uint16_t count, uint16_t& got);
+  int Write(FileHandle handle, const void* buffer, uint16_t count, uint16_t& written);
+  int FileSize(FileHandle handle, uint32_t& size);
+  int Close(FileHandle handle);
+  // Whole-file helpers on top of the services above.
+  int ReadFile(std::string_view dosPath, std::string& bytes);
+  // Writes to a temporary file beside the target and renames it over the
+  // target only when complete, so a failure leaves the old file whole.
+  int ReplaceFile(std::string_view dosPath, std::string_view bytes);
+  bool FileExists(std::string_view dosPath) const;  // a file, not a directory
+
+  // Size in bytes of the drive's host file system, -1 when its host
+  // directory is missing or unreadable (for A:: no diskette).
+  int64_t DiskSize(char letter) const;
+
+  // Date and time; tests may replace the clock.
+  DateTime Now() const;
+  void SetClock(std::function<DateTime()> clock);
+
+  // Memory: largest free block and the program's own block, in paragraphs,
+  // saturated to 16 bits.
+  uint16_t LargestFreeParagraphs() const;
+  uint16_t ProgramBlockParagraphs() const;
+
+  // Environment: COMSPEC (the bundled interpreter beside the program unless
+  // the host sets it) and PATH (the host's, as ';'-separated DOS paths).
+  std::string GetEnv(std::string_view name) const;
+  void SetEnv(std::string_view name, std::string value);  // tests, overrides
+
+  // The program file's own full DOS path, e.g. "C:\ZB\ZORBEL.EXE".
+  std::string ProgramPath() const;
+  const std::string& ProgramHostPath() const;
+
+  // Interrupt vector table (far pointers as segment:offset in one word).
+  uint32_t GetVector(uint8_t number) const;
+  void SetVector(uint8_t number, uint32_t value);
+  // Every SetVector call in order, for tests of the save/restore order.
+  const std::vector<std::pair<uint8_t, uint32_t>>& VectorLog() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Pure name rules, exposed for tests and for the interpreter.
+bool IsValid83(std::string_view upperName);  // a valid upper-case 8.3 name
+bool MatchPattern(std::string_view pattern, std::string_view name);  // DOS wildcards, case-insensitive
+std::string UpperDos(std::string_view text);  // a-z to A-Z
+
+}  // namespace zb::dos
