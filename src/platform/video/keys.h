@@ -46,9 +46,10 @@ enum Key : int {
 
 constexpr int CtrlKey(char upperLetter) { return upperLetter - 'A' + 1; }
 
-// Alt+letter: 256 + the scan code of the letter key.
+// Alt+letter: 256 + the scan code of the letter key (either case); Alt+digit
+// likewise (Alt+1 .. Alt+0 = 376 .. 385); 0 for any other character.
 int AltKey(char letter);
-// The letter of an Alt+letter code, or 0.
+// The upper-case letter (or digit) of an Alt+key code, or 0.
 char AltLetter(int key);
 
 }  // namespace zb::video

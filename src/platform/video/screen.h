@@ -29,12 +29,21 @@ struct CursorState {
 struct ScreenBuffer {
   std::array<std::array<Cell, kCols>, kRows> cells{};
   CursorState cursor;
-  // 1-based access; coordinates outside the screen are ignored / give a blank.
-  Cell& At(int x, int y) { return cells[y - 1][x - 1]; }
-  const Cell& At(int x, int y) const { return cells[y - 1][x - 1]; }
+  // 1-based access; coordinates outside the screen are ignored / give a blank
+  // (a write there lands in a scratch cell that is reset at every such call).
+  Cell& At(int x, int y) {
+    if (!Inside(x, y)) return offscreen = Cell{};
+    return cells[y - 1][x - 1];
+  }
+  const Cell& At(int x, int y) const {
+    static const Cell kBlank{};
+    return Inside(x, y) ? cells[y - 1][x - 1] : kBlank;
+  }
   static bool Inside(int x, int y) { return x >= 1 && x <= kCols && y >= 1 && y <= kRows; }
   // The characters of row y from column x1 to x2 (tests read the screen back).
   std::string Text(int y, int x1 = 1, int x2 = kCols) const;
+
+  Cell offscreen;  // target of writes outside the screen
 };
 
 // An input event: a key (DOS key code, see keys.h), a mouse click in cell
