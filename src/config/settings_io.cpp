@@ -1,0 +1,33 @@
+#include "config/config_file.h"
+
+#include "platform/dos/dos.h"
+
+namespace zb {
+
+bool FindConfigFile(const dos::Dos& dos, const std::string& programDir, const std::string& path) {
+  const std::string name = "ZORBEL.CFG";
+  if (dos.FileExists(programDir + name)) return true;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find(';', start);
+    if (end == std::string::npos) end = path.size();
+    std::string dir = path.substr(start, end - start);
+    if (!dir.empty()) {
+      char last = dir.back();
+      if (last != ':' && last != '\\') dir += '\\';
+      if (dos.FileExists(dir + name)) return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+void LoadSettings(Program& p) {
+  std::string bytes;
+  if (p.dos.ReadFile(ConfigPath(p.state.ProgramDir), bytes) != dos::kOk) return;
+  p.state.ConfigLines = ReadConfigLines(bytes);
+  p.state.settings = SettingsFromLines(p.state.ConfigLines);
+  p.state.CurrentPacker = p.state.settings.StandardPacker;
+}
+
+}  // namespace zb

@@ -1,0 +1,64 @@
+#include "shell/format.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace zb {
+
+std::string FormatSize(int64_t n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%10lld", static_cast<long long>(n));
+  std::string text = buf;
+  if (n < 1000) return text;
+  // Insert a dot before every group of three digits, counted from the right.
+  std::string digits = std::to_string(n);
+  std::string grouped;
+  int lead = static_cast<int>(digits.size() % 3);
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && static_cast<int>(i % 3) == lead % 3) grouped += '.';
+    grouped += digits[i];
+  }
+  // The classic form keeps the blanks of the 10-character field in front.
+  size_t blanks = digits.size() < 10 ? 10 - digits.size() : 0;
+  return std::string(blanks, ' ') + grouped;
+}
+
+std::string LastPathPart(std::string_view path) {
+  size_t pos = path.size();
+  // Go back to the last backslash at (1-based) position 2 or later.
+  while (pos > 1 && path[pos - 1] != '\\') --pos;
+  // Without such a backslash the walk stops at position 1.
+  std::string_view rest = path.substr(std::min(pos, path.size()));
+  if (pos == 0 && !path.empty()) rest = path.substr(1);
+  return std::string(rest.substr(0, 12));
+}
+
+std::string ShortenPath(std::string_view path) {
+  std::string_view head = path.substr(0, std::min<size_t>(5, path.size()));
+  size_t slash = head.find('\\');
+  std::string out = slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+  return out + "..." + LastPathPart(path);
+}
+
+std::string PanelPath(std::string_view path) {
+  return path.size() <= 20 ? std::string(path) : ShortenPath(path);
+}
+
+std::string TimeText(int hour, int minute, int second) {
+  bool pm = hour >= 13;
+  int shown = pm ? hour - 12 : hour;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%2d:%02d:%02d %s", shown, minute, second, pm ? "pm" : "am");
+  return buf;
+}
+
+const std::array<const char*, 7> DayNames = {"Sonntag", "Montag", "Dienstag", "Mittwoch",
+                                             "Donnerstag", "Freitag", "Samstag"};
+
+uint16_t FreeMemoryKB(uint16_t largestFreeParagraphs, uint16_t ownParagraphs) {
+  uint32_t sum = uint32_t{largestFreeParagraphs} + ownParagraphs;
+  if (sum > 0xFFFF) sum = 0xFFFF;
+  return static_cast<uint16_t>(sum >> 6);
+}
+
+}  // namespace zb

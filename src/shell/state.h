@@ -1,0 +1,83 @@
+// The program's state: the settings, the shared working variables of the
+// operations, and the services every operation works through. One object of
+// each is made at start-up and handed to every operation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zb::dos { class Dos; }
+namespace zb::toolkit { class Toolkit; }
+namespace zb::video { class TextOutput; }
+namespace zb::bios { class Int13; }
+
+namespace zb {
+
+class CommandRunner;
+
+// The user's settings as read from ZORBEL.CFG; every flag is on exactly when
+// it holds the text "1".
+struct Settings {
+  std::string StandardPacker;  // line 1, 5 characters kept
+  std::string UnpackDir;       // line 2, 60
+  std::string PackDir;         // line 3, 60
+  std::string TempDir;         // line 4, 255
+  std::string AddComment;      // line 7, 1
+  std::string ShowClock;       // line 8, 1
+  std::string ConfirmActions;  // line 9, 1
+  std::string AskDescription;  // line 10, 255
+  std::string CountSubdirs;    // line 11, 1
+};
+
+inline bool FlagOn(const std::string& flag) { return flag == "1"; }
+
+struct ProgramState {
+  Settings settings;
+  std::string CurrentPacker;     // packer of the current operation, 5 characters
+  std::string ProgramDir;        // DOS directory of the program, with trailing backslash
+  std::vector<std::string> ConfigLines;  // the reader's store
+
+  // Main screen (recomputed at every pass of the main loop).
+  std::string CurrentDir;
+  int64_t DirSize = 0;           // 64 bits: trees of 2 GiB and more stay right
+  std::string SizeText;
+  std::string SubdirFlag = "0";
+
+  // Menus.
+  int MainChoice = 1;
+  int PackSubmenuChoice = 1;
+  int MenuResult = 0;
+
+  // Packing.
+  std::string CommandPrefix;     // 20 characters, shared with the archive operations
+  std::string ArchiveName;       // 8 characters
+  int SubdirChoice = 0;          // 0 never asked, 1 without, 2 with subdirectories
+  std::string MarkedFiles;       // 255 characters
+  std::array<std::string, 5> DescriptionLines;
+
+  // Archive operations.
+  std::string ArchivePath;
+  std::string ArchiveDirPart;
+  std::string ArchiveNamePart;
+  std::string ArchiveExtPart;
+  std::string NewArchiveName;
+};
+
+// Everything an operation works with: the state and the platform services.
+struct Program {
+  ProgramState& state;
+  dos::Dos& dos;
+  toolkit::Toolkit& tk;
+  video::TextOutput& out;
+  CommandRunner& runner;
+  bios::Int13& disk;
+};
+
+// Cuts a text to at most n characters (the stores' limits).
+inline std::string Cut(const std::string& text, size_t n) {
+  return text.size() <= n ? text : text.substr(0, n);
+}
+
+}  // namespace zb
