@@ -1,0 +1,93 @@
+#include "archive/archive_commands.h"
+
+#include <array>
+
+#include "shell/state.h"
+
+namespace zb {
+
+ArchiveParts SplitArchivePath(const std::string& path) {
+  ArchiveParts parts;
+  size_t slash = path.find_last_of("\\:");
+  size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  parts.dir = Cut(path.substr(0, nameStart), 67);
+  std::string file = path.substr(nameStart);
+  size_t dot = file.find_last_of('.');
+  std::string name = dot == std::string::npos ? file : file.substr(0, dot);
+  std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
+  parts.name = name.empty() ? "WORK" : Cut(name, 8);
+  parts.ext = ext.empty() ? ".PAS" : Cut(ext, 4);
+  return parts;
+}
+
+namespace {
+
+struct ArchiveRow {
+  const char* ext;
+  const char* packer;
+  const char* extract;
+  const char* sfx;   // nullptr: no conversion
+  const char* list;
+};
+
+constexpr std::array<ArchiveRow, 6> kArchives = {{
+    {".ARJ", "ARJ", "ARJ X -Y -VV ", " y -je1 ", "ARJ l "},
+    {".LZH", "LHA", "LHA X ", " s ", "LHA l "},
+    {".RAR", "RAR", "RAR X ", " s ", "RAR l "},
+    {".ZIP", "PKZIP", "PKUNZIP -d ", nullptr, "PKZIP -v "},
+    {".ARC", "PKARC", "PKXARC ", nullptr, "PKXARC -V "},
+    {".LIM", "LIMIT", "LIMIT e -s -d", nullptr, "LIMIT l "},
+}};
+
+const ArchiveRow* ByPacker(const std::string& packer) {
+  for (const auto& row : kArchives) {
+    if (packer == row.packer) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> PackerForExtension(const std::string& ext, bool sfxOnly) {
+  size_t rows = sfxOnly ? 3 : kArchives.size();
+  for (size_t i = 0; i < rows; ++i) {
+    if (ext == kArchives[i].ext) return std::string(kArchives[i].packer);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ExtractPrefix(const std::string& packer) {
+  const ArchiveRow* row = ByPacker(packer);
+  if (!row) return std::nullopt;
+  return std::string(row->extract);
+}
+
+std::optional<std::string> SfxPrefix(const std::string& packer) {
+  const ArchiveRow* row = ByPacker(packer);
+  if (!row || !row->sfx) return std::nullopt;
+  return std::string(row->sfx);
+}
+
+std::optional<std::string> ListPrefix(const std::string& packer) {
+  const ArchiveRow* row = ByPacker(packer);
+  if (!row) return std::nullopt;
+  return std::string(row->list);
+}
+
+std::string ExtractCommand(const std::string& packer, const std::string& prefix,
+                           const std::string& archivePath, const std::string& unpackDir) {
+  if (packer == "LIMIT") return prefix + unpackDir + " " + archivePath;
+  return prefix + archivePath + " " + unpackDir;
+}
+
+std::string SfxCommand(const std::string& packer, const std::string& prefix,
+                       const std::string& archivePath) {
+  return packer + prefix + archivePath;
+}
+
+std::string ListCommand(const std::string& prefix, const std::string& archivePath,
+                        const std::string& listDir) {
+  return prefix + archivePath + " >" + listDir + "zorbel.tmp";
+}
+
+}  // namespace zb

@@ -1,0 +1,41 @@
+// The archive side: the archive path split the DOS way, the packer taken
+// from the extension, and the command lines for extraction, conversion into
+// a self-extracting program and the contents listing.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace zb {
+
+struct ArchiveParts {
+  std::string dir;   // up to and including the last backslash, 67 characters
+  std::string name;  // 8 characters; "WORK" when empty
+  std::string ext;   // 4 characters with the dot; ".PAS" when empty
+};
+ArchiveParts SplitArchivePath(const std::string& path);
+
+// The packer of an extension; `sfxOnly` uses the first three rows only
+// (.ARJ, .LZH, .RAR). Unknown extensions give nullopt.
+std::optional<std::string> PackerForExtension(const std::string& ext, bool sfxOnly = false);
+
+// Prefixes by packer; nullopt for a packer outside the table.
+std::optional<std::string> ExtractPrefix(const std::string& packer);
+std::optional<std::string> SfxPrefix(const std::string& packer);
+std::optional<std::string> ListPrefix(const std::string& packer);
+
+// prefix + archive + " " + target; for LIMIT the target follows the "-d"
+// switch directly and the archive comes after it.
+std::string ExtractCommand(const std::string& packer, const std::string& prefix,
+                           const std::string& archivePath, const std::string& unpackDir);
+std::string SfxCommand(const std::string& packer, const std::string& prefix,
+                       const std::string& archivePath);
+// prefix + archive + " >" + listing directory + "zorbel.tmp".
+std::string ListCommand(const std::string& prefix, const std::string& archivePath,
+                        const std::string& listDir);
+// TempDir when set, else ProgramDir; used exactly as stored.
+inline std::string ListingDirectory(const std::string& tempDir, const std::string& programDir) {
+  return tempDir.empty() ? programDir : tempDir;
+}
+
+}  // namespace zb

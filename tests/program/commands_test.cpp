@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "archive/archive_commands.h"
+#include "pack/pack_commands.h"
+
+namespace zb {
+namespace {
+
+TEST(PackCommands, DirectoryTableOverPackersAndSubdirChoice) {
+  struct Case { const char* packer; int choice; const char* line; } cases[] = {
+      {"ARJ", 2, "ARJ A -R -I1 C:\\ARCHIV\\TOOLS"},
+      {"ARJ", 0, "ARJ A -R -I1 C:\\ARCHIV\\TOOLS"},  // never asked: with subdirectories
+      {"ARJ", 1, "ARJ A -I1 C:\\ARCHIV\\TOOLS"},
+      {"LHA", 1, "LHA A C:\\ARCHIV\\TOOLS"},
+      {"LHA", 2, "LHA A -R C:\\ARCHIV\\TOOLS"},
+      {"RAR", 1, "RAR A C:\\ARCHIV\\TOOLS"},
+      {"RAR", 2, "RAR A -R C:\\ARCHIV\\TOOLS"},
+      {"PKZIP", 1, "PKZIP C:\\ARCHIV\\TOOLS"},
+      {"PKZIP", 2, "PKZIP -RP C:\\ARCHIV\\TOOLS"},
+      {"PKARC", 1, "PKARC A C:\\ARCHIV\\TOOLS"},
+      {"PKARC", 2, "PKARC -A C:\\ARCHIV\\TOOLS"},
+      {"LIMIT", 1, "LIMIT A C:\\ARCHIV\\TOOLS"},
+      {"LIMIT", 2, "LIMIT A -S C:\\ARCHIV\\TOOLS"},
+  };
+  for (const auto& c : cases) {
+    auto prefix = PackDirectoryPrefix(c.packer, c.choice);
+    ASSERT_TRUE(prefix) << c.packer;
+    EXPECT_EQ(PackDirectoryCommand(c.packer, *prefix, "C:\\ARCHIV\\", "TOOLS"), c.line);
+  }
+  EXPECT_FALSE(PackDirectoryPrefix("arj", 1));  // compared exactly
+  EXPECT_FALSE(PackDirectoryPrefix("ZOO", 1));
+}
+
+TEST(PackCommands, MarkedFilesDisketteAndComment) {
+  struct Case { const char* packer; const char* line; } cases[] = {
+      {"LHA", "LHA A C:\\ARCHIV\\BRIEFE A.TXT B.TXT  "},
+      {"ARJ", "ARJ A -I1 C:\\ARCHIV\\BRIEFE A.TXT B.TXT  "},
+      {"PKZIP", "PKZIP C:\\ARCHIV\\BRIEFE A.TXT B.TXT  "},
+      {"PKARC", "PKARC A C:\\ARCHIV\\BRIEFE A.TXT B.TXT  "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PackMarkedCommand(c.packer, *PackMarkedPrefix(c.packer), "C:\\ARCHIV\\", "BRIEFE",
+                                "A.TXT B.TXT "),
+              c.line);
+  }
+  EXPECT_EQ(DisketteMarkedCommand("BRIEFE", "A.TXT "), "ARJ A -V1440 a:BRIEFE A.TXT  ");
+  EXPECT_TRUE(IsDisketteTarget("A:\\DATEN\\"));
+  EXPECT_TRUE(IsDisketteTarget("ARCHIV\\"));
+  EXPECT_FALSE(IsDisketteTarget("a:\\"));
+  EXPECT_EQ(CommentCommand("ARJ", "C:\\ZB\\", "C:\\ARCHIV\\", "TOOLS"),
+            "ARJ c -zC:\\ZB\\zorbel.CMT C:\\ARCHIV\\TOOLS");
+  EXPECT_TRUE(PackerTakesComment("RAR"));
+  EXPECT_FALSE(PackerTakesComment("LHA"));
+  EXPECT_EQ(BackupCommand("C:\\TMP", "BACKUP"), "arj a -r -I1 -wC:\\TMP -v1440 a:BACKUP");
+  EXPECT_EQ(BackupCommand("", "BACKUP"), "arj a -r -I1 -v1440 a:BACKUP");
+}
+
+TEST(ArchiveCommands, SplitAndPackerByExtension) {
+  ArchiveParts p = SplitArchivePath("C:\\ARCHIV\\DATEN.ARJ");
+  EXPECT_EQ(p.dir, "C:\\ARCHIV\\");
+  EXPECT_EQ(p.name, "DATEN");
+  EXPECT_EQ(p.ext, ".ARJ");
+  ArchiveParts bare = SplitArchivePath("C:\\ARCHIV\\.ARJ");
+  EXPECT_EQ(bare.name, "WORK");
+  ArchiveParts noExt = SplitArchivePath("C:\\ARCHIV\\DATEN");
+  EXPECT_EQ(noExt.ext, ".PAS");
+  struct Case { const char* ext; const char* packer; } cases[] = {
+      {".ARJ", "ARJ"}, {".LZH", "LHA"}, {".RAR", "RAR"},
+      {".ZIP", "PKZIP"}, {".ARC", "PKARC"}, {".LIM", "LIMIT"}};
+  for (const auto& c : cases) EXPECT_EQ(PackerForExtension(c.ext), c.packer);
+  EXPECT_FALSE(PackerForExtension(".arj"));
+  EXPECT_FALSE(PackerForExtension(".ZIP", true));
+  EXPECT_EQ(PackerForExtension(".LZH", true), "LHA");
+}
+
+TEST(ArchiveCommands, ExtractSfxAndListLines) {
+  struct Case { const char* packer; const char* line; } cases[] = {
+      {"ARJ", "ARJ X -Y -VV C:\\ARCHIV\\DATEN.ARJ C:\\ZIEL\\"},
+      {"LHA", "LHA X C:\\ARCHIV\\DATEN.ARJ C:\\ZIEL\\"},
+      {"RAR", "RAR X C:\\ARCHIV\\DATEN.ARJ C:\\ZIEL\\"},
+      {"PKZIP", "PKUNZIP -d C:\\ARCHIV\\DATEN.ARJ C:\\ZIEL\\"},
+      {"PKARC", "PKXARC C:\\ARCHIV\\DATEN.ARJ C:\\ZIEL\\"},
+      {"LIMIT", "LIMIT e -s -dC:\\ZIEL\\ C:\\ARCHIV\\DATEN.ARJ"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExtractCommand(c.packer, *ExtractPrefix(c.packer), "C:\\ARCHIV\\DATEN.ARJ", "C:\\ZIEL\\"),
+              c.line);
+  }
+  EXPECT_EQ(SfxCommand("ARJ", *SfxPrefix("ARJ"), "C:\\ARCHIV\\DATEN.ARJ"), "ARJ y -je1 C:\\ARCHIV\\DATEN.ARJ");
+  EXPECT_EQ(SfxCommand("LHA", *SfxPrefix("LHA"), "C:\\ARCHIV\\DATEN.LZH"), "LHA s C:\\ARCHIV\\DATEN.LZH");
+  EXPECT_EQ(SfxCommand("RAR", *SfxPrefix("RAR"), "C:\\ARCHIV\\DATEN.RAR"), "RAR s C:\\ARCHIV\\DATEN.RAR");
+  EXPECT_FALSE(SfxPrefix("PKZIP"));
+  EXPECT_EQ(ListCommand(*ListPrefix("ARJ"), "C:\\ARCHIV\\DATEN.ARJ", ListingDirectory("", "C:\\TOOLS\\")),
+            "ARJ l C:\\ARCHIV\\DATEN.ARJ >C:\\TOOLS\\zorbel.tmp");
+  EXPECT_EQ(ListCommand(*ListPrefix("PKARC"), "C:\\A.ARC", ListingDirectory("C:\\TEMP", "C:\\TOOLS\\")),
+            "PKXARC -V C:\\A.ARC >C:\\TEMPzorbel.tmp");
+  EXPECT_EQ(ListCommand(*ListPrefix("PKZIP"), "C:\\A.ZIP", "C:\\TEMP\\"), "PKZIP -v C:\\A.ZIP >C:\\TEMP\\zorbel.tmp");
+}
+
+}  // namespace
+}  // namespace zb
