@@ -1,0 +1,849 @@
+// The DOS services over POSIX: drives are host directories, DOS paths are
+// resolved component by component, host errors become DOS error codes.
+#include "platform/dos/dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/dos/names.h"
+
+namespace zb::dos {
+
+namespace {
+
+bool IsSep(char c) { return c == '\\' || c == '/'; }
+
+bool HasDrive(std::string_view p) {
+  if (p.size() < 2 || p[1] != ':') return false;
+  char c = UpperDos(p.substr(0, 1))[0];
+  return c >= 'A' && c <= 'Z';
+}
+
+std::string JoinHost(const std::string& root, const std::vector<std::string>& comps, size_t count) {
+  std::string out = root;
+  for (size_t i = 0; i < count && i < comps.size(); ++i) {
+    if (out.empty() || out.back() != '/') out += '/';
+    out += comps[i];
+  }
+  return out;
+}
+
+std::string JoinHost(const std::string& root, const std::vector<std::string>& comps) {
+  return JoinHost(root, comps, comps.size());
+}
+
+std::string JoinDos(char drive, const std::vector<std::string>& dos) {
+  std::string out = std::string(1, drive) + ":\\";
+  for (size_t i = 0; i < dos.size(); ++i) {
+    if (i) out += '\\';
+    out += dos[i];
+  }
+  return out;
+}
+
+// The entries of a host directory with their DOS names; false when the
+// directory cannot be read.
+bool ListDir(const std::string& host, std::vector<DirName>& out) {
+  DIR* d = opendir(host.c_str());
+  if (!d) return false;
+  std::vector<std::string> names;
+  while (dirent* e = readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n != "." && n != "..") names.emplace_back(n);
+  }
+  closedir(d);
+  out = AssignDosNames(std::move(names));
+  return true;
+}
+
+// The entry a DOS name component stands for: its shown name or alias first,
+// then the host name itself (as typed or converted from CP437), exactly,
+// then regardless of ASCII letter case.
+const DirName* Lookup(const std::vector<DirName>& entries, std::string_view comp) {
+  std::string up = UpperDos(comp);
+  std::string conv = DosToHostName(comp);
+  for (const auto& e : entries)
+    if (e.dos == up) return &e;
+  for (const auto& e : entries)
+    if (e.host == comp || e.host == conv) return &e;
+  for (const auto& e : entries)
+    if (EqualNoCase(e.host, comp) || EqualNoCase(e.host, conv)) return &e;
+  return nullptr;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+// Writable by us in the DOS sense: a file without any write permission bit
+// is read-only also for the superuser, who could otherwise write anything.
+bool IsReadOnly(const std::string& host, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || access(host.c_str(), W_OK) != 0;
+}
+
+void PackDosTime(time_t t, uint16_t& date, uint16_t& time) {
+  struct tm tm {};
+  localtime_r(&t, &tm);
+  int year = tm.tm_year + 1900;
+  if (year < 1980) {
+    date = (1 << 5) | 1;
+    time = 0;
+    return;
+  }
+  if (year > 2107) {
+    date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
+    time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+    return;
+  }
+  date = static_cast<uint16_t>(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+// The DOS view of one host entry; false when it vanished meanwhile.
+bool MakeEntry(const std::string& host, const std::string& hostName, const std::string& dosName,
+               FindEntry& e) {
+  struct stat ls {};
+  if (lstat(host.c_str(), &ls) != 0) return false;
+  struct stat st = ls;
+  uint8_t attr = 0;
+  if (S_ISLNK(ls.st_mode)) {
+    if (stat(host.c_str(), &st) != 0)
+      attr = kAttrSystem;  // a dangling link
+    else if (S_ISDIR(st.st_mode))
+      attr = kAttrDirectory | kAttrSystem;  // never entered by a tree walk
+    else if (S_ISREG(st.st_mode))
+      attr = kAttrArchive;
+    else
+      attr = kAttrSystem;
+  } else if (S_ISDIR(ls.st_mode)) {
+    attr = kAttrDirectory;
+  } else if (S_ISREG(ls.st_mode)) {
+    attr = kAttrArchive;
+  } else {
+    attr = kAttrSystem;
+  }
+  if (attr & kAttrArchive) {
+    if (IsReadOnly(host, st)) attr |= kAttrReadOnly;
+    e.size64 = static_cast<uint64_t>(st.st_size);
+  } else {
+    e.size64 = 0;
+  }
+  if (!hostName.empty() && hostName[0] == '.') attr |= kAttrHidden;
+  e.name = dosName;
+  e.attr = attr;
+  e.size = e.size64 > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(e.size64);
+  PackDosTime(st.st_mtime, e.date, e.time);
+  return true;
+}
+
+int FromErrno(int err, int notFound) {
+  switch (err) {
+    case ENOENT: return notFound;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kErrPathNotFound;
+    case EMFILE: case ENFILE: return kErrTooManyOpenFiles;
+    case EROFS: return kErrWriteProtect;
+    case EXDEV: return kErrNotSameDevice;
+    case EBADF: return kErrInvalidHandle;
+    case EIO: return kErrWriteFault;
+    default: return kErrAccessDenied;
+  }
+}
+
+bool HasWildcards(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+// Whether `path` lies in `root`; `rest` receives the components below it.
+bool UnderRoot(const std::string& path, const std::string& root, std::vector<std::string>& rest) {
+  if (root.empty()) return false;
+  std::string_view tail;
+  if (root == "/") {
+    if (path.empty() || path[0] != '/') return false;
+    tail = std::string_view(path).substr(1);
+  } else if (path == root) {
+    tail = {};
+  } else if (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/') {
+    tail = std::string_view(path).substr(root.size() + 1);
+  } else {
+    return false;
+  }
+  rest.clear();
+  size_t i = 0;
+  while (i < tail.size()) {
+    size_t j = tail.find('/', i);
+    if (j == std::string_view::npos) j = tail.size();
+    if (j > i) rest.emplace_back(tail.substr(i, j - i));
+    i = j + 1;
+  }
+  return true;
+}
+
+std::string NormalHost(const std::string& path) {
+  std::filesystem::path p(path);
+  if (p.is_relative()) {
+    std::error_code ec;
+    p = std::filesystem::current_path(ec) / p;
+  }
+  std::string s = p.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+std::string RealHost(const std::string& path) {
+  char buf[PATH_MAX];
+  return realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+uint16_t Saturate16(uint64_t v) { return v > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(v); }
+
+}  // namespace
+
+struct Dos::Impl {
+  std::vector<DriveBinding> drives;
+  std::map<char, std::string> realRoots;  // realpath of each drive's host dir
+  std::string programHostPath;
+  char curDrive = 'C';
+  std::map<char, std::vector<std::string>> curDir;  // host names below the root
+  std::function<DateTime()> clock;
+  std::map<std::string, std::string> env;
+  std::map<uint8_t, uint32_t> vectors;
+  std::vector<std::pair<uint8_t, uint32_t>> vectorLog;
+  std::map<int, int> files;  // DOS handle -> host descriptor
+
+  // One DOS path walked down: the drive and the host and DOS names below its
+  // root.
+  struct Walk {
+    int error = kOk;
+    char drive = 0;
+    std::vector<std::string> host, dos;
+    bool exists = false;
+    const DriveBinding* binding = nullptr;
+    std::string HostPath() const { return JoinHost(binding->hostDir, host); }
+  };
+
+  const DriveBinding* Find(char letter) const {
+    for (const auto& d : drives)
+      if (d.letter == letter) return &d;
+    return nullptr;
+  }
+
+  // DOS names of host components below a drive root.
+  std::vector<std::string> DosNames(const std::string& root, const std::vector<std::string>& comps) const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < comps.size(); ++i) {
+      std::vector<DirName> entries;
+      std::string name = UpperDos(comps[i]);
+      if (ListDir(JoinHost(root, comps, i), entries))
+        for (const auto& e : entries)
+          if (e.host == comps[i]) name = e.dos;
+      out.push_back(std::move(name));
+    }
+    return out;
+  }
+
+  Walk Resolve(std::string_view path) const {
+    Walk w;
+    if (size_t nul = path.find('\0'); nul != std::string_view::npos) path = path.substr(0, nul);
+    if (HasDrive(path)) {
+      w.drive = UpperDos(path.substr(0, 1))[0];
+      path.remove_prefix(2);
+    } else {
+      w.drive = curDrive;
+    }
+    w.binding = Find(w.drive);
+    if (!w.binding) {
+      w.error = kErrInvalidDrive;
+      return w;
+    }
+    if (!path.empty() && IsSep(path[0])) {
+      path.remove_prefix(1);
+    } else if (auto it = curDir.find(w.drive); it != curDir.end()) {
+      w.host = it->second;
+      w.dos = DosNames(w.binding->hostDir, w.host);
+    }
+    std::vector<std::string_view> comps;
+    size_t i = 0;
+    while (i <= path.size()) {
+      size_t j = i;
+      while (j < path.size() && !IsSep(path[j])) ++j;
+      std::string_view c = TrimBlanks(path.substr(i, j - i));
+      if (!c.empty()) comps.push_back(c);
+      i = j + 1;
+    }
+    for (size_t k = 0; k < comps.size(); ++k) {
+      std::string_view c = comps[k];
+      bool last = k + 1 == comps.size();
+      if (c == ".") continue;
+      if (c == "..") {
+        if (!w.host.empty()) {
+          w.host.pop_back();
+          w.dos.pop_back();
+        }
+        continue;
+      }
+      std::vector<DirName> entries;
+      if (!ListDir(w.HostPath(), entries)) {
+        w.error = kErrPathNotFound;
+        return w;
+      }
+      const DirName* e = Lookup(entries, c);
+      if (!e && !last) {
+        w.error = kErrPathNotFound;
+        return w;
+      }
+      w.host.push_back(e ? e->host : DosToHostName(c));
+      w.dos.push_back(e ? e->dos : UpperDos(c));
+      if (!last) {
+        struct stat st {};
+        if (stat(w.HostPath().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+          w.error = kErrPathNotFound;
+          return w;
+        }
+      }
+    }
+    struct stat st {};
+    w.exists = lstat(w.HostPath().c_str(), &st) == 0;
+    return w;
+  }
+
+  // The drive and components a host path lies in: the binding with the
+  // longest matching root wins; symbolic links in either are resolved only
+  // when the path as given lies in no binding.
+  bool Cover(const std::string& hostPath, char& drive, std::vector<std::string>& comps) const {
+    std::string given = NormalHost(hostPath);
+    for (int pass = 0; pass < 2; ++pass) {
+      std::string path = pass == 0 ? given : RealHost(given);
+      if (path.empty()) continue;
+      size_t best = 0;
+      bool found = false;
+      for (const auto& d : drives) {
+        for (const std::string* root : {&d.hostDir, &realRoots.at(d.letter)}) {
+          std::vector<std::string> rest;
+          if ((pass == 0 && root != &d.hostDir) || !UnderRoot(path, *root, rest)) continue;
+          if (!found || root->size() > best) {
+            found = true;
+            best = root->size();
+            drive = d.letter;
+            comps = std::move(rest);
+          }
+        }
+      }
+      if (found) return true;
+    }
+    return false;
+  }
+
+  int Handle(int fd) {
+    int h = 5;  // 0 to 4 are the standard devices
+    while (files.count(h)) ++h;
+    files[h] = fd;
+    return h;
+  }
+};
+
+Dos::Dos(std::vector<DriveBinding> drives, std::string programHostPath) : impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  std::sort(drives.begin(), drives.end(), [](const auto& a, const auto& b) { return a.letter < b.letter; });
+  m.drives = std::move(drives);
+  m.programHostPath = NormalHost(programHostPath);
+  for (const auto& d : m.drives) m.realRoots[d.letter] = RealHost(d.hostDir);
+
+  std::string progDir = std::filesystem::path(m.programHostPath).parent_path().string();
+  char letter = 0;
+  std::vector<std::string> comps;
+  if (!m.Cover(progDir, letter, comps)) {
+    // Z:, or the highest letter still free when Z: is taken.
+    char free = 'Z';
+    while (free >= 'A' && m.Find(free)) --free;
+    if (free >= 'A') {
+      m.drives.push_back({free, progDir, ""});
+      m.realRoots[free] = RealHost(progDir);
+      std::sort(m.drives.begin(), m.drives.end(), [](const auto& a, const auto& b) { return a.letter < b.letter; });
+    }
+  }
+  m.curDrive = m.Find('C') ? 'C' : (m.drives.empty() ? 'C' : m.drives.front().letter);
+}
+
+Dos::~Dos() {
+  for (const auto& [h, fd] : impl_->files) close(fd);
+}
+
+const std::vector<DriveBinding>& Dos::Drives() const { return impl_->drives; }
+const DriveBinding* Dos::Drive(char letter) const { return impl_->Find(UpperDos(std::string(1, letter))[0]); }
+
+bool Dos::SetStartDirectory(const std::string& hostCwd, std::string& error) {
+  char drive = 0;
+  std::vector<std::string> comps;
+  if (!impl_->Cover(hostCwd, drive, comps)) {
+    error = "Das Verzeichnis " + hostCwd + " liegt auf keinem Laufwerk aus ZORBEL.DRV";
+    return false;
+  }
+  impl_->curDrive = drive;
+  impl_->curDir[drive] = std::move(comps);
+  return true;
+}
+
+char Dos::CurrentDrive() const { return impl_->curDrive; }
+
+std::string Dos::CurrentDirectory(char drive) const {
+  char d = drive ? UpperDos(std::string(1, drive))[0] : impl_->curDrive;
+  const DriveBinding* b = impl_->Find(d);
+  auto it = impl_->curDir.find(d);
+  if (!b || it == impl_->curDir.end()) return std::string(1, d) + ":\\";
+  return JoinDos(d, impl_->DosNames(b->hostDir, it->second));
+}
+
+int Dos::ChangeDrive(char letter) {
+  char d = UpperDos(std::string(1, letter))[0];
+  if (!impl_->Find(d)) return kErrInvalidDrive;
+  impl_->curDrive = d;
+  return kOk;
+}
+
+int Dos::ChangeDir(std::string_view dosPath) {
+  if (TrimBlanks(dosPath).empty()) return kErrPathNotFound;
+  Impl::Walk w = impl_->Resolve(dosPath);
+  if (w.error == kErrInvalidDrive) return kErrInvalidDrive;
+  if (w.error) return kErrPathNotFound;
+  struct stat st {};
+  if (stat(w.HostPath().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrPathNotFound;
+  impl_->curDir[w.drive] = std::move(w.host);
+  return kOk;
+}
+
+int Dos::ChangeDriveAndDir(std::string_view dosFullPath) {
+  if (!HasDrive(dosFullPath)) return ChangeDir(dosFullPath);
+  char d = UpperDos(dosFullPath.substr(0, 1))[0];
+  int err = ChangeDir(dosFullPath);
+  if (err) return err;
+  return ChangeDrive(d);
+}
+
+Resolved Dos::Resolve(std::string_view dosPath) const {
+  Impl::Walk w = impl_->Resolve(dosPath);
+  Resolved r;
+  r.error = w.error;
+  if (w.error) return r;
+  r.host = w.HostPath();
+  r.dosFull = JoinDos(w.drive, w.dos);
+  r.exists = w.exists;
+  return r;
+}
+
+std::optional<std::string> Dos::ToDos(const std::string& hostPath) const {
+  char drive = 0;
+  std::vector<std::string> comps;
+  if (!impl_->Cover(hostPath, drive, comps)) return std::nullopt;
+  return JoinDos(drive, impl_->DosNames(impl_->Find(drive)->hostDir, comps));
+}
+
+int Dos::FindFirst(std::string_view pattern, uint8_t attrMask, FindState& state) const {
+  state = FindState{};
+  size_t cut = pattern.find_last_of("\\/:");
+  std::string_view dirPart = cut == std::string_view::npos ? std::string_view{} : pattern.substr(0, cut + 1);
+  std::string_view namePat = TrimBlanks(cut == std::string_view::npos ? pattern : pattern.substr(cut + 1));
+  if (namePat.empty()) namePat = "*.*";
+
+  Impl::Walk w = impl_->Resolve(dirPart.empty() ? std::string_view(".") : dirPart);
+  if (w.error) return kErrPathNotFound;
+  std::string dir = w.HostPath();
+  std::vector<DirName> entries;
+  if (!ListDir(dir, entries)) return kErrPathNotFound;
+
+  bool wild = HasWildcards(namePat);
+  std::string hostPat = DosToHostName(namePat);
+  if (!w.host.empty() && (attrMask & kAttrDirectory)) {
+    for (const char* dots : {".", ".."}) {
+      FindEntry e;
+      std::string host = dots[1] ? JoinHost(w.binding->hostDir, w.host, w.host.size() - 1) : dir;
+      if (MatchPattern(namePat, dots) && MakeEntry(host, "", dots, e)) {
+        e.attr = kAttrDirectory;
+        state.pending.push_back(e);
+      }
+    }
+  }
+  for (const auto& d : entries) {
+    bool nameMatches = MatchPattern(namePat, d.dos) || (!wild && EqualNoCase(d.host, hostPat));
+    if (!nameMatches) continue;
+    FindEntry e;
+    if (!MakeEntry(JoinHost(dir, {d.host}), d.host, d.dos, e)) continue;
+    // Normal files always match; hidden, system and directory entries only
+    // when the mask asks for them.
+    if (e.attr & (kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolume) & ~attrMask) continue;
+    state.pending.push_back(std::move(e));
+  }
+  if (state.pending.empty()) return wild ? kErrNoMoreFiles : kErrFileNotFound;
+  state.entry = state.pending[0];
+  state.next = 1;
+  return kOk;
+}
+
+int Dos::FindNext(FindState& state) const {
+  if (state.next >= state.pending.size()) return kErrNoMoreFiles;
+  state.entry = state.pending[state.next++];
+  return kOk;
+}
+
+int Dos::MkDir(std::string_view dosPath) {
+  Impl::Walk w = impl_->Resolve(dosPath);
+  if (w.error) return w.error == kErrInvalidDrive ? kErrInvalidDrive : kErrPathNotFound;
+  if (w.exists) return kErrAccessDenied;
+  if (mkdir(w.HostPath().c_str(), 0777) != 0) return FromErrno(errno, kErrPathNotFound);
+  return kOk;
+}
+
+int Dos::RmDir(std::string_view dosPath) {
+  Impl::Walk w = impl_->Resolve(dosPath);
+  if (w.error) return w.error == kErrInvalidDrive ? kErrInvalidDrive : kErrPathNotFound;
+  if (!w.exists) return kErrPathNotFound;
+  if (w.host.empty()) return kErrAccessDenied;  // a drive's root
+  struct stat st {};
+  if (lstat(w.HostPath().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrPathNotFound;
+  if (rmdir(w.HostPath().c_str()) != 0) return FromErrno(errno, kErrPathNotFound);
+  return kOk;
+}
+
+int Dos::Rename(std::string_view from, std::string_view to) {
+  Impl::Walk a = impl_->Resolve(from);
+  if (a.error) return a.error;
+  if (!a.exists || a.host.empty()) return a.host.empty() ? kErrAccessDenied : kErrFileNotFound;
+  Impl::Walk b = impl_->Resolve(to);
+  if (b.error) return b.error == kErrInvalidDrive ? kErrInvalidDrive : kErrPathNotFound;
+  if (a.drive != b.drive) return kErrNotSameDevice;
+  if (b.exists || b.host.empty()) return kErrAccessDenied;
+  std::string src = a.HostPath(), dst = b.HostPath();
+  // The kernel refuses to replace an existing target, so a name that
+  // appears meanwhile is never overwritten either.
+  if (renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE) == 0) return kOk;
+  int err = errno;
+  if (err == EINVAL || err == ENOSYS) {
+    // File systems without the flag: a hard link fails on an existing name.
+    struct stat st {};
+    if (lstat(src.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+      if (link(src.c_str(), dst.c_str()) != 0) return FromErrno(errno, kErrPathNotFound);
+      unlink(src.c_str());
+      return kOk;
+    }
+    if (lstat(dst.c_str(), &st) == 0) return kErrAccessDenied;
+    if (rename(src.c_str(), dst.c_str()) == 0) return kOk;
+    err = errno;
+  }
+  return err == EEXIST ? kErrAccessDenied : FromErrno(err, kErrFileNotFound);
+}
+
+int Dos::Delete(std::string_view dosPath) {
+  Impl::Walk w = impl_->Resolve(dosPath);
+  if (w.error) return w.error;
+  if (!w.exists) return kErrFileNotFound;
+  std::string host = w.HostPath();
+  struct stat ls {};
+  if (lstat(host.c_str(), &ls) != 0) return kErrFileNotFound;
+  if (S_ISDIR(ls.st_mode)) return kErrAccessDenied;
+  struct stat st {};
+  if (S_ISLNK(ls.st_mode) && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kErrAccessDenied;
+  if (S_ISREG(ls.st_mode) && IsReadOnly(host, ls)) return kErrAccessDenied;
+  if (unlink(host.c_str()) != 0) return FromErrno(errno, kErrFileNotFound);
+  return kOk;
+}
+
+int Dos::Open(std::string_view dosPath, OpenMode mode, FileHandle& handle) {
+  int flags = 0;
+  switch (mode) {
+    case kOpenRead: flags = O_RDONLY; break;
+    case kOpenWrite: flags = O_WRONLY; break;
+    case kOpenReadWrite: flags = O_RDWR; break;
+    default: return kErrAccessDenied;
+  }
+  Impl::Walk w = impl_->Resolve(dosPath);
+  if (w.error) return w.error;
+  std::string host = w.HostPath();
+  struct stat st {};
+  if (stat(host.c_str(), &st) != 0) return FromErrno(errno, kErrFileNotFound);
+  // Directories, devices and pipes are no files (a pipe would block).
+  if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
+  if (mode != kOpenRead && IsReadOnly(host, st)) return kErrAccessDenied;
+  int fd = open(host.c_str(), flags | O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno, kErrFileNotFound);
+  handle = impl_->Handle(fd);
+  return kOk;
+}
+
+int Dos::Create(std::string_view dosPath, FileHandle& handle) {
+  Impl::Walk w = impl_->Resolve(dosPath);
+  if (w.error) return w.error == kErrInvalidDrive ? kErrInvalidDrive : kErrPathNotFound;
+  std::string host = w.HostPath();
+  if (w.exists) {
+    struct stat st {};
+    if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || IsReadOnly(host, st)) return kErrAccessDenied;
+  }
+  int fd = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return FromErrno(errno, kErrPathNotFound);
+  handle = impl_->Handle(fd);
+  return kOk;
+}
+
+int Dos::Read(FileHandle handle, void* buffer, uint16_t count, uint16_t& got) {
+  got = 0;
+  auto it = impl_->files.find(handle);
+  if (it == impl_->files.end()) return kErrInvalidHandle;
+  auto* p = static_cast<char*>(buffer);
+  while (got < count) {
+    ssize_t n = read(it->second, p + got, count - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (got) break;
+      return errno == EBADF ? kErrAccessDenied : kErrReadFault;
+    }
+    if (n == 0) break;
+    got = static_cast<uint16_t>(got + n);
+  }
+  return kOk;
+}
+
+int Dos::Write(FileHandle handle, const void* buffer, uint16_t count, uint16_t& written) {
+  written = 0;
+  auto it = impl_->files.find(handle);
+  if (it == impl_->files.end()) return kErrInvalidHandle;
+  int fd = it->second;
+  if (count == 0) {
+    // A write of no bytes sets the file's end at the current position.
+    off_t pos = lseek(fd, 0, SEEK_CUR);
+    if (pos < 0 || ftruncate(fd, pos) != 0) return errno == EINVAL ? kErrAccessDenied : FromErrno(errno, kErrWriteFault);
+    return kOk;
+  }
+  const auto* p = static_cast<const char*>(buffer);
+  while (written < count) {
+    ssize_t n = write(fd, p + written, count - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      // A full disk is no error: the caller sees fewer bytes written.
+      if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) break;
+      if (written) break;
+      if (errno == EBADF) return kErrAccessDenied;
+      return errno == EROFS ? kErrWriteProtect : kErrWriteFault;
+    }
+    if (n == 0) break;
+    written = static_cast<uint16_t>(written + n);
+  }
+  return kOk;
+}
+
+int Dos::FileSize(FileHandle handle, uint32_t& size) {
+  auto it = impl_->files.find(handle);
+  if (it == impl_->files.end()) return kErrInvalidHandle;
+  struct stat st {};
+  if (fstat(it->second, &st) != 0) return kErrReadFault;
+  size = static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+  return kOk;
+}
+
+int Dos::Close(FileHandle handle) {
+  auto it = impl_->files.find(handle);
+  if (it == impl_->files.end()) return kErrInvalidHandle;
+  int rc = close(it->second);
+  impl_->files.erase(it);
+  return rc == 0 || errno == EINTR ? kOk : kErrWriteFault;
+}
+
+int Dos::ReadFile(std::string_view dosPath, std::string& bytes) {
+  bytes.clear();
+  FileHandle h = 0;
+  if (int err = Open(dosPath, kOpenRead, h)) return err;
+  char buf[0x8000];
+  for (;;) {
+    uint16_t got = 0;
+    int err = Read(h, buf, sizeof buf, got);
+    if (err) {
+      Close(h);
+      return err;
+    }
+    if (got == 0) break;
+    bytes.append(buf, got);
+  }
+  return Close(h);
+}
+
+int Dos::ReplaceFile(std::string_view dosPath, std::string_view bytes) {
+  Impl::Walk w = impl_->Resolve(dosPath);
+  if (w.error) return w.error == kErrInvalidDrive ? kErrInvalidDrive : kErrPathNotFound;
+  std::string target = w.HostPath();
+  mode_t keepMode = 0;
+  bool existed = false;
+  if (w.exists) {
+    // Through a symbolic link the file it names is replaced, not the link.
+    std::string real = RealHost(target);
+    struct stat st {};
+    if (real.empty() || stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || IsReadOnly(real, st))
+      return kErrAccessDenied;
+    target = real;
+    keepMode = st.st_mode & 07777;
+    existed = true;
+  }
+  std::filesystem::path tp(target);
+  std::string dir = tp.parent_path().string();
+  std::string tmp;
+  int fd = -1;
+  for (int n = 0; fd < 0 && n < 100; ++n) {
+    tmp = dir + "/." + tp.filename().string() + "." + std::to_string(getpid()) + "-" + std::to_string(n);
+    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return FromErrno(errno, kErrPathNotFound);
+  }
+  if (fd < 0) return kErrAccessDenied;
+  auto fail = [&](int err) {
+    close(fd);
+    unlink(tmp.c_str());
+    return err;
+  };
+  if (existed && fchmod(fd, keepMode) != 0) return fail(kErrAccessDenied);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail(kErrWriteFault);
+    done += static_cast<size_t>(n);
+  }
+  if (fsync(fd) != 0) return fail(kErrWriteFault);
+  if (close(fd) != 0) {
+    unlink(tmp.c_str());
+    return kErrWriteFault;
+  }
+  if (rename(tmp.c_str(), target.c_str()) != 0) {
+    int err = FromErrno(errno, kErrPathNotFound);
+    unlink(tmp.c_str());
+    return err;
+  }
+  // The new name itself is durable only once its directory is.
+  if (int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+    fsync(dfd);
+    close(dfd);
+  }
+  return kOk;
+}
+
+bool Dos::FileExists(std::string_view dosPath) const {
+  Impl::Walk w = impl_->Resolve(dosPath);
+  if (w.error || !w.exists) return false;
+  struct stat st {};
+  return stat(w.HostPath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int64_t Dos::DiskSize(char letter) const {
+  const DriveBinding* b = Drive(letter);
+  if (!b) return -1;
+  struct stat st {};
+  if (!b->diskette.empty() && stat(b->diskette.c_str(), &st) != 0) return -1;
+  if (stat(b->hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(b->hostDir.c_str(), R_OK | X_OK) != 0)
+    return -1;
+  struct statvfs vfs {};
+  if (statvfs(b->hostDir.c_str(), &vfs) != 0) return -1;
+  uint64_t total = static_cast<uint64_t>(vfs.f_blocks) * vfs.f_frsize;
+  return total > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(total);
+}
+
+DateTime Dos::Now() const {
+  if (impl_->clock) return impl_->clock();
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  struct tm tm {};
+  localtime_r(&ts.tv_sec, &tm);
+  DateTime d;
+  d.year = tm.tm_year + 1900;
+  d.month = tm.tm_mon + 1;
+  d.day = tm.tm_mday;
+  d.dayOfWeek = tm.tm_wday;
+  d.hour = tm.tm_hour;
+  d.minute = tm.tm_min;
+  d.second = tm.tm_sec;
+  d.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+  return d;
+}
+
+void Dos::SetClock(std::function<DateTime()> clock) { impl_->clock = std::move(clock); }
+
+uint16_t Dos::LargestFreeParagraphs() const {
+  std::ifstream in("/proc/meminfo");
+  std::string key;
+  uint64_t kb = 0;
+  std::string unit;
+  while (in >> key >> kb >> unit)
+    if (key == "MemAvailable:") return Saturate16(kb * 1024 / 16);
+  return 0;
+}
+
+uint16_t Dos::ProgramBlockParagraphs() const {
+  std::ifstream in("/proc/self/statm");
+  uint64_t total = 0, resident = 0;
+  if (!(in >> total >> resident)) return 0;
+  long page = sysconf(_SC_PAGESIZE);
+  return Saturate16(resident * static_cast<uint64_t>(page > 0 ? page : 4096) / 16);
+}
+
+std::string Dos::GetEnv(std::string_view name) const {
+  std::string key = UpperDos(name);
+  if (auto it = impl_->env.find(key); it != impl_->env.end()) return it->second;
+  const char* host = std::getenv(key.c_str());
+  if (key == "COMSPEC") {
+    if (host && *host) {
+      std::string v = host;
+      if (v[0] == '/')
+        if (auto d = ToDos(v)) return *d;
+      return v;
+    }
+    std::string prog = impl_->programHostPath;
+    std::string dir = std::filesystem::path(prog).parent_path().string();
+    return ToDos(JoinHost(dir, {"zcmd"})).value_or("");
+  }
+  if (key == "PATH") {
+    std::string out;
+    std::string_view v = host ? host : "";
+    size_t i = 0;
+    while (i <= v.size()) {
+      size_t j = v.find(':', i);
+      if (j == std::string_view::npos) j = v.size();
+      std::string entry(v.substr(i, j - i));
+      i = j + 1;
+      if (entry.empty() || entry[0] != '/') continue;  // relative entries have no fixed DOS form
+      if (auto d = ToDos(entry)) {
+        if (!out.empty()) out += ';';
+        out += *d;
+      }
+    }
+    return out;
+  }
+  if (!host) host = std::getenv(std::string(name).c_str());
+  return host ? host : "";
+}
+
+void Dos::SetEnv(std::string_view name, std::string value) { impl_->env[UpperDos(name)] = std::move(value); }
+
+std::string Dos::ProgramPath() const {
+  return ToDos(impl_->programHostPath).value_or(UpperDos(std::filesystem::path(impl_->programHostPath).filename().string()));
+}
+
+const std::string& Dos::ProgramHostPath() const { return impl_->programHostPath; }
+
+uint32_t Dos::GetVector(uint8_t number) const {
+  auto it = impl_->vectors.find(number);
+  // Before any change every vector points into the ROM area, each elsewhere.
+  return it != impl_->vectors.end() ? it->second : 0xF0001000u + number * 4u;
+}
+
+void Dos::SetVector(uint8_t number, uint32_t value) {
+  impl_->vectors[number] = value;
+  impl_->vectorLog.emplace_back(number, value);
+}
+
+const std::vector<std::pair<uint8_t, uint32_t>>& Dos::VectorLog() const { return impl_->vectorLog; }
+
+}  // namespace zb::dos
