@@ -31,3 +31,18 @@ void LoadSettings(Program& p) {
 }
 
 }  // namespace zb
+
+#include "platform/video/text_output.h"
+
+namespace zb {
+
+void SaveConfigLine(Program& p, int lineNumber, const std::string& text) {
+  p.out.ClrScr();
+  const std::string path = ConfigPath(p.state.ProgramDir);
+  std::string bytes;
+  if (p.dos.ReadFile(path, bytes) != dos::kOk) return;
+  std::string updated = RewriteConfig(bytes, lineNumber, text);
+  if (updated != bytes) p.dos.ReplaceFile(path, updated);
+}
+
+}  // namespace zb

@@ -63,6 +63,11 @@ struct ProgramState {
   std::string ArchiveNamePart;
   std::string ArchiveExtPart;
   std::string NewArchiveName;
+
+  // Command runner: the console vector saved while the window is open, and
+  // the memory marks passed to SetMemoryTop (0 heap top, 1 heap end), in order.
+  uint32_t SavedConsoleVector = 0;
+  std::vector<int> MemoryTopCalls;
 };
 
 // Everything an operation works with: the state and the platform services.

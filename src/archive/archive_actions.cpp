@@ -1,0 +1,7 @@
+#include "shell/operations.h"
+
+namespace zb {
+
+void ArchiveActions(Program&) {}
+
+}  // namespace zb

@@ -1,0 +1,7 @@
+#include "shell/operations.h"
+
+namespace zb {
+
+void ConvertToSfx(Program&) {}
+
+}  // namespace zb

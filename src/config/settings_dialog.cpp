@@ -1,0 +1,7 @@
+#include "shell/operations.h"
+
+namespace zb {
+
+void EditSettings(Program&) {}
+
+}  // namespace zb

@@ -1,0 +1,7 @@
+#include "shell/operations.h"
+
+namespace zb {
+
+void PackDirectory(Program&) {}
+
+}  // namespace zb

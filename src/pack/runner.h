@@ -1,0 +1,50 @@
+// The command runner and the packer console window: a command line runs
+// through the command interpreter named by COMSPEC, with every character the
+// child writes shown in a window of the screen; then an end message waits
+// for Esc. No result of the child is looked at.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/state.h"
+
+namespace zb {
+
+// Starts COMSPEC with the command tail "/C " + command line, cut to 126
+// characters, in the current directory, and shows its output through the
+// program's TextOutput until it ends.
+class CommandRunner {
+ public:
+  virtual ~CommandRunner() = default;
+  virtual void Run(Program& p, const std::string& tail) = 0;
+};
+
+// Keeps the command tails it is given, for tests.
+class RecordingRunner : public CommandRunner {
+ public:
+  void Run(Program&, const std::string& tail) override { tails.push_back(tail); }
+  std::vector<std::string> tails;
+};
+
+// The two memory marks the callers pass to SetMemoryTop.
+enum class MemoryMark { HeapTop, HeapEnd };
+
+// The address the console output hook stands at in the vector table.
+constexpr uint32_t kConsoleOutputHookVector = 0x5A420029;
+
+void OpenPackerWindow(Program& p, int x1, int y1, int x2, int y2);
+// Stand-in for resizing the program's memory block: the host needs no
+// memory given back, so it only notes the call (ProgramState::MemoryTopCalls).
+void SetMemoryTop(Program& p, MemoryMark mark);
+void RunCommand(Program& p, const std::string& commandLine);
+void ClosePackerWindow(Program& p);
+void ShowEndMessage(Program& p, int column, const std::string& text);
+// Reads keys straight from the keyboard until Esc, then puts the cursor back.
+void WaitForEsc(Program& p);
+
+// "/C " + command, cut to the 126 characters of a command tail.
+std::string CommandTail(const std::string& commandLine);
+
+}  // namespace zb

@@ -1,0 +1,149 @@
+#include "shell/main_loop.h"
+
+#include "config/config_file.h"
+#include "platform/dos/dos.h"
+#include "shell/format.h"
+#include "shell/help.h"
+#include "shell/main_screen.h"
+#include "shell/operations.h"
+#include "shell/texts.h"
+
+namespace zb {
+
+Menus BuildMenus(Program& p) {
+  Menus m;
+  m.main.title = " Zorbel-Box V3.2 - Shell f\x81r Packer ";
+  m.main.items = {"Dateien/Verzeichnisse packen ", "Bearbeiten von einem Archiv",
+                  "Umwandeln in eine EXE-Datei", "Archivinhalt betrachten",
+                  "Verzeichnis wechseln", "", "Programm verlassen"};
+  m.main.picksPerLine = 1;
+  m.main.prefixMode = 4;
+  m.main.left = 0;
+  m.main.top = 3;
+  m.main.style = 5;
+  m.main.margin = 5;
+  m.main.escLeaves = false;
+  m.main.keyHook = [&p](int& key, int item, int&) { MainMenuKeyHook(p, key, item); };
+
+  m.pack.title = Cp("Bitte auswählen");
+  m.pack.items = {"Verzeichnis packen", "Einzelne Dateien packen", "Backup auf Diskette(n)",
+                  "Disketten formatieren", "Programm-Einstellungen", "", Cp("Zurück zum Hauptmenü")};
+  m.pack.picksPerLine = 1;
+  m.pack.prefixMode = 4;
+  m.pack.left = 40;
+  m.pack.top = 9;
+  m.pack.style = 5;
+  m.pack.margin = 5;
+  m.pack.escLeaves = true;
+  m.pack.keyHook = [&p](int& key, int item, int&) { PackMenuKeyHook(p, key, item); };
+  return m;
+}
+
+void ClockHook(Program& p) {
+  if (p.state.settings.ShowClock != "1") return;
+  dos::DateTime now = p.dos.Now();
+  std::string time = TimeText(now.hour, now.minute, now.second);
+  p.tk.WriteMarked(3, 25, 30, 31, "~~" + time);
+  p.tk.WriteAt(3, 25, time);
+}
+
+void ChangeDirectory(Program& p) {
+  p.tk.SetPickerHelp([&p] { ShowHelp(p, 13); });
+  std::string chosen;  // the directory picker joins here
+  // A directory that cannot be entered leaves the current one as it is.
+  if (!chosen.empty()) p.dos.ChangeDriveAndDir(chosen);
+}
+
+namespace {
+
+// The description step before packing: the editor, then the screen it found.
+void DescriptionStep(Program& p) {
+  if (p.state.settings.AskDescription != "1") return;
+  EditDescription(p);
+  p.tk.RestoreScreen(3);
+}
+
+}  // namespace
+
+void PackSubmenu(Program& p, toolkit::Menu& packMenu) {
+  ProgramState& s = p.state;
+  for (;;) {
+    p.tk.MenuChoose(packMenu, true, s.PackSubmenuChoice, s.MenuResult);
+    if (s.MenuResult != 0) s.PackSubmenuChoice = 7;
+    switch (s.PackSubmenuChoice) {
+      case 1:
+        DescriptionStep(p);
+        PackDirectory(p);
+        break;
+      case 2:
+        DescriptionStep(p);
+        PackSelectedFiles(p);
+        break;
+      case 3:
+        BackupToDiskettes(p);
+        break;
+      case 4:
+        FormatDiskette(p);
+        break;
+      case 5:
+        EditSettings(p);
+        break;
+      default:
+        break;
+    }
+    if (s.PackSubmenuChoice == 7) return;
+  }
+}
+
+int RunProgram(Program& p) {
+  ProgramState& s = p.state;
+  toolkit::Toolkit& tk = p.tk;
+  tk.ResetVideoMode();
+  if (!DrawMainScreen(p)) return 1;
+  EnsureCommentFile(p);
+  tk.ShowMouse();
+  Menus menus = BuildMenus(p);
+  tk.SaveScreen(1);
+  s.MainChoice = 1;
+  s.PackSubmenuChoice = 1;
+  tk.SetIdleHook([&p] { ClockHook(p); });
+
+  for (;;) {
+    tk.SetFastTypematic();
+    LoadSettings(p);
+    tk.RestoreScreen(1);
+    if (s.settings.CountSubdirs == "1") {
+      SumDirTree(p);
+    } else {
+      SumDirFiles(p);
+    }
+    DrawDirPanel(p);
+    DetectSubdirs(p);
+    tk.MenuChoose(menus.main, false, s.MainChoice, s.MenuResult);
+    switch (s.MainChoice) {
+      case 1:
+        PackSubmenu(p, menus.pack);
+        break;
+      case 2:
+        ArchiveActions(p);
+        break;
+      case 3:
+        ConvertToSfx(p);
+        break;
+      case 4:
+        ListArchive(p);
+        break;
+      case 5:
+        ChangeDirectory(p);
+        break;
+      case 7:
+        tk.ResetVideoMode();
+        tk.Flush();
+        return 0;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace zb

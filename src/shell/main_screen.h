@@ -1,0 +1,22 @@
+// The main screen: title row, shaded background, the directory panel with
+// the current directory, the targets and the directory's size, and the
+// status line. Also the walks that size the current directory.
+#pragma once
+
+#include "shell/state.h"
+
+namespace zb {
+
+// Sets ProgramDir and reports whether ZORBEL.CFG is there; when it is not,
+// shows the missing-file screen, sounds a tone and waits for a key (leaving
+// it in the buffer). The caller then ends the program with exit code 1.
+bool LocateConfig(Program& p);
+// LocateConfig, LoadSettings and the whole screen; false when the
+// configuration file is missing.
+bool DrawMainScreen(Program& p);
+void DrawDirPanel(Program& p);
+void SumDirFiles(Program& p);
+void SumDirTree(Program& p);
+void DetectSubdirs(Program& p);
+
+}  // namespace zb
