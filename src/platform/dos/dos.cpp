@@ -94,6 +94,13 @@ bool IsReadOnly(const std::string& host, const struct stat& st) {
   return (st.st_mode & 0222) == 0 || access(host.c_str(), W_OK) != 0;
 }
 
+// Whether an existing file may be changed: kOk, kErrAccessDenied for a
+// read-only file, kErrWriteProtect for one on a read-only medium.
+int WriteCheck(const std::string& host, const struct stat& st) {
+  if (access(host.c_str(), W_OK) != 0) return errno == EROFS ? kErrWriteProtect : kErrAccessDenied;
+  return (st.st_mode & 0222) == 0 ? kErrAccessDenied : kOk;
+}
+
 void PackDosTime(time_t t, uint16_t& date, uint16_t& time) {
   struct tm tm {};
   localtime_r(&t, &tm);
@@ -552,7 +559,8 @@ int Dos::Delete(std::string_view dosPath) {
   if (S_ISDIR(ls.st_mode)) return kErrAccessDenied;
   struct stat st {};
   if (S_ISLNK(ls.st_mode) && stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return kErrAccessDenied;
-  if (S_ISREG(ls.st_mode) && IsReadOnly(host, ls)) return kErrAccessDenied;
+  if (S_ISREG(ls.st_mode))
+    if (int err = WriteCheck(host, ls)) return err;
   if (unlink(host.c_str()) != 0) return FromErrno(errno, kErrFileNotFound);
   return kOk;
 }
@@ -572,7 +580,8 @@ int Dos::Open(std::string_view dosPath, OpenMode mode, FileHandle& handle) {
   if (stat(host.c_str(), &st) != 0) return FromErrno(errno, kErrFileNotFound);
   // Directories, devices and pipes are no files (a pipe would block).
   if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
-  if (mode != kOpenRead && IsReadOnly(host, st)) return kErrAccessDenied;
+  if (mode != kOpenRead)
+    if (int err = WriteCheck(host, st)) return err;
   int fd = open(host.c_str(), flags | O_CLOEXEC);
   if (fd < 0) return FromErrno(errno, kErrFileNotFound);
   handle = impl_->Handle(fd);
@@ -585,7 +594,8 @@ int Dos::Create(std::string_view dosPath, FileHandle& handle) {
   std::string host = w.HostPath();
   if (w.exists) {
     struct stat st {};
-    if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || IsReadOnly(host, st)) return kErrAccessDenied;
+    if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kErrAccessDenied;
+    if (int err = WriteCheck(host, st)) return err;
   }
   int fd = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return FromErrno(errno, kErrPathNotFound);
@@ -684,8 +694,8 @@ int Dos::ReplaceFile(std::string_view dosPath, std::string_view bytes) {
     // Through a symbolic link the file it names is replaced, not the link.
     std::string real = RealHost(target);
     struct stat st {};
-    if (real.empty() || stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || IsReadOnly(real, st))
-      return kErrAccessDenied;
+    if (real.empty() || stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kErrAccessDenied;
+    if (int err = WriteCheck(real, st)) return err;
     target = real;
     keepMode = st.st_mode & 07777;
     existed = true;
