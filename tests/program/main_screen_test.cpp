@@ -1,0 +1,81 @@
+#include "shell/main_screen.h"
+
+#include "program_fixture.h"
+#include "shell/main_loop.h"
+#include "platform/video/keys.h"
+
+#include <unistd.h>
+
+namespace zb {
+namespace {
+
+using testing::ProgramFixture;
+namespace fs = std::filesystem;
+
+class MainScreen : public ProgramFixture {};
+
+TEST_F(MainScreen, SizesFlatAndTreeWithSkippedDirectories) {
+  WriteHost("WORK/A.TXT", std::string(1000, 'a'));
+  WriteHost("WORK/SUB/B.TXT", std::string(234, 'b'));
+  WriteHost("WORK/SUB/DEEP/C.TXT", std::string(5, 'c'));
+  WriteHost("WORK/.HID/D.TXT", std::string(7, 'd'));  // hidden: not entered, adds 0
+  fs::create_directories(Root() / "WORK" / "LOCKED");
+  WriteHost("WORK/LOCKED/E.TXT", std::string(11, 'e'));
+  fs::permissions(Root() / "WORK" / "LOCKED", fs::perms::none);
+  fs::create_directory_symlink(Root() / "WORK", Root() / "WORK" / "LOOP");  // never entered
+  SumDirFiles(P());
+  EXPECT_EQ(state.DirSize, 1000);
+  std::string before = P().dos.CurrentDirectory();
+  SumDirTree(P());
+  bool root = geteuid() == 0;  // root enters the locked directory all the same
+  EXPECT_EQ(state.DirSize, 1239 + (root ? 11 : 0));
+  EXPECT_EQ(P().dos.CurrentDirectory(), before);
+  DetectSubdirs(P());
+  EXPECT_EQ(state.SubdirFlag, "1");
+  fs::permissions(Root() / "WORK" / "LOCKED", fs::perms::owner_all);
+}
+
+TEST_F(MainScreen, OnlyHiddenSubdirectoryGivesNoSubdirFlag) {
+  fs::create_directories(Root() / "WORK" / ".git");
+  DetectSubdirs(P());
+  EXPECT_EQ(state.SubdirFlag, "0");
+}
+
+TEST_F(MainScreen, PanelShowsDirectoryTargetsSizeAndPacker) {
+  ASSERT_TRUE(DrawMainScreen(P()));
+  EXPECT_EQ(BufferRow(1).find("Zorbel-Box V3.2"), 32u);
+  EXPECT_EQ(BufferRow(1, 3, 13), "Speicher : ");
+  EXPECT_EQ(BufferRow(25, 3, 13), "[F1] HILFE ");
+  EXPECT_EQ(BufferRow(25, 65, 75), "PACKER: ARJ");
+  state.DirSize = 1000;
+  state.settings.PackDir = "C:\\ARCHIV";
+  state.CurrentPacker = "LHA";
+  DrawDirPanel(P());
+  EXPECT_EQ(BufferRow(18, 55, 70), "      1.000 Byte");
+  EXPECT_EQ(BufferRow(18, 33, 37), "C:\\WO");
+  EXPECT_EQ(BufferRow(20, 33, 41), "C:\\ARCHIV");
+  EXPECT_EQ(BufferRow(22, 33, 39), "C:\\WORK");  // empty target: the current directory
+  EXPECT_EQ(BufferRow(25, 65, 77), "PACKER: LHA  ");
+  state.DirSize = 999999999999LL;
+  DrawDirPanel(P());
+  EXPECT_EQ(BufferRow(18, 55, 71), "999.999.999.999 B");
+  EXPECT_EQ(AttrAt(73, 18) & 0x0F, 16 & 0x0F);  // the frame stays
+}
+
+TEST_F(MainScreen, MissingConfigShowsErrorScreenAndWaitsForKey) {
+  fs::remove(Root() / "ZB" / "ZORBEL.CFG");
+  backend.PushKey('x');
+  EXPECT_EQ(RunProgram(P()), 1);
+  EXPECT_EQ(backend.tones.size(), 1u);
+  EXPECT_EQ(backend.tones[0], std::make_pair(220, 200));
+  EXPECT_FALSE(backend.ScriptEmpty());  // the key stays in the buffer
+}
+
+TEST_F(MainScreen, EscMovesBarToExitThenEnterEnds) {
+  backend.PushKeys({video::kKeyEsc, video::kKeyEnter});
+  EXPECT_EQ(RunProgram(P()), 0);
+  EXPECT_EQ(state.MainChoice, 7);
+}
+
+}  // namespace
+}  // namespace zb
