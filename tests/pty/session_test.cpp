@@ -72,20 +72,30 @@ bool NoChildrenLeft() {
   return waitpid(-1, &status, WNOHANG) == -1 && errno == ECHILD;
 }
 
-// Live (not zombie) processes of session `sid`, read from /proc.
+// The fields of /proc/PID/stat after the command name: state, ppid, pgrp,
+// session, ...; empty when the process is gone (it may go while we read).
+std::string StatAfterName(const std::string& pid) {
+  std::string stat;
+  if (FILE* f = fopen(("/proc/" + pid + "/stat").c_str(), "r")) {
+    char buf[1024];
+    const size_t n = fread(buf, 1, sizeof buf, f);
+    stat.assign(buf, n);
+    fclose(f);
+  }
+  const size_t close = stat.rfind(')');
+  return close == std::string::npos ? "" : stat.substr(close + 2);
+}
+
+// Live (not zombie) processes of session `sid`.
 int LiveInSession(int sid) {
   int count = 0;
   for (const auto& e : fs::directory_iterator("/proc")) {
     const std::string name = e.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream f(e.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(stat.substr(close + 2));
+    std::istringstream rest(StatAfterName(name));
     char state = 0;
     int ppid = 0, pgrp = 0, session = 0;
-    rest >> state >> ppid >> pgrp >> session;
+    if (!(rest >> state >> ppid >> pgrp >> session)) continue;
     if (session == sid && state != 'Z' && state != 'X') ++count;
   }
   return count;
@@ -101,10 +111,8 @@ bool SessionGoneWithin(int sid, std::chrono::milliseconds limit) {
 }
 
 bool ProcessAlive(int pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  const size_t close = stat.rfind(')');
-  return close != std::string::npos && stat[close + 2] != 'Z';
+  const std::string rest = StatAfterName(std::to_string(pid));
+  return !rest.empty() && rest[0] != 'Z' && rest[0] != 'X';
 }
 
 struct TempDir {
@@ -293,9 +301,10 @@ TEST(SessionEnd, TerminateAndDestructorEndEvenAStubbornChild) {
       s->Terminate();
       EXPECT_FALSE(s->Running());
       EXPECT_EQ(s->Wait(), c.code) << c.script;
-      EXPECT_FALSE(s->Pump(0, [](const char*, size_t) {}));
+      PumpToEnd(*s);
     }
-    EXPECT_EQ(LiveInSession(sid), 0) << c.script;  // the sleep as well
+    // The sleep as well; it may take a moment to go after SIGKILL.
+    EXPECT_TRUE(SessionGoneWithin(sid, std::chrono::seconds(1))) << c.script;
     EXPECT_TRUE(NoChildrenLeft());
   }
 }
