@@ -134,6 +134,17 @@ TEST(Drives, ProgramDirectoryGetsZAndLongestBindingWins) {
   EXPECT_EQ(dos.CurrentDirectory(), "D:\\DEEP");
   EXPECT_EQ(dos.ToDos("/nowhere"), std::nullopt);
 
+  // chdir with a drive letter changes that drive's directory only.
+  ASSERT_EQ(dos.ChangeDrive('C'), kOk);
+  EXPECT_EQ(dos.ChangeDir("D:\\"), kOk);
+  EXPECT_EQ(dos.CurrentDrive(), 'C');
+  EXPECT_EQ(dos.CurrentDirectory('D'), "D:\\");
+  EXPECT_EQ(dos.ChangeDriveAndDir("D:\\DEEP"), kOk);
+  EXPECT_EQ(dos.CurrentDirectory(), "D:\\DEEP");
+  EXPECT_EQ(dos.Resolve("C:INNER").host, t.Path("data/inner"));
+  t.File("data/x.txt");
+  EXPECT_EQ(dos.Rename("C:\\X.TXT", "D:\\X.TXT"), kErrNotSameDevice);
+
   // A program directory that a binding covers needs no Z:.
   Dos covered({{'C', t.root(), ""}}, t.Path("prog/zorbel"));
   EXPECT_EQ(covered.Drive('Z'), nullptr);

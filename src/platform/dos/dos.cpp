@@ -259,7 +259,10 @@ struct Dos::Impl {
     return out;
   }
 
-  Walk Resolve(std::string_view path) const {
+  // `wantDos`: also find the DOS names of the current directory's
+  // components (only a full DOS path needs them; a tree walk would pay for
+  // listing every parent at every step).
+  Walk Resolve(std::string_view path, bool wantDos = false) const {
     Walk w;
     if (size_t nul = path.find('\0'); nul != std::string_view::npos) path = path.substr(0, nul);
     if (HasDrive(path)) {
@@ -277,7 +280,10 @@ struct Dos::Impl {
       path.remove_prefix(1);
     } else if (auto it = curDir.find(w.drive); it != curDir.end()) {
       w.host = it->second;
-      w.dos = DosNames(w.binding->hostDir, w.host);
+      if (wantDos)
+        w.dos = DosNames(w.binding->hostDir, w.host);
+      else
+        w.dos.assign(w.host.size(), std::string());
     }
     std::vector<std::string_view> comps;
     size_t i = 0;
@@ -438,7 +444,7 @@ int Dos::ChangeDriveAndDir(std::string_view dosFullPath) {
 }
 
 Resolved Dos::Resolve(std::string_view dosPath) const {
-  Impl::Walk w = impl_->Resolve(dosPath);
+  Impl::Walk w = impl_->Resolve(dosPath, true);
   Resolved r;
   r.error = w.error;
   if (w.error) return r;

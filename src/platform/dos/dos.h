@@ -59,11 +59,14 @@ struct BindingsResult {
 };
 
 // Parses the text of ZORBEL.DRV. Relative host paths are taken from
-// `programHostDir`; `fileName` names the file in messages.
+// `programHostDir`; `fileName` names the file in messages, which read
+// "<fileName>, Zeile N: ..." (ASCII German). A host directory that does not
+// exist is no error for any drive: the drive then acts as one without a
+// medium (DiskSize -1, its paths not found).
 BindingsResult ParseBindings(std::string_view text, const std::string& programHostDir,
                              const std::string& fileName);
-// Reads programHostDir/ZORBEL.DRV, or gives the default (C: bound to "/")
-// when there is no such file.
+// Reads programHostDir/ZORBEL.DRV (found regardless of letter case), or
+// gives the default (C: bound to "/") when there is no such file.
 BindingsResult LoadBindings(const std::string& programHostDir);
 
 // One entry found by FindFirst/FindNext.
@@ -139,11 +142,25 @@ class Dos {
   std::optional<std::string> ToDos(const std::string& hostPath) const;
 
   // Directory search over a pattern ("*.*", "*.ARJ", "NAME.EXT", with a
-  // directory part or not) and an attribute mask (normal files always match).
+  // directory part or not) and an attribute mask (normal files always match;
+  // hidden, system and directory entries only when the mask has their bits).
+  // Entries come sorted by host name, "." and ".." first below a root when
+  // the mask has 10h. Attributes: 10h directory, 20h regular file, 01h a file
+  // we may not write (or one without any write permission bit), 02h a name
+  // beginning with a dot, 04h anything else (pipes, devices, dangling links);
+  // a link to a directory is 14h, so a walk entering only 10h never follows
+  // it. The listing is taken at FindFirst. Errors: kErrPathNotFound when the
+  // directory does not exist, no match kErrNoMoreFiles for a pattern with
+  // wildcards and kErrFileNotFound for a plain name, as DOS reports them.
   int FindFirst(std::string_view pattern, uint8_t attrMask, FindState& state) const;
   int FindNext(FindState& state) const;
 
-  // File services; each returns a DOS error code.
+  // File services; each returns a DOS error code. Rename never replaces an
+  // existing target (kErrAccessDenied), nor moves across drives
+  // (kErrNotSameDevice). Delete, Create and opening for writing refuse a
+  // read-only file (kErrAccessDenied) and a read-only medium
+  // (kErrWriteProtect). Write reports a full disk as kOk with `written` below
+  // `count`; a write of 0 bytes cuts the file at the current position.
   int MkDir(std::string_view dosPath);
   int RmDir(std::string_view dosPath);
   int Rename(std::string_view from, std::string_view to);  // never replaces
@@ -162,28 +179,34 @@ class Dos {
   bool FileExists(std::string_view dosPath) const;  // a file, not a directory
 
   // Size in bytes of the drive's host file system, -1 when its host
-  // directory is missing or unreadable (for A:: no diskette).
+  // directory is missing or unreadable, or, for a drive with a diskette
+  // binding, when the image or device is missing (no diskette).
   int64_t DiskSize(char letter) const;
 
   // Date and time; tests may replace the clock.
   DateTime Now() const;
   void SetClock(std::function<DateTime()> clock);
 
-  // Memory: largest free block and the program's own block, in paragraphs,
-  // saturated to 16 bits.
+  // Memory: largest free block (the host's available memory) and the
+  // program's own block (its resident size), in paragraphs, each saturated
+  // to 0xFFFF. Their sum needs more than 16 bits.
   uint16_t LargestFreeParagraphs() const;
   uint16_t ProgramBlockParagraphs() const;
 
-  // Environment: COMSPEC (the bundled interpreter beside the program unless
-  // the host sets it) and PATH (the host's, as ';'-separated DOS paths).
+  // Environment, names compared in upper case: COMSPEC (the bundled
+  // interpreter beside the program, ProgramDir + "ZCMD", unless the host sets
+  // it; a host path there is given in DOS form) and PATH (the host's, as
+  // ';'-separated DOS paths; entries outside every drive are left out).
   std::string GetEnv(std::string_view name) const;
   void SetEnv(std::string_view name, std::string value);  // tests, overrides
 
-  // The program file's own full DOS path, e.g. "C:\ZB\ZORBEL.EXE".
+  // The program file's own full DOS path, e.g. "C:\ZB\ZORBEL" (the host
+  // name upper-cased, or its alias).
   std::string ProgramPath() const;
   const std::string& ProgramHostPath() const;
 
   // Interrupt vector table (far pointers as segment:offset in one word).
+  // Before any SetVector, vector N holds F000h:1000h + 4*N.
   uint32_t GetVector(uint8_t number) const;
   void SetVector(uint8_t number, uint32_t value);
   // Every SetVector call in order, for tests of the save/restore order.
@@ -195,8 +218,13 @@ class Dos {
 };
 
 // Pure name rules, exposed for tests and for the interpreter.
-bool IsValid83(std::string_view upperName);  // a valid upper-case 8.3 name
-bool MatchPattern(std::string_view pattern, std::string_view name);  // DOS wildcards, case-insensitive
+// A valid upper-case 8.3 name of ASCII letters, digits and ! # % & ' ( ) - @
+// ^ _ ` { } ~ ('$' is left out so that no name looks like a variable).
+bool IsValid83(std::string_view upperName);
+// DOS wildcards, case-insensitive, name and extension matched separately:
+// '*' matches the rest of its part, '?' one character or none at the end;
+// "*" alone matches names without an extension, "*.*" every name.
+bool MatchPattern(std::string_view pattern, std::string_view name);
 std::string UpperDos(std::string_view text);  // a-z to A-Z
 
 }  // namespace zb::dos
