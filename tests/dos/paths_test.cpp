@@ -102,6 +102,9 @@ TEST_F(Paths, CreatedNamesKeepTheirSpelling) {
   ASSERT_EQ(d().MkDir("C:\\\x8E" "NDERN"), kOk);
   EXPECT_TRUE(tree.Exists("c/\xc3\x84NDERN"));
   EXPECT_TRUE(d().Resolve("C:\\\x8E" "NDERN").exists);
+  // A typed upper-case umlaut finds the host's lower-case one.
+  tree.File("c/m\xc3\xbcll.txt");
+  EXPECT_EQ(d().Resolve("C:\\M\x9ALL.TXT").host, tree.Path("c/m\xc3\xbcll.txt"));
 }
 
 TEST_F(Paths, StartDirectoryAndChangeDir) {

@@ -68,9 +68,23 @@ bool ListDir(const std::string& host, std::vector<DirName>& out) {
   return true;
 }
 
+// A host name in upper case for comparisons: ASCII letters and the UTF-8
+// forms of the Latin-1 letters (so "ändern" meets a typed "ÄNDERN").
+std::string FoldHost(std::string_view s) {
+  std::string out = UpperDos(s);
+  for (size_t i = 0; i + 1 < out.size(); ++i) {
+    auto b1 = static_cast<unsigned char>(out[i + 1]);
+    if (static_cast<unsigned char>(out[i]) == 0xC3 && b1 >= 0xA0 && b1 <= 0xBE && b1 != 0xB7) {
+      out[i + 1] = static_cast<char>(b1 - 0x20);
+      ++i;
+    }
+  }
+  return out;
+}
+
 // The entry a DOS name component stands for: its shown name or alias first,
 // then the host name itself (as typed or converted from CP437), exactly,
-// then regardless of ASCII letter case.
+// then regardless of letter case.
 const DirName* Lookup(const std::vector<DirName>& entries, std::string_view comp) {
   std::string up = UpperDos(comp);
   std::string conv = DosToHostName(comp);
@@ -78,8 +92,11 @@ const DirName* Lookup(const std::vector<DirName>& entries, std::string_view comp
     if (e.dos == up) return &e;
   for (const auto& e : entries)
     if (e.host == comp || e.host == conv) return &e;
-  for (const auto& e : entries)
-    if (EqualNoCase(e.host, comp) || EqualNoCase(e.host, conv)) return &e;
+  std::string foldRaw = FoldHost(comp), foldConv = FoldHost(conv);
+  for (const auto& e : entries) {
+    std::string f = FoldHost(e.host);
+    if (f == foldRaw || f == foldConv) return &e;
+  }
   return nullptr;
 }
 
