@@ -1,0 +1,71 @@
+# Shared helpers for the end-to-end scripts: a private copy of the program
+# directory, a tree to work in, and the real program in a private tmux server.
+# Source it, then: zb_setup; zb_start [DIR]; zb_keys ...; zb_wait_for TEXT.
+set -euo pipefail
+
+: "${ZB_BIN_DIR:?ZB_BIN_DIR must name the assembled program directory}"
+
+zb_setup() {
+  ZB_TMP=$(mktemp -d /tmp/zbe2e.XXXXXX)
+  ZB_PROG="$ZB_TMP/prog"
+  ZB_TREE="$ZB_TMP/tree"
+  ZB_SOCK="$ZB_TMP/tmux.sock"
+  cp -a "$ZB_BIN_DIR" "$ZB_PROG"
+  mkdir -p "$ZB_TREE" "$ZB_PROG/A"
+  printf 'C: %s\nA: A A.IMG\n' "$ZB_TREE" > "$ZB_PROG/ZORBEL.DRV"
+  # Standard packer ARJ, clock off so the screen is still between captures.
+  zb_config ARJ "" "" "" "" "" 0 0 1 0 0
+  trap zb_cleanup EXIT
+}
+
+# Writes ZORBEL.CFG from its arguments, one line each, CR LF.
+zb_config() {
+  : > "$ZB_PROG/ZORBEL.CFG"
+  local line
+  for line in "$@"; do printf '%s\r\n' "$line" >> "$ZB_PROG/ZORBEL.CFG"; done
+}
+
+# tmux on a private socket in the temp directory; starting a server is
+# retried once, since a server can die while the machine is very busy.
+zb_tmux() { tmux -S "$ZB_SOCK" -f /dev/null "$@"; }
+
+zb_cleanup() {
+  zb_tmux kill-server 2>/dev/null || true
+  rm -rf "$ZB_TMP"
+}
+
+# Starts the program in DIR (default: the tree); its exit code lands in
+# $ZB_TMP/exit when it ends.
+zb_start() {
+  local dir="${1:-$ZB_TREE}"
+  local cmd="cd '$dir' && TERM=xterm-256color '$ZB_PROG/zorbel'; echo \$? > '$ZB_TMP/exit'; sleep 600"
+  zb_tmux new-session -d -x 80 -y 25 "$cmd" 2>/dev/null || { sleep 0.5; zb_tmux new-session -d -x 80 -y 25 "$cmd"; }
+}
+
+zb_keys() { zb_tmux send-keys "$@"; }
+zb_screen() { zb_tmux capture-pane -p; }
+
+# Waits up to ${2:-10} seconds for TEXT on the screen.
+zb_wait_for() {
+  local text="$1" limit="${2:-10}" i
+  for ((i = 0; i < limit * 10; i++)); do
+    if zb_screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.1
+  done
+  echo "FAIL: did not see '$text' within ${limit}s. Screen:" >&2
+  zb_screen >&2
+  return 1
+}
+
+# Waits for the program to end; prints its exit code.
+zb_wait_exit() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    if [ -s "$ZB_TMP/exit" ]; then cat "$ZB_TMP/exit"; return 0; fi
+    sleep 0.1
+  done
+  echo "FAIL: the program did not end" >&2
+  return 1
+}
+
+zb_fail() { echo "FAIL: $*" >&2; zb_screen >&2; exit 1; }
