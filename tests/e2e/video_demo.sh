@@ -45,11 +45,17 @@ wait_last() {
 
 alt_screen() { T display -p -t zb '#{alternate_on}'; }
 
-# Runs the demo from the pane's shell with the given TERM; the shell prints
-# the exit code afterwards, and the demo's process id lands in $TMP/pid.
+# Runs the demo from the pane's shell with the given TERM; a small script
+# prints the exit code afterwards (also when the demo dies of SIGINT, which
+# would make an interactive shell skip it), and the demo's process id lands
+# in $TMP/pid.
+cat >"$TMP/run.sh" <<'SCRIPT'
+sh -c 'echo $$ > "$1"; exec "$2"' sh "$PIDFILE" "$DEMO"
+echo EXIT=$?
+SCRIPT
 start_demo() {
   rm -f "$TMP/pid"
-  T send-keys -t zb "clear; TERM=$1 sh -c 'echo \$\$ > $TMP/pid; exec $DEMO'; echo EXIT=\$?" Enter
+  T send-keys -t zb "clear; TERM=$1 PIDFILE=$TMP/pid DEMO=$DEMO sh $TMP/run.sh" Enter
   wait_for "BEREIT"
 }
 
@@ -82,6 +88,15 @@ T send-keys -t zb -l $'\e[<0;10;5M'; wait_last "MOUSE 10 5"
 T send-keys -t zb Escape;  wait_last "KEY 27"
 T send-keys -t zb a;       wait_last "KEY 97"
 
+# F9: the demo hands the terminal to line mode and takes it back after Enter.
+T send-keys -t zb F9
+wait_for "DRAUSSEN"
+[ "$(alt_screen)" = 0 ] || fail "suspended, but the alternate screen is still on"
+T send-keys -t zb Enter
+wait_for "Grüße äöü ß"
+[ "$(alt_screen)" = 1 ] || fail "resumed, but not on the alternate screen"
+T send-keys -t zb F1;      wait_last "KEY 315"
+
 # Too small: the request; large again: the screen is back.
 T resize-window -t zb -x 60 -y 20
 wait_for "mindestens 80x25"
@@ -97,7 +112,7 @@ sleep 0.3
 cmp -s "$TMP/stty.before" "$TMP/stty.after" || fail "terminal modes not restored after exit"
 
 # --- fatal signals -----------------------------------------------------------
-for sig in TERM HUP SEGV; do
+for sig in INT TERM HUP SEGV; do
   start_demo xterm-256color
   kill -s "$sig" "$(cat "$TMP/pid")"
   wait_for "EXIT=$((128 + $(kill -l "$sig")))"

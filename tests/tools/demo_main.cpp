@@ -1,5 +1,6 @@
 // A look at the terminal back end: frames in several colours, shade blocks,
-// umlauts, and the DOS code of every key pressed. Esc twice in a row ends it.
+// umlauts, and the DOS code of every key pressed. Esc twice in a row ends it;
+// F9 hands the terminal back to the shell's line mode until Enter.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -68,6 +69,14 @@ int Run() {
       out.Write("KEY ");
       out.WriteInt(ev.key);
       escapes = ev.key == kKeyEsc ? escapes + 1 : 0;
+      if (ev.key == kKeyF9) {
+        term.Suspend();
+        std::fputs("DRAUSSEN, weiter mit Enter\n", stdout);
+        std::fflush(stdout);
+        char line[80];
+        if (std::fgets(line, sizeof line, stdin) == nullptr) return 1;
+        term.Resume();
+      }
     } else if (ev.kind == InputEvent::kMouse) {
       out.Write("MOUSE ");
       out.WriteInt(ev.x);
