@@ -72,11 +72,15 @@ if ! command -v qemu-system-i386 >/dev/null; then
   exit 0
 fi
 mkfifo "$WORK/monitor"
-qemu-system-i386 -drive "file=$IMG,format=raw,if=floppy,readonly=on" -boot a -m 16 \
+# The machine starts paused, so that a key can be pressed before anything
+# runs: it must not count as the key the boot program waits for.
+qemu-system-i386 -drive "file=$IMG,format=raw,if=floppy,readonly=on" -boot a -m 16 -S \
   -display none -nic none -serial none -parallel none -monitor stdio \
   <"$WORK/monitor" >"$WORK/monitor.out" 2>"$WORK/qemu.err" &
 QEMU_PID=$!
 exec 3>"$WORK/monitor"
+echo "sendkey b" >&3
+echo "cont" >&3
 
 # The characters of the 80x25 screen, one row a line.
 screen_text() {
@@ -108,9 +112,11 @@ $text"
 
 wait_for_message 1
 printf '%s\n' "$(screen_text)" | LC_ALL=C grep -q '^Keine Systemdiskette ! *$' || fail "second message line"
-# The program waits for a key, then boots again and prints the message anew.
-sleep 0.5
-[ "$(screen_text | grep -c '^FORMATIERT MIT ZORBEL-BOX *$')" = 1 ] || fail "restarted without a key"
+# The program waits for a new key (the early one was dropped), then boots
+# again and prints the message anew.
+sleep 1
+[ "$(screen_text | grep -c '^FORMATIERT MIT ZORBEL-BOX *$')" = 1 ] ||
+  fail "restarted without a new key: $(screen_text)"
 echo "sendkey a" >&3
 wait_for_message 2
 echo quit >&3
