@@ -123,6 +123,15 @@ for sig in INT TERM HUP SEGV; do
   cmp -s "$TMP/stty.before" "$TMP/stty.after" || fail "terminal modes not restored after SIG$sig"
 done
 
+# --- eight colours: bright foregrounds through bold ----------------------------
+start_demo xterm
+eight=$(T capture-pane -p -e -t zb)
+grep -qE $'\e\\[[0-9;]*33m' <<<"$eight" || fail "8 colours: no yellow"
+grep -qE $'\e\\[[0-9;]*1m' <<<"$eight" || fail "8 colours: no bold for bright colours"
+grep -qE $'\e\\[(9[0-7]|10[0-7])m' <<<"$eight" && fail "8 colours: bright colour codes sent"
+T send-keys -t zb Escape Escape
+wait_for "EXIT=0"
+
 # --- monochrome terminal -----------------------------------------------------
 start_demo xterm-mono
 mono=$(T capture-pane -p -e -t zb)
