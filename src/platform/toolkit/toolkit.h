@@ -15,8 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/toolkit/list_view.h"
 #include "platform/toolkit/scheme.h"
+#include "platform/toolkit/string_list.h"
 #include "platform/video/screen.h"
+
+namespace zb::dos { class Dos; }
 
 namespace zb::toolkit {
 
@@ -53,6 +57,33 @@ struct ChoiceResult {
   int number = 1;          // the chosen item, or the preselected one on a cancel
   bool cancelled = false;  // Esc or Abbruch
 };
+
+// A list window: the outer rectangle (its frame stands on the edge), the
+// frame style, the width of the items (0: as wide as the inside) and whether
+// items can be marked.
+struct ListWindow {
+  int x1 = 1, y1 = 1, x2 = 20, y2 = 10;
+  int frameStyle = kFrameSingle;
+  int itemWidth = 0;
+  bool marking = false;
+  std::string title;
+};
+
+// The list viewer's window: corners, frame style, whether tagged lines show
+// in the tag colour, up to four header and four footer rows (an empty text is
+// a blank row) and a title on the top frame line.
+struct BrowseWindow {
+  int x1 = 1, y1 = 2, x2 = 80, y2 = 24;
+  int frameStyle = kFrameSingle;
+  bool tagColours = true;
+  std::vector<std::string> headers;
+  std::vector<std::string> footers;
+  std::string title;
+};
+
+// The label of the file picker's entry for the root directory, unless the
+// program sets another (an empty label: no such entry).
+inline constexpr std::string_view kDefaultRootLabel = "<Hauptverzeichnis>";
 
 class Toolkit {
  public:
@@ -137,6 +168,34 @@ class Toolkit {
   // item was chosen, 1 when the menu was left with Esc.
   void MenuChoose(Menu& menu, bool eraseAfter, int& choice, int& result);
 
+  // --- lists and pickers ---------------------------------------------------------
+  // Runs a list window until Enter or Esc and returns that key. Keys: cursor
+  // keys, PgUp/PgDn, Home/End; with marking Space switches the mark of the
+  // current item, T marks and U unmarks it (either case), Ctrl+T marks and
+  // Ctrl+U unmarks every item; any other letter moves to the next item that
+  // begins with it. A click makes an item current (and switches its mark).
+  // `current` is the item under the bar, before and after.
+  int RunList(const ListWindow& window, std::vector<ListItem>& items, int& current);
+  // Shows a string list until Esc (or a right click, or a click on the close
+  // mark): Up/Down one line, PgUp/PgDn one page, Ctrl+PgUp/Ctrl+PgDn first
+  // and last line, Left/Right one column, Tab/Shift+Tab one window width
+  // (the left edge never passes column 255), Home column 1, End column 255.
+  void BrowseList(const StringList& list, const BrowseWindow& window);
+  // Keeps row 25 (the status line) out of the windows' reach.
+  void SetKeepBottomRow(bool on) { keepBottomRow_ = on; }
+  bool KeepBottomRow() const { return keepBottomRow_; }
+
+  // A directory picker: starts in startDir (empty: the current directory),
+  // lists the subdirectories, ".." and the drives; Enter enters, Tab reaches
+  // OK, which returns the directory shown as a full DOS path; Esc gives "".
+  // F1 calls the picker help. The DOS current directory is left as it was.
+  std::string PickDirectory(dos::Dos& dos, std::string_view startDir, std::string_view text);
+  // A file picker over the files matching any of the blank-separated
+  // patterns of mask, with the subdirectories, the drives and the root entry
+  // to move through; returns the chosen file's full DOS path or "" (Esc).
+  std::string PickFile(dos::Dos& dos, std::string_view mask, std::string_view title);
+  void SetPickerRootLabel(std::string_view label) { rootLabel_ = std::string(label); }
+
   // --- for the toolkit's components ----------------------------------------
   // A rectangle of the screen kept for putting back, with the cursor.
   struct Region {
@@ -164,6 +223,8 @@ class Toolkit {
   IdleHook idleHook_;
   HelpHook helpHook_;
   HelpHook pickerHelp_;
+  std::string rootLabel_{kDefaultRootLabel};
+  bool keepBottomRow_ = false;
 };
 
 }  // namespace zb::toolkit
