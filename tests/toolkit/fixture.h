@@ -49,6 +49,12 @@ class ToolkitTest : public ::testing::Test {
     size_t at = Row(s, y).find(text);
     return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
   }
+  // Where text first stands on the screen, row by row.
+  static std::optional<Pos> FindText(const vk::ScreenBuffer& s, const std::string& text) {
+    for (int y = 1; y <= vk::kRows; ++y)
+      if (int x = Column(s, y, text); x != 0) return Pos{x, y};
+    return std::nullopt;
+  }
   // A screen full of a pattern, so that what a dialog leaves is visible.
   void Pattern() {
     for (int y = 1; y <= vk::kRows; ++y)

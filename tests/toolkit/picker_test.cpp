@@ -1,0 +1,190 @@
+// The file and directory pickers over a DOS view of a temporary tree.
+#include "fixture.h"
+#include "platform/dos/dos.h"
+
+namespace zb::toolkit::testing {
+namespace {
+
+class PickerTest : public ToolkitTest {
+ protected:
+  PickerTest() : dos(Bind(), tmp.Path("c/ZORBEL")) {
+    std::string err;
+    if (!dos.SetStartDirectory(tmp.Path("c/ARCHIV"), err)) throw std::runtime_error(err);
+  }
+  std::vector<dos::DriveBinding> Bind() {
+    tmp.File("c/ARCHIV/DATEN.ARJ");
+    tmp.File("c/ARCHIV/alt.zip");
+    tmp.File("c/ARCHIV/NOTE.TXT");
+    tmp.File("c/ARCHIV/SUB/INNER.RAR");
+    tmp.Dir("c/TOOLS");
+    tmp.File("c/ROOT.LZH");
+    tmp.File("d/E.ARJ");
+    return {{'C', tmp.Path("c"), ""}, {'D', tmp.Path("d"), ""}};
+  }
+  // Runs the picker once with a key no picker knows, so that Shown() holds
+  // its screen, and Esc.
+  const vk::ScreenBuffer& Look(bool file, const std::string& mask = "*.arj *.zip ") {
+    io.PushKeys({0, vk::kKeyEsc});
+    std::string r = file ? tk.PickFile(dos, mask, "") : tk.PickDirectory(dos, "", "");
+    EXPECT_EQ(r, "");
+    return Shown();
+  }
+  std::string PickFileWith(std::vector<int> keys, const std::string& mask = "*.arj *.zip ") {
+    io.PushKeys(keys);
+    return tk.PickFile(dos, mask, "");
+  }
+  void ExpectDosUntouched() {
+    EXPECT_EQ(dos.CurrentDrive(), 'C');
+    EXPECT_EQ(dos.CurrentDirectory(), "C:\\ARCHIV");
+    EXPECT_EQ(dos.CurrentDirectory('D'), "D:\\");
+  }
+
+  TempDir tmp;
+  dos::Dos dos;
+};
+
+TEST_F(PickerTest, FilePickerListsMatchingFilesDirectoriesAndDrives) {
+  const vk::ScreenBuffer& s = Look(true);
+  auto root = FindText(s, "<Hauptverzeichnis>");
+  ASSERT_TRUE(root);
+  // In order, one a row: root entry, "..", directories, files, drives.
+  const char* order[] = {"<Hauptverzeichnis>", "..\\", "SUB\\", "ALT.ZIP", "DATEN.ARJ", "[-C-]", "[-D-]"};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(Column(s, root->y + i, order[i]), root->x) << order[i];
+  EXPECT_FALSE(FindText(s, "NOTE.TXT"));  // matches no pattern
+  EXPECT_TRUE(FindText(s, "C:\\ARCHIV"));  // the directory shown
+  EXPECT_EQ(Attr(s, root->x, root->y), tk.Colors().listBar);
+}
+
+TEST_F(PickerTest, MaskPatternsMatchCaseInsensitively) {
+  struct Case {
+    const char* mask;
+    bool arj, zip, txt;
+  } cases[] = {{"*.ARJ", true, false, false},
+               {"*.arj *.zip ", true, true, false},
+               {"  *.Zip   *.TXT", false, true, true},
+               {"D*.*", true, false, false},
+               {"*.*", true, true, true},
+               {"", false, false, false}};
+  for (const Case& c : cases) {
+    const vk::ScreenBuffer& s = Look(true, c.mask);
+    EXPECT_EQ(FindText(s, "DATEN.ARJ").has_value(), c.arj) << c.mask;
+    EXPECT_EQ(FindText(s, "ALT.ZIP").has_value(), c.zip) << c.mask;
+    EXPECT_EQ(FindText(s, "NOTE.TXT").has_value(), c.txt) << c.mask;
+    EXPECT_TRUE(FindText(s, "SUB\\")) << c.mask;  // directories always
+  }
+}
+
+TEST_F(PickerTest, FilePickerReturnsFullPathsAndMovesThroughDirectoriesAndDrives) {
+  // Letter jumps, Enter on a file.
+  EXPECT_EQ(PickFileWith({'d', vk::kKeyEnter}), "C:\\ARCHIV\\DATEN.ARJ");
+  // Into SUB (the bar on its first entry, the root) and back up with "..":
+  // the bar stands on SUB again.
+  EXPECT_EQ(PickFileWith({'s', vk::kKeyEnter, vk::kKeyDown, vk::kKeyEnter, vk::kKeyDown, vk::kKeyEnter},
+                         "*.rar *.zip"),
+            "C:\\ARCHIV\\ALT.ZIP");
+  EXPECT_EQ(PickFileWith({'s', vk::kKeyEnter, vk::kKeyEnd, vk::kKeyUp, vk::kKeyUp, vk::kKeyEnter},
+                         "*.rar"),
+            "C:\\ARCHIV\\SUB\\INNER.RAR");
+  // The root entry, then a file in the root.
+  EXPECT_EQ(PickFileWith({vk::kKeyEnter, 'r', vk::kKeyEnter}, "*.lzh"), "C:\\ROOT.LZH");
+  // Another drive, in its current directory.
+  EXPECT_EQ(PickFileWith({vk::kKeyEnd, vk::kKeyEnter, vk::kKeyHome, vk::kKeyEnter}), "D:\\E.ARJ");
+  // OK acts like Enter; Esc gives nothing.
+  EXPECT_EQ(PickFileWith({'a', vk::kKeyTab, vk::kKeyEnter}), "C:\\ARCHIV\\ALT.ZIP");
+  EXPECT_EQ(PickFileWith({'d', vk::kKeyEsc}), "");
+  EXPECT_EQ(PickFileWith({'d', vk::kKeyTab, vk::kKeyTab, vk::kKeyEnter}), "");
+  ExpectDosUntouched();
+}
+
+TEST_F(PickerTest, EmptyRootLabelOffersNoRootEntry) {
+  tk.SetPickerRootLabel("");
+  const vk::ScreenBuffer& s = Look(true);
+  EXPECT_FALSE(FindText(s, "<Hauptverzeichnis>"));
+  auto up = FindText(s, "..\\");
+  ASSERT_TRUE(up);
+  EXPECT_EQ(Attr(s, up->x, up->y), tk.Colors().listBar);  // ".." is first now
+  EXPECT_EQ(PickFileWith({vk::kKeyEnter, 'r', vk::kKeyEnter}, "*.lzh"), "C:\\ROOT.LZH");
+
+  tk.SetPickerRootLabel("\\ Wurzel");
+  EXPECT_TRUE(FindText(Look(true), "\\ Wurzel"));
+}
+
+TEST_F(PickerTest, FilePickerTakesClicks) {
+  const vk::ScreenBuffer& s = Look(true);
+  Pos zip = *FindText(s, "ALT.ZIP");
+  io.PushMouse(zip.x, zip.y);  // the bar goes there
+  io.PushMouse(zip.x, zip.y);  // a click on the bar's entry picks it
+  EXPECT_EQ(tk.PickFile(dos, "*.zip *.arj", ""), "C:\\ARCHIV\\ALT.ZIP");
+  Pos cancel = *FindText(s, "Abbruch");
+  io.PushMouse(cancel.x, cancel.y);
+  EXPECT_EQ(tk.PickFile(dos, "*.zip *.arj", ""), "");
+}
+
+TEST_F(PickerTest, DirectoryPickerReturnsTheDirectoryShown) {
+  struct Case {
+    const char* name;
+    const char* start;
+    std::vector<int> keys;
+    const char* expected;
+  } cases[] = {
+      {"ok at once", "", {vk::kKeyTab, vk::kKeyEnter}, "C:\\ARCHIV"},
+      {"into SUB", "", {vk::kKeyDown, vk::kKeyEnter, vk::kKeyTab, vk::kKeyEnter}, "C:\\ARCHIV\\SUB"},
+      {"up to the root", "", {vk::kKeyEnter, vk::kKeyTab, vk::kKeyEnter}, "C:\\"},
+      {"enter on a directory does not end", "", {vk::kKeyDown, vk::kKeyEnter, vk::kKeyEsc}, ""},
+      {"esc", "", {vk::kKeyEsc}, ""},
+      {"abbruch", "", {vk::kKeyTab, vk::kKeyTab, vk::kKeyEnter}, ""},
+      {"alt o", "", {vk::AltKey('O')}, "C:\\ARCHIV"},
+      {"start dir", "C:\\TOOLS", {vk::kKeyTab, vk::kKeyEnter}, "C:\\TOOLS"},
+      {"missing start dir", "C:\\NIX", {vk::kKeyTab, vk::kKeyEnter}, "C:\\ARCHIV"},
+      {"drive", "", {vk::kKeyEnd, vk::kKeyEnter, vk::kKeyTab, vk::kKeyEnter}, "D:\\"},
+  };
+  for (const Case& c : cases) {
+    io.PushKeys(c.keys);
+    EXPECT_EQ(tk.PickDirectory(dos, c.start, ""), c.expected) << c.name;
+    EXPECT_TRUE(io.ScriptEmpty()) << c.name;
+  }
+  ExpectDosUntouched();
+}
+
+TEST_F(PickerTest, DirectoryPickerListsNoFilesAndCallsThePickerHelp) {
+  const vk::ScreenBuffer& s = Look(false);
+  EXPECT_FALSE(FindText(s, "DATEN.ARJ"));
+  EXPECT_FALSE(FindText(s, "<Hauptverzeichnis>"));
+  EXPECT_TRUE(FindText(s, "SUB\\"));
+  EXPECT_TRUE(FindText(s, "[-D-]"));
+
+  int helps = 0;
+  tk.SetHelpHook([&] { ADD_FAILURE() << "the prompts' help is not the picker's"; });
+  tk.SetPickerHelp([&] {
+    ++helps;
+    tk.MessageBox(" Hilfe ", "Wechseln Sie ...");
+  });
+  io.PushKeys({vk::kKeyF1, vk::kKeyEnter, vk::kKeyF1, vk::kKeyEsc, vk::kKeyEsc});
+  EXPECT_EQ(tk.PickDirectory(dos, "", ""), "");
+  EXPECT_EQ(helps, 2);
+  // The file picker offers no help.
+  io.PushKeys({vk::kKeyF1, vk::kKeyEsc});
+  tk.PickFile(dos, "*.*", "");
+  EXPECT_EQ(helps, 2);
+}
+
+TEST_F(PickerTest, DirectoryPickerTakesClicks) {
+  const vk::ScreenBuffer& s = Look(false);
+  Pos sub = *FindText(s, "SUB\\");
+  Pos ok = *FindText(s, " OK ");
+  io.PushMouse(sub.x, sub.y);
+  io.PushMouse(sub.x, sub.y);
+  io.PushMouse(ok.x + 1, ok.y);
+  EXPECT_EQ(tk.PickDirectory(dos, "", ""), "C:\\ARCHIV\\SUB");
+  ExpectDosUntouched();
+}
+
+TEST_F(PickerTest, ADriveThatCannotBeListedBeepsAndStays) {
+  std::filesystem::remove_all(tmp.Path("d"));
+  io.PushKeys({vk::kKeyEnd, vk::kKeyEnter, vk::kKeyTab, vk::kKeyEnter});
+  EXPECT_EQ(tk.PickDirectory(dos, "", ""), "C:\\ARCHIV");
+  EXPECT_EQ(io.beeps, 1);
+}
+
+}  // namespace
+}  // namespace zb::toolkit::testing
