@@ -49,7 +49,7 @@ void ClockHook(Program& p) {
 
 void ChangeDirectory(Program& p) {
   p.tk.SetPickerHelp([&p] { ShowHelp(p, 13); });
-  std::string chosen;  // the directory picker joins here
+  std::string chosen = p.tk.PickDirectory(p.dos, "", "");
   // A directory that cannot be entered leaves the current one as it is.
   if (!chosen.empty()) p.dos.ChangeDriveAndDir(chosen);
 }

@@ -57,6 +57,18 @@ zb_wait_for() {
   return 1
 }
 
+# Waits up to ${2:-10} seconds until TEXT is no longer on the screen.
+zb_wait_gone() {
+  local text="$1" limit="${2:-10}" i
+  for ((i = 0; i < limit * 10; i++)); do
+    if ! zb_screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.1
+  done
+  echo "FAIL: '$text' still on the screen after ${limit}s. Screen:" >&2
+  zb_screen >&2
+  return 1
+}
+
 # Waits for the program to end; prints its exit code.
 zb_wait_exit() {
   local i

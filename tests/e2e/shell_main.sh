@@ -27,6 +27,18 @@ zb_keys d; zb_wait_for "Bitte auswählen"; zb_wait_for "Programm-Einstellungen"
 zb_keys Escape; sleep 0.3
 zb_screen | grep -q "Bitte auswählen" && zb_fail "Esc did not leave the submenu"
 
+# Verzeichnis wechseln: F1 shows text 13 (also the second time), Esc
+# changes nothing, SUB and OK change to it, and the panel shows it at once.
+zb_keys v; zb_wait_for "SUB"
+zb_keys F1; zb_wait_for "TAB-Taste auf OK"; zb_keys Enter; sleep 0.2
+zb_keys Escape
+zb_wait_gone "Verzeichnis ausw"
+zb_screen | grep -qF "Aktuelles Verzeichnis: C:\\WORK " || zb_fail "Esc in the picker changed the directory"
+zb_keys v; zb_wait_for "SUB"
+zb_keys F1; zb_wait_for "TAB-Taste auf OK"; zb_keys Enter; sleep 0.2
+zb_keys Down Enter; sleep 0.3; zb_keys Tab Enter
+zb_wait_for "Aktuelles Verzeichnis: C:\\WORK\\SUB"
+
 # Esc in the main menu moves the bar to the last item; Enter ends with 0.
 zb_keys Escape; sleep 0.2; zb_keys Enter
 code=$(zb_wait_exit)
