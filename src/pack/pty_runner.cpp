@@ -15,16 +15,36 @@ using Clock = std::chrono::steady_clock;
 // About 30 pictures a second: enough to follow, and a flood of output never
 // waits for the terminal.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(33);
+// How long one wait for the child's output may last before the keyboard is
+// looked at again: keys reach the child without a noticeable delay.
+constexpr int kKeyPollMs = 10;
+
+// Passes every key the user has typed to the child; true when the screen
+// must be shown again (the terminal changed its size).
+bool ForwardInput(video::Backend& terminal, pty::Session& child) {
+  bool redraw = false;
+  for (;;) {
+    video::InputEvent ev = terminal.Poll(0);
+    switch (ev.kind) {
+      case video::InputEvent::kNone: return redraw;
+      case video::InputEvent::kKey: child.Send(pty::KeyToBytes(ev.key)); break;
+      case video::InputEvent::kResize: redraw = true; break;
+      case video::InputEvent::kMouse: break;  // the child has no mouse
+    }
+  }
+}
 
 }  // namespace
 
 void PtyRunner::Run(Program& p, const std::string& tail) {
   // COMSPEC missing or naming no program: nothing runs.
-  std::string comspec = Cut(p.dos.GetEnv("COMSPEC"), 79);
-  if (comspec.empty()) return;
-  dos::Resolved interpreter = p.dos.Resolve(comspec);
-  if (interpreter.error != dos::kOk || !p.dos.FileExists(comspec)) return;
+  const std::string comspec = Cut(p.dos.GetEnv("COMSPEC"), 79);
+  if (comspec.empty() || !p.dos.FileExists(comspec)) return;
+  const dos::Resolved interpreter = p.dos.Resolve(comspec);
+  if (interpreter.error != dos::kOk) return;
 
+  // The child's terminal is the output rectangle: what it asks the terminal
+  // about its size fits the window.
   const video::Rect& win = p.out.Window();
   pty::ChildSpec spec;
   spec.program = interpreter.host;
@@ -34,30 +54,27 @@ void PtyRunner::Run(Program& p, const std::string& tail) {
   spec.rows = win.y2 - win.y1 + 1;
   std::string error;
   std::unique_ptr<pty::Session> child = pty::Session::Start(spec, error);
-  if (!child) return;
+  if (!child) return;  // not a program that can run: as if COMSPEC named none
 
+  // Every byte the child writes goes to interrupt 29h, that is to the hook
+  // while the console window is open. The screen is shown at a bounded rate
+  // and once more at the end.
   video::Backend& terminal = p.tk.Terminal();
   auto lastDraw = Clock::now();
   bool dirty = false;
-  auto show = [&](const char* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) p.out.WriteByte(static_cast<uint8_t>(data[i]));
+  const pty::OutputFn show = [&](const char* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) ConsoleOutputHook(p, static_cast<uint8_t>(data[i]));
     dirty = true;
   };
-  for (;;) {
-    bool more = child->Pump(static_cast<int>(kRedrawInterval.count()), show);
-    for (;;) {
-      video::InputEvent ev = terminal.Poll(0);
-      if (ev.kind == video::InputEvent::kNone) break;
-      if (ev.kind == video::InputEvent::kKey) child->Send(pty::KeyToBytes(ev.key));
-      if (ev.kind == video::InputEvent::kResize) dirty = true;
-    }
-    auto now = Clock::now();
+  for (bool more = true; more;) {
+    more = child->Pump(kKeyPollMs, show);
+    if (ForwardInput(terminal, *child)) dirty = true;
+    const auto now = Clock::now();
     if (dirty && (now - lastDraw >= kRedrawInterval || !more)) {
       p.tk.Flush();
       lastDraw = now;
       dirty = false;
     }
-    if (!more) break;
   }
   child->Wait();
   p.out.EndChildOutput();

@@ -23,6 +23,8 @@ void OpenPackerWindow(Program& p, int x1, int y1, int x2, int y2) {
   p.tk.Delay(50);
 }
 
+void ConsoleOutputHook(Program& p, uint8_t al) { p.out.WriteByte(al); }
+
 void SetMemoryTop(Program& p, MemoryMark mark) {
   p.state.MemoryTopCalls.push_back(mark == MemoryMark::HeapTop ? 0 : 1);
 }

@@ -35,6 +35,11 @@ enum class MemoryMark { HeapTop, HeapEnd };
 constexpr uint32_t kConsoleOutputHookVector = 0x5A420029;
 
 void OpenPackerWindow(Program& p, int x1, int y1, int x2, int y2);
+// What interrupt 29h runs for every character a child writes while the
+// window is open: the character goes through the program's TextOutput, into
+// the output rectangle in the current attribute, with terminal semantics.
+// It only writes: no memory, nothing of the toolkit.
+void ConsoleOutputHook(Program& p, uint8_t al);
 // Stand-in for resizing the program's memory block: the host needs no
 // memory given back, so it only notes the call (ProgramState::MemoryTopCalls).
 void SetMemoryTop(Program& p, MemoryMark mark);

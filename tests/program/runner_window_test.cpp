@@ -1,0 +1,135 @@
+// The console window, the hook and memory stand-ins around a run, the
+// command tail, and the end message.
+#include "pack/runner.h"
+
+#include "platform/video/keys.h"
+#include "program_fixture.h"
+
+namespace zb {
+namespace {
+
+using testing::ProgramFixture;
+
+constexpr uint8_t kVector29 = 0x29;
+
+// Notes, at every run, what the vector 29h and the memory marks were.
+class SpyRunner : public CommandRunner {
+ public:
+  void Run(Program& p, const std::string& tail) override {
+    tails.push_back(tail);
+    vectors.push_back(p.dos.GetVector(kVector29));
+    marks.push_back(p.state.MemoryTopCalls);
+  }
+  std::vector<std::string> tails;
+  std::vector<uint32_t> vectors;
+  std::vector<std::vector<int>> marks;
+};
+
+class RunnerWindow : public ProgramFixture {
+ protected:
+  Program WithRunner(CommandRunner& r) { return Program{state, P().dos, P().tk, P().out, r, disk}; }
+};
+
+TEST_F(RunnerWindow, OpenDrawsTheWindowAndSetsUpTheOutput) {
+  P().tk.FillScreen(0x1F, 0xB0);
+  OpenPackerWindow(P(), 1, 2, 80, 24);
+  for (int y = 1; y <= 25; ++y) {
+    for (int x = 1; x <= 80; ++x) {
+      const video::Cell c = P().tk.Screen().At(x, y);
+      const bool inside = y >= 2 && y <= 24;
+      EXPECT_EQ(c.ch, inside ? ' ' : 0xB0) << x << "," << y;
+      EXPECT_EQ(c.attr, inside ? 15 : 0x1F) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(P().out.Window(), (video::Rect{2, 3, 79, 23}));
+  EXPECT_EQ(P().out.Attr(), 14);
+  EXPECT_EQ(P().out.X(), 2);
+  EXPECT_EQ(P().out.Y(), 3);
+  EXPECT_EQ(backend.sleeps, std::vector<int>{50});
+  // The window is on the terminal before the pause.
+  EXPECT_EQ(backend.Shown().At(40, 2).attr, 15);
+}
+
+TEST_F(RunnerWindow, HookAndMemoryMarksFollowTheCallOrder) {
+  SpyRunner spy;
+  Program p = WithRunner(spy);
+  const uint32_t system = p.dos.GetVector(kVector29);
+  const uint8_t normal = p.out.NormalAttr();
+
+  OpenPackerWindow(p, 1, 2, 80, 24);
+  SetMemoryTop(p, MemoryMark::HeapTop);
+  RunCommand(p, "ARJ A -R -I1 C:\\ARCHIV\\TOOLS");
+  RunCommand(p, "ARJ c -zC:\\ZB\\zorbel.CMT C:\\ARCHIV\\TOOLS");
+  ClosePackerWindow(p);
+
+  // Both runs see the hook in force and the memory given back.
+  EXPECT_EQ(spy.vectors, (std::vector<uint32_t>{kConsoleOutputHookVector, kConsoleOutputHookVector}));
+  EXPECT_EQ(spy.marks, (std::vector<std::vector<int>>{{0}, {0}}));
+  EXPECT_EQ(spy.tails, (std::vector<std::string>{"/C ARJ A -R -I1 C:\\ARCHIV\\TOOLS",
+                                                 "/C ARJ c -zC:\\ZB\\zorbel.CMT C:\\ARCHIV\\TOOLS"}));
+  // Closed: memory taken back, the system's handler back in place, the
+  // output on the whole screen in the normal attribute.
+  EXPECT_EQ(state.MemoryTopCalls, (std::vector<int>{0, 1}));
+  EXPECT_EQ(state.SavedConsoleVector, system);
+  EXPECT_EQ(p.dos.GetVector(kVector29), system);
+  using Log = std::vector<std::pair<uint8_t, uint32_t>>;
+  EXPECT_EQ(p.dos.VectorLog(), (Log{{kVector29, kConsoleOutputHookVector}, {kVector29, system}}));
+  EXPECT_EQ(p.out.Window(), (video::Rect{1, 1, 80, 25}));
+  EXPECT_EQ(p.out.X(), 1);
+  EXPECT_EQ(p.out.Y(), 1);
+  EXPECT_EQ(p.out.Attr(), normal);
+  // The window's picture stays.
+  EXPECT_EQ(AttrAt(40, 12), 15);
+}
+
+TEST_F(RunnerWindow, CommandTailIsCutTo126Characters) {
+  struct Case {
+    size_t commandLength;
+    size_t tailLength;
+  };
+  for (Case c : {Case{0, 3}, Case{122, 125}, Case{123, 126}, Case{124, 126}, Case{255, 126}}) {
+    std::string command(c.commandLength, 'x');
+    if (!command.empty()) command[0] = 'A';
+    const std::string tail = CommandTail(command);
+    EXPECT_EQ(tail.size(), c.tailLength) << c.commandLength;
+    EXPECT_EQ(tail, ("/C " + command).substr(0, 126));
+  }
+  RunCommand(P(), std::string(200, 'y'));
+  ASSERT_EQ(runner.tails.size(), 1u);
+  EXPECT_EQ(runner.tails[0], "/C " + std::string(123, 'y'));
+}
+
+TEST_F(RunnerWindow, EndMessageWaitsForEscOnlyAndPutsTheCursorBack) {
+  int idleCalls = 0;
+  P().tk.SetIdleHook([&] { ++idleCalls; });
+  P().tk.MoveCursor(5, 7);
+  const video::CursorState before = P().tk.Screen().cursor;
+  backend.PushKeys({'a', video::kKeyF1, video::kKeyEnter, ' '});
+  backend.PushMouse(40, 21);
+  backend.PushKeys({video::kKeyEsc, 'z'});
+
+  ShowEndMessage(P(), 22, "~Packen beendet: ~ Weiter mit ESC-Taste");
+
+  EXPECT_EQ(backend.tones, (std::vector<std::pair<int, int>>{{220, 200}}));
+  // The box over rows 20 to 22 and the marked text, shown with the cursor
+  // hidden while the message waited.
+  const video::ScreenBuffer& shown = backend.Shown();
+  EXPECT_FALSE(shown.cursor.visible);
+  EXPECT_EQ(shown.Text(20, 10, 70), " \xDA" + std::string(57, '\xC4') + "\xBF ");
+  EXPECT_EQ(shown.Text(21, 10, 70),
+            " \xB3          Packen beendet:  Weiter mit ESC-Taste          \xB3 ");
+  EXPECT_EQ(shown.Text(22, 10, 70), " \xC0" + std::string(57, '\xC4') + "\xD9 ");
+  // "Packen beendet: " white, the rest yellow, on blue.
+  EXPECT_EQ(shown.At(22, 21).attr, 31);
+  EXPECT_EQ(shown.At(37, 21).attr, 31);
+  EXPECT_EQ(shown.At(38, 21).attr, 30);
+  EXPECT_EQ(shown.At(69, 21).attr, 16);
+  EXPECT_EQ(shown.At(12, 21).attr, 31);
+  // Only Esc ended the wait; the key after it is still there.
+  EXPECT_EQ(backend.ScriptLeft(), 1u);
+  EXPECT_EQ(idleCalls, 0);
+  EXPECT_EQ(P().tk.Screen().cursor, before);
+}
+
+}  // namespace
+}  // namespace zb
