@@ -1,0 +1,100 @@
+// The command interpreter behind COMSPEC: it takes "/C COMMAND" as DOS would
+// pass it, splits the command at blanks, finds the program, turns every DOS
+// path among the arguments into its host path and names the file that
+// standard output goes to. Starting the program is in exec.h.
+//
+// Command texts are CP437 bytes, as the program writes them; host paths are
+// the host's bytes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos.h"
+
+namespace zb::comspec {
+
+// DOS passes at most this many characters of a command tail ("/C " included).
+inline constexpr size_t kMaxTail = 126;
+
+inline constexpr std::string_view kNotFound = "Befehl oder Dateiname nicht gefunden\r\n";
+
+// The command tail from the interpreter's arguments: joined with single
+// blanks (the tail may come as one argument or split over several) and cut
+// to kMaxTail characters.
+std::string JoinTail(const std::vector<std::string>& args);
+
+// The command after the "/C" switch (either case) that opens the tail;
+// nullopt for a tail without it.
+std::optional<std::string> CommandOfTail(std::string_view tail);
+
+// A command split at runs of blanks, with the " >FILE" redirection taken out
+// (">FILE" or ">" and the next word; the last one counts).
+struct SplitResult {
+  std::vector<std::string> words;
+  std::optional<std::string> output;  // the DOS path after '>'
+  bool missingOutput = false;         // a '>' with no file after it
+};
+SplitResult SplitCommand(std::string_view command);
+
+// What an argument is, by its form alone.
+enum class WordKind {
+  kSwitch,          // "-R", "-I1", "-v1440", "/X": passed as it is
+  kSwitchWithPath,  // "-zC:\ZB\ZORBEL.CMT": "-z" and a DOS absolute path
+  kDrivePath,       // "C:\ARCHIV\TOOLS", "a:BACKUP", "C:"
+  kOther,           // a relative name, a command word or anything else
+};
+WordKind Classify(std::string_view word);
+
+// The program to start: its host path, its arguments (argv[1] on) and the
+// host path of the file its standard output goes to, if any.
+struct Launch {
+  std::string program;
+  std::vector<std::string> args;
+  std::optional<std::string> output;
+  std::string outputAsTyped;  // the DOS name of that file, for messages
+};
+
+// Either a launch, or why nothing runs: the message (with its line end) and
+// the interpreter's exit code (0 for an empty command, which does nothing).
+struct Prepared {
+  std::optional<Launch> launch;
+  std::string message;
+  int status = 0;
+};
+
+// Resolves commands against the DOS view `dos` (drive bindings, current
+// directory, PATH). `kitHostDir` is the packer kit, searched first.
+class Interpreter {
+ public:
+  Interpreter(const dos::Dos& dos, std::string kitHostDir);
+
+  // The host path of a DOS path (absolute, drive-relative or relative),
+  // the last components as typed where they do not exist, a trailing
+  // backslash kept as a trailing slash; nullopt for a drive without binding.
+  std::optional<std::string> HostPath(std::string_view dosPath) const;
+
+  // One argument as the program receives it: DOS paths, existing relative
+  // names (relative host names) and the paths inside switches translated,
+  // everything else unchanged.
+  std::string TranslateArgument(std::string_view word) const;
+
+  // The host path of the program a command names: a DOS path, or a name
+  // looked up (case-insensitively) in the packer kit, the current directory
+  // and the directories of PATH. Only executable regular files count.
+  std::optional<std::string> FindProgram(std::string_view name) const;
+
+  // The whole command (what follows "/C").
+  Prepared Prepare(std::string_view command) const;
+
+ private:
+  std::string Relative(const std::string& host) const;
+
+  const dos::Dos& dos_;
+  std::string kitHostDir_;
+  std::string cwdHost_;
+};
+
+}  // namespace zb::comspec
