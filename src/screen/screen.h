@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "platform/toolkit/form.h"
 #include "platform/toolkit/marked.h"
 #include "platform/toolkit/toolkit.h"
 
@@ -20,6 +21,17 @@ using toolkit::ChoiceResult;
 using toolkit::Menu;
 using toolkit::MenuKeyHook;
 using toolkit::Toolkit;
+
+// Lists, the viewer and forms.
+using toolkit::BrowseWindow;
+using toolkit::InputForm;
+using toolkit::ListItem;
+using toolkit::ListWindow;
+using toolkit::LoadTextList;
+using toolkit::StringItem;
+using toolkit::StringList;
+using toolkit::TagItem;
+using toolkit::kTagBit;
 
 using toolkit::StripMarks;
 using toolkit::VisibleLength;

@@ -54,6 +54,22 @@ TEST_F(DialogTest, MessageBoxClosesWithEnterEscOrAClick) {
   }
 }
 
+TEST_F(DialogTest, OversizedTextsStayOnTheScreen) {
+  std::string text(100, 'w');
+  for (int i = 0; i < 40; ++i) text += "|line " + std::to_string(i);
+  io.PushKeys({0, vk::kKeyEnter});
+  tk.MessageBox(std::string(90, 't'), text);
+  const vk::ScreenBuffer& s = Shown();
+  EXPECT_EQ(Ch(s, 2, 1), kSTL);
+  EXPECT_EQ(Ch(s, 79, 25), kSBR);
+  EXPECT_NE(Row(s, 24).find("OK"), std::string::npos);  // the button is not overwritten
+  EXPECT_EQ(Row(s, 23, 2, 79).find("line"), std::string::npos);
+  std::string r;
+  io.PushKeys({'x', vk::kKeyEnter});
+  EXPECT_TRUE(tk.PromptString(r, 0, 5, 60, std::string(78, 'L'), "", "", false));
+  EXPECT_EQ(r, "x");
+}
+
 struct ButtonCase {
   const char* name;
   const char* label2;

@@ -40,7 +40,7 @@ void DrawDialogText(Toolkit& tk, const DialogRect& r, const std::vector<DialogLi
   const Scheme& s = tk.Colors();
   const int room = r.Width() - kDialogPadding;
   for (const DialogLine& line : lines) {
-    if (y >= r.y2) break;
+    if (y > r.y2 - 3) break;  // the blank row and the buttons stay free
     std::string text = CutVisible(line.text, room);
     int x = line.centred ? r.x1 + (r.Width() - VisibleLength(text)) / 2 : r.TextX();
     tk.WriteMarked(x, y++, s.dialogMarked, s.dialogText, text);

@@ -112,7 +112,7 @@ bool Toolkit::PromptString(std::string& result, int x, int y, int width, std::st
   const std::string initial(defaultText);  // result may be the default itself
   std::vector<Button> buttons = PromptButtons(HasHelp());
   const int labelWidth = VisibleLength(label);
-  width = std::clamp(width, 1, video::kCols - kDialogPadding - labelWidth);
+  width = std::clamp(width, 1, std::max(1, video::kCols - kDialogPadding - labelWidth));
   int w = DialogWidth(std::max(labelWidth + width, ButtonsWidth(buttons)), title);
   DialogRect r = PlaceDialog(x, y, w, 6);
   Region saved = OpenDialog(*this, r, title);
