@@ -1,7 +1,158 @@
+// "Bearbeiten von einem Archiv": the archive choice, the action menu, and
+// the extraction, rename and delete of the chosen archive. The copy lives
+// in archive_copy.cpp.
+#include "archive/archive_commands.h"
+#include "archive/archive_ops.h"
+#include "pack/notices.h"
+#include "pack/runner.h"
+#include "platform/dos/dos.h"
+#include "platform/toolkit/toolkit.h"
+#include "shell/help.h"
 #include "shell/operations.h"
+#include "shell/texts.h"
 
 namespace zb {
 
-void ArchiveActions(Program&) {}
+namespace {
+
+constexpr int kHelpUnpackDir = 3;
+constexpr int kHelpActionMenu = 6;
+constexpr int kHelpNewName = 8;
+constexpr int kHelpDelete = 10;
+
+// The closing display of rename and delete, then Esc.
+void ShowDone(Program& p, const std::string& text) {
+  toolkit::Toolkit& tk = p.tk;
+  tk.DrawBox(5, 16, 76, 23, 31, 16, toolkit::kFrameSingle);
+  tk.DrawBox(8, 17, 72, 19, 16, 31, toolkit::kFrameSingle);
+  tk.WriteCentered(18, 30, text);
+  tk.Tone(220, 200);
+  tk.DrawBox(45, 20, 72, 22, 31, 16, toolkit::kFrameSingle);
+  tk.WriteMarked(48, 21, 31, 16, "~Weiter mit ESC-Taste~");
+  WaitForEsc(p);
+}
+
+// The confirmation of rename and delete: true for Ok. Nein leaves the pack
+// submenu's bar on its last item for the next time. With `help` set the
+// dialog has a third button that shows that help text and asks again.
+bool Confirm(Program& p, const std::string& title, const std::string& text, int help) {
+  for (;;) {
+    int button = p.tk.ButtonDialog(title, text, " ~O~k ", " ~N~ein ", help ? " ~H~ilfe " : "");
+    if (button == 1) return true;
+    if (button == 2) {
+      p.state.PackSubmenuChoice = 7;
+      return false;
+    }
+    ShowHelp(p, help);
+  }
+}
+
+}  // namespace
+
+void ExtractArchive(Program& p) {
+  ProgramState& s = p.state;
+  std::optional<std::string> prefix = ExtractPrefix(s.CurrentPacker);
+  if (!prefix) {
+    RefuseUnknownPacker(p);
+    return;
+  }
+  std::string& target = s.settings.UnpackDir;
+  if (target.empty()) target = Cut(s.CurrentDir, 60);
+  InstallHelp(p, kHelpUnpackDir);
+  std::string answer;
+  if (!p.tk.PromptString(answer, 0, 5, 30, "Verzeichnis: ", "", target, true)) return;
+  target = Cut(answer, 60);
+  if (target.empty()) {
+    NoticeNoDirectory(p);
+    return;
+  }
+  if (target.back() == '\\') target.pop_back();
+  p.dos.MkDir(target);  // an existing directory or a bad name shows in the packer's output
+  target = Cut(target + "\\", 60);
+  OpenPackerWindow(p, 1, 2, 80, 24);
+  SetMemoryTop(p, MemoryMark::HeapTop);
+  s.CommandPrefix = *prefix;
+  RunCommand(p, ExtractCommand(s.CurrentPacker, s.CommandPrefix, s.ArchivePath, target));
+  ClosePackerWindow(p);
+  target.clear();
+  ShowEndMessage(p, 20, "~Entpacken beendet: ~ Weiter mit ESC-Taste");
+}
+
+void RenameArchive(Program& p) {
+  ProgramState& s = p.state;
+  p.tk.HideCursor();
+  InstallHelp(p, kHelpNewName);
+  // Esc gives back the initial text, which the same-name rule answers.
+  std::string answer;
+  p.tk.PromptString(answer, 0, 5, 8, "Neuer Name: ", "", s.ArchiveNamePart, true);
+  s.NewArchiveName = Cut(answer, 255);
+  if (s.NewArchiveName == s.ArchiveNamePart) {
+    NoticeSameName(p);
+    return;
+  }
+  if (s.NewArchiveName.empty()) {
+    NoticeNoName(p);
+    return;
+  }
+  const std::string oldFile = s.ArchiveNamePart + s.ArchiveExtPart;
+  const std::string newFile = s.NewArchiveName + s.ArchiveExtPart;
+  if (FlagOn(s.settings.ConfirmActions) &&
+      !Confirm(p, " Umbenennen ", "^Datei " + oldFile + " in " + newFile + " umbenennen ?", 0)) {
+    return;
+  }
+  const std::string target = s.ArchiveDirPart + newFile;
+  if (int err = p.dos.Rename(s.ArchivePath, target); err != dos::kOk) {
+    // Rename never replaces: the archive and the other file stay as they are.
+    if (p.dos.Resolve(target).exists) {
+      ShowArchiveError(p, Cp("^Eine Datei ") + newFile + Cp(" gibt es dort schon.|^") + oldFile +
+                              Cp(" wurde nicht umbenannt."));
+    } else {
+      ShowArchiveError(p, "^" + oldFile + Cp(" wurde nicht umbenannt:|^") + DosErrorText(err));
+    }
+    return;
+  }
+  ShowDone(p, "Die Datei : " + oldFile + " wurde in " + newFile + " umbenannt.. ");
+}
+
+void DeleteArchive(Program& p) {
+  ProgramState& s = p.state;
+  p.tk.HideCursor();
+  const std::string file = s.ArchiveNamePart + s.ArchiveExtPart;
+  if (FlagOn(s.settings.ConfirmActions)) {
+    InstallHelp(p, kHelpDelete);
+    if (!Confirm(p, Cp(" Löschen "), "^Das Archiv " + file + Cp(" wirklich löschen ?"),
+                 kHelpDelete)) {
+      return;
+    }
+  }
+  dos::FileHandle handle = 0;
+  int err = p.dos.Open(s.ArchivePath, dos::kOpenRead, handle);
+  if (err == dos::kOk) {
+    p.dos.Close(handle);
+    err = p.dos.Delete(s.ArchivePath);
+  }
+  if (err != dos::kOk) {
+    ShowArchiveError(p, "^" + file + Cp(" wurde nicht gelöscht:|^") + DosErrorText(err));
+    return;
+  }
+  ShowDone(p, "Die Datei : " + file + Cp(" wurde gelöscht.. "));
+}
+
+void ArchiveActions(Program& p) {
+  if (!ChooseArchive(p, kActionMask, PackerTable::Full)) return;
+  WritePackerStatus(p);
+  p.tk.SaveScreen(2);
+  InstallHelp(p, kHelpActionMenu);
+  toolkit::ChoiceResult choice =
+      p.tk.PromptChoice(0, 5, " Archiv", "", Cp("Entpacken|Kopieren|Umbenennen|Löschen"), 1);
+  if (choice.cancelled) return;
+  switch (choice.number) {
+    case 1: ExtractArchive(p); break;
+    case 2: CopyArchive(p); break;
+    case 3: RenameArchive(p); break;
+    case 4: DeleteArchive(p); break;
+    default: break;
+  }
+}
 
 }  // namespace zb

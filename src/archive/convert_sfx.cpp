@@ -1,7 +1,32 @@
+// "Umwandeln in eine EXE-Datei": the chosen ARJ, LHA or RAR archive made
+// into a self-extracting program by its own packer.
+#include "archive/archive_commands.h"
+#include "archive/archive_ops.h"
+#include "pack/runner.h"
+#include "platform/toolkit/toolkit.h"
 #include "shell/operations.h"
 
 namespace zb {
 
-void ConvertToSfx(Program&) {}
+void ConvertToSfx(Program& p) {
+  ProgramState& s = p.state;
+  if (!ChooseArchive(p, kSfxMask, PackerTable::SfxOnly)) return;
+  std::optional<std::string> prefix = SfxPrefix(s.CurrentPacker);
+  if (!prefix) {
+    RefuseUnknownPacker(p);
+    return;
+  }
+  s.CommandPrefix = *prefix;
+  OpenPackerWindow(p, 1, 2, 80, 24);
+  SetMemoryTop(p, MemoryMark::HeapTop);
+  RunCommand(p, SfxCommand(s.CurrentPacker, s.CommandPrefix, s.ArchivePath));
+  ClosePackerWindow(p);
+  // The closing box comes before the tone here, unlike ShowEndMessage.
+  p.tk.HideCursor();
+  p.tk.DrawBox(10, 20, 70, 22, 31, 16, toolkit::kFrameSingle);
+  p.tk.WriteMarked(20, 21, 31, 30, "~Umpacken beendet: ~ Weiter mit ESC-Taste");
+  p.tk.Tone(220, 200);
+  WaitForEsc(p);
+}
 
 }  // namespace zb

@@ -1,0 +1,57 @@
+#include "archive/archive_commands.h"
+#include "archive/archive_ops.h"
+#include "platform/toolkit/toolkit.h"
+#include "shell/texts.h"
+
+namespace zb {
+
+void TakeArchivePath(Program& p, const std::string& path, PackerTable table) {
+  ProgramState& s = p.state;
+  s.ArchivePath = Cut(path, 255);
+  ArchiveParts parts = SplitArchivePath(s.ArchivePath);
+  s.ArchiveDirPart = parts.dir;
+  s.ArchiveNamePart = parts.name;
+  s.ArchiveExtPart = parts.ext;
+  if (auto packer = PackerForExtension(s.ArchiveExtPart, table == PackerTable::SfxOnly)) {
+    s.CurrentPacker = *packer;
+  }
+}
+
+bool ChooseArchive(Program& p, std::string_view mask, PackerTable table) {
+  // No entry for jumping to the root directory.
+  p.tk.SetPickerRootLabel("");
+  std::string chosen = Cut(p.tk.PickFile(p.dos, mask, ""), 255);
+  p.state.ArchivePath = chosen;
+  if (chosen.empty()) return false;
+  TakeArchivePath(p, chosen, table);
+  return true;
+}
+
+void WritePackerStatus(Program& p) {
+  p.tk.WriteMarked(65, 25, 30, 31, "~PACKER: ~" + p.state.CurrentPacker);
+}
+
+void ShowArchiveError(Program& p, const std::string& text) { p.tk.MessageBox(" Fehler ", text); }
+
+std::string DosErrorText(int code) {
+  switch (code) {
+    case 2: return Cp("Datei nicht gefunden");
+    case 3: return Cp("Verzeichnis nicht gefunden");
+    case 4: return Cp("zu viele offene Dateien");
+    case 5: return Cp("Zugriff verweigert");
+    case 15: return Cp("ungültiges Laufwerk");
+    case 17: return Cp("anderes Laufwerk");
+    case 19: return Cp("Datenträger schreibgeschützt");
+    case 21: return Cp("Laufwerk nicht bereit");
+    case 29: return Cp("Schreibfehler");
+    case 30: return Cp("Lesefehler");
+    case 80: return Cp("Datei existiert bereits");
+    default: return Cp("DOS-Fehler ") + std::to_string(code);
+  }
+}
+
+void RefuseUnknownPacker(Program& p) {
+  ShowArchiveError(p, Cp("^Unbekannter Packer: ") + p.state.CurrentPacker);
+}
+
+}  // namespace zb

@@ -1,0 +1,122 @@
+// "Kopieren": the chosen archive copied byte for byte into another
+// directory under its own name.
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "archive/archive_ops.h"
+#include "pack/notices.h"
+#include "pack/runner.h"
+#include "platform/dos/dos.h"
+#include "platform/toolkit/toolkit.h"
+#include "platform/video/text_output.h"
+#include "shell/help.h"
+#include "shell/texts.h"
+
+namespace zb {
+
+namespace {
+
+constexpr int kHelpCopyTarget = 7;
+
+// Whether two DOS paths name one file: the same host path after resolution
+// (letter case and aliases resolved, two drives bound to one directory), or
+// one file reached through a link.
+bool SameFile(const dos::Dos& dos, const std::string& a, const std::string& b) {
+  dos::Resolved ra = dos.Resolve(a);
+  dos::Resolved rb = dos.Resolve(b);
+  if (ra.error != dos::kOk || rb.error != dos::kOk || !ra.exists || !rb.exists) return false;
+  if (ra.host == rb.host) return true;
+  std::error_code ec;
+  return std::filesystem::equivalent(ra.host, rb.host, ec);
+}
+
+// Block copy through the one 2048-byte buffer, up to the end of the source
+// or the first short write (a full disk). Returns a DOS error of a read or
+// write, or 0.
+int CopyBlocks(dos::Dos& dos, dos::FileHandle source, dos::FileHandle target) {
+  static uint8_t buffer[2048];
+  uint16_t got = 0;
+  uint16_t written = 0;
+  do {
+    if (int err = dos.Read(source, buffer, sizeof buffer, got); err != dos::kOk) return err;
+    if (got == 0) break;
+    if (int err = dos.Write(target, buffer, got, written); err != dos::kOk) return err;
+  } while (written == got);
+  return dos::kOk;
+}
+
+}  // namespace
+
+void CopyArchive(Program& p) {
+  ProgramState& s = p.state;
+  toolkit::Toolkit& tk = p.tk;
+  const std::string file = s.ArchiveNamePart + s.ArchiveExtPart;
+  tk.HideCursor();
+  dos::FileHandle source = 0;
+  if (int err = p.dos.Open(s.ArchivePath, dos::kOpenRead, source); err != dos::kOk) {
+    ShowArchiveError(p, "^Das Archiv " + file + Cp(" kann nicht gelesen werden:|^") + DosErrorText(err));
+    return;
+  }
+  std::string targetDir;
+  InstallHelp(p, kHelpCopyTarget);
+  bool accepted = tk.PromptString(targetDir, 0, 5, 30, "Kopieren nach: ", "", s.ArchivePath, true);
+  targetDir = Cut(targetDir, 255);
+  if (!accepted) {
+    p.dos.Close(source);
+    return;
+  }
+  if (targetDir.empty()) {
+    p.dos.Close(source);
+    NoticeNoCopyTarget(p);
+    return;
+  }
+  if (targetDir.back() == '\\') targetDir.pop_back();
+  p.dos.MkDir(targetDir);  // an existing directory, a drive root: nothing to make
+  targetDir += '\\';
+  const std::string target = targetDir + file;
+
+  // Creating the target would empty the archive itself.
+  if (SameFile(p.dos, s.ArchivePath, target)) {
+    p.dos.Close(source);
+    ShowArchiveError(p, "^Das Archiv " + file + Cp(" liegt schon dort:|^Ziel und Quelle sind dieselbe Datei."));
+    return;
+  }
+  dos::FileHandle dest = 0;
+  if (int err = p.dos.Create(target, dest); err != dos::kOk) {
+    p.dos.Close(source);
+    ShowArchiveError(p, Cp("^Die Kopie kann nicht angelegt werden:|^") + Cut(target, 70) + "|^" +
+                            DosErrorText(err));
+    return;
+  }
+
+  uint32_t size = 0;
+  p.dos.FileSize(source, size);
+  tk.DrawBox(5, 16, 76, 23, 31, 16, toolkit::kFrameSingle);
+  tk.DrawBox(8, 17, 72, 19, 31, 16, toolkit::kFrameSingle);
+  tk.MoveCursor(27, 18);
+  p.out.SetForeground(14);
+  p.out.SetBackground(1);
+  p.out.Write("Kopiere ");
+  p.out.WriteInt(size);
+  p.out.WriteLn(" bytes...");
+  p.out.Normal();
+
+  int err = CopyBlocks(p.dos, source, dest);
+  p.dos.Close(source);
+  p.dos.Close(dest);
+  if (err != dos::kOk) {
+    // A read or write error leaves no half copy behind (a full disk does).
+    p.dos.Delete(target);
+    ShowArchiveError(p, Cp("^Fehler beim Kopieren: ") + DosErrorText(err) +
+                            Cp("|^Die unvollständige Kopie wurde gelöscht."));
+    return;
+  }
+  tk.Tone(220, 200);
+  tk.DrawBox(45, 20, 72, 22, 31, 16, toolkit::kFrameSingle);
+  tk.WriteMarked(50, 18, 31, 16, "~fertig!~");
+  tk.WriteMarked(48, 21, 31, 16, "~Weiter mit ESC-Taste~");
+  WaitForEsc(p);
+}
+
+}  // namespace zb

@@ -1,0 +1,55 @@
+// The archive operations' shared steps: choosing an archive and taking its
+// packer from the extension, the actions on a chosen archive, the listing
+// viewer's parts and the messages for what DOS refuses.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/toolkit/string_list.h"
+#include "shell/state.h"
+
+namespace zb {
+
+// Which rows of the packer-by-extension table an operation uses.
+enum class PackerTable { Full, SfxOnly };
+
+// The file masks of the three pickers.
+inline constexpr std::string_view kActionMask = "*.arj *.lzh *.zip *.rar *.lim *.arc";
+inline constexpr std::string_view kSfxMask = "*.arj *.rar *.lzh ";
+inline constexpr std::string_view kListMask = "*.ARJ *.RAR *.LIM *.ZIP *.LZH *.ARC";
+
+// The picker (no root-directory entry, empty title) over `mask`. Stores the
+// answer in ArchivePath; false when the user left it with Esc. Otherwise the
+// path is split and CurrentPacker taken from `table`, as TakeArchivePath.
+bool ChooseArchive(Program& p, std::string_view mask, PackerTable table);
+// ArchivePath and its parts from `path` (with the "WORK" and ".PAS"
+// replacements); CurrentPacker from the extension, unchanged when the
+// extension is not in `table`.
+void TakeArchivePath(Program& p, const std::string& path, PackerTable table);
+// The packer field of the status line: "PACKER: " and CurrentPacker.
+void WritePackerStatus(Program& p);
+
+// The four actions on the chosen archive (ArchivePath and its parts set).
+void ExtractArchive(Program& p);
+void CopyArchive(Program& p);
+void RenameArchive(Program& p);
+void DeleteArchive(Program& p);
+
+// The listing viewer: ShowListFile names the listing file in ArchivePath and
+// runs BrowseListFile, which loads, tags and shows it.
+void ShowListFile(Program& p);
+void BrowseListFile(Program& p);
+// Tags (status bit kTagBit) every item containing `text`; without
+// `caseSensitive` both sides are compared in capitals.
+void TagLinesContaining(toolkit::StringList& list, std::string_view text, bool caseSensitive);
+
+// A refusal of the program's own: a message box titled " Fehler ".
+void ShowArchiveError(Program& p, const std::string& text);
+// A DOS error code in words (CP437), for those messages.
+std::string DosErrorText(int code);
+// The packer named by CurrentPacker is not in the operation's table: says
+// so and nothing runs.
+void RefuseUnknownPacker(Program& p);
+
+}  // namespace zb

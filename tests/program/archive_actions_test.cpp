@@ -1,0 +1,276 @@
+// The archive choice, the action menu, extraction, rename and delete, and
+// the conversion into a self-extracting program, with the command lines
+// they hand to the runner.
+#include <cstring>
+
+#include "archive_fixture.h"
+#include "shell/help.h"
+#include "shell/operations.h"
+#include "shell/texts.h"
+
+namespace zb {
+namespace {
+
+using testing::ArchiveFixture;
+using video::kKeyEnter;
+using video::kKeyEsc;
+namespace fs = std::filesystem;
+
+class ArchiveActionsTest : public ArchiveFixture {};
+
+TEST_F(ArchiveActionsTest, ChoiceSetsPackerStatusAndExtractionLine) {
+  struct Case { const char* ext; const char* packer; const char* line; } cases[] = {
+      {"ARJ", "ARJ", "ARJ X -Y -VV C:\\WORK\\DATEN.ARJ C:\\WORK\\"},
+      {"LZH", "LHA", "LHA X C:\\WORK\\DATEN.LZH C:\\WORK\\"},
+      {"RAR", "RAR", "RAR X C:\\WORK\\DATEN.RAR C:\\WORK\\"},
+      {"ZIP", "PKZIP", "PKUNZIP -d C:\\WORK\\DATEN.ZIP C:\\WORK\\"},
+      {"ARC", "PKARC", "PKXARC C:\\WORK\\DATEN.ARC C:\\WORK\\"},
+      {"LIM", "LIMIT", "LIMIT e -s -dC:\\WORK\\ C:\\WORK\\DATEN.LIM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ext);
+    const std::string file = std::string("WORK/DATEN.") + c.ext;
+    WriteHost(file, "x");
+    runner.tails.clear();
+    state.MemoryTopCalls.clear();
+    // Picker, action 1, the proposed target C:\WORK (it exists), end message.
+    PickKeys('d');
+    backend.PushKeys({kKeyEnter, kKeyEnter, kKeyEsc});
+    ArchiveActions(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_EQ(state.CurrentPacker, c.packer);
+    EXPECT_EQ(BufferRow(25, 65, 72 + static_cast<int>(strlen(c.packer))),
+              std::string("PACKER: ") + c.packer);
+    ASSERT_EQ(runner.tails.size(), 1u);
+    EXPECT_EQ(runner.tails[0], std::string("/C ") + c.line);
+    EXPECT_EQ(state.MemoryTopCalls, (std::vector<int>{0, 1}));
+    EXPECT_EQ(state.settings.UnpackDir, "");  // emptied after the run
+    EXPECT_TRUE(Shown("Entpacken beendet:  Weiter mit ESC-Taste"));
+    fs::remove(Root() / file);
+  }
+}
+
+TEST_F(ArchiveActionsTest, EscInPickerOrMenuChangesNothing) {
+  WriteHost("WORK/DATEN.RAR", "x");
+  WritePackerStatus(P());
+  backend.PushKey(kKeyEsc);
+  ArchiveActions(P());
+  EXPECT_EQ(state.CurrentPacker, "ARJ");
+  EXPECT_EQ(state.ArchivePath, "");
+  EXPECT_EQ(BufferRow(25, 65, 75), "PACKER: ARJ");
+  for (auto op : {ConvertToSfx, ListArchive}) {
+    backend.PushKey(kKeyEsc);
+    op(P());
+  }
+  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_TRUE(state.MemoryTopCalls.empty());
+
+  // Esc in the action menu: the packer was taken, nothing runs.
+  PickKeys('D');
+  backend.PushKey(kKeyEsc);
+  ArchiveActions(P());
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_EQ(state.CurrentPacker, "RAR");
+  EXPECT_EQ(BufferRow(25, 65, 75), "PACKER: RAR");
+  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_TRUE(HostExists("WORK/DATEN.RAR"));
+}
+
+TEST_F(ArchiveActionsTest, ExtractionTargets) {
+  struct Case { const char* unpackDir; const char* answer; const char* target; const char* created; }
+  cases[] = {
+      {"", "", "C:\\WORK\\", nullptr},              // proposal taken as it is
+      {"C:\\ZIEL", "", "C:\\ZIEL\\", "ZIEL"},        // the setting proposed, made
+      {"", "C:\\NEU\\", "C:\\NEU\\", "NEU"},          // one final backslash dropped for mkdir
+      {"", "C:\\", "C:\\", nullptr},                 // C: cannot be made; C:\ again
+      {"", "c:\\klein", "C:\\KLEIN\\", "KLEIN"},     // typed letters in capitals
+      {"", "C:\\A\\B", "C:\\A\\B\\", nullptr},       // a missing parent: mkdir fails quietly
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Choose("ARCHIV/DATEN.ARJ");
+    runner.tails.clear();
+    state.settings.UnpackDir = c.unpackDir;
+    if (*c.answer) AnswerKeys(30, c.answer); else backend.PushKey(kKeyEnter);
+    backend.PushKey(kKeyEsc);
+    ExtractArchive(P());
+    ASSERT_EQ(runner.tails.size(), 1u);
+    EXPECT_EQ(runner.tails[0], std::string("/C ARJ X -Y -VV C:\\ARCHIV\\DATEN.ARJ ") + c.target);
+    if (c.created) {
+      EXPECT_TRUE(fs::is_directory(Root() / c.created));
+    }
+    EXPECT_EQ(state.settings.UnpackDir, "");
+  }
+  EXPECT_FALSE(HostExists("A"));
+}
+
+TEST_F(ArchiveActionsTest, ExtractionEscOrEmptyAnswerRunsNothing) {
+  Choose("WORK/DATEN.ARJ");
+  P().tk.SaveScreen(2);
+  state.settings.UnpackDir = "C:\\ZIEL";
+  backend.PushKey(kKeyEsc);
+  ExtractArchive(P());
+  AnswerKeys(7, "");
+  backend.PushKey(kKeyEnter);  // the notice
+  ExtractArchive(P());
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_TRUE(Shown("kein \"Verzeichnis\" angegeben"));
+  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_FALSE(HostExists("ZIEL"));
+}
+
+TEST_F(ArchiveActionsTest, RenameNoticesAndConfirmation) {
+  struct Case {
+    const char* confirm;
+    std::vector<int> keys;  // after the prompt's answer
+    const char* answer;     // nullptr: Esc in the prompt
+    const char* shown;
+    bool renamed;
+    int submenuChoice;
+  } cases[] = {
+      {"1", {kKeyEnter}, nullptr, "gleicher \"NAME\" angegeben", false, 1},
+      {"1", {kKeyEnter}, "DATEN", "gleicher \"NAME\" angegeben", false, 1},
+      {"1", {kKeyEnter}, "", "kein \"Name\" angegeben", false, 1},
+      {"1", {'N'}, "NEU", "Datei DATEN.ARJ in NEU.ARJ umbenennen ?", false, 7},
+      {"1", {kKeyEnter, kKeyEsc}, "neu", "Die Datei : DATEN.ARJ wurde in NEU.ARJ umbenannt.. ", true, 1},
+      {"0", {kKeyEsc}, "NEU", "wurde in NEU.ARJ umbenannt..", true, 1},
+      {"", {kKeyEsc}, "NEU", "wurde in NEU.ARJ umbenannt..", true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.confirm) + "/" + (c.answer ? c.answer : "Esc"));
+    fs::remove(Root() / "ARCHIV" / "NEU.ARJ");
+    Choose("ARCHIV/DATEN.ARJ", "inhalt");
+    P().tk.SaveScreen(2);
+    state.settings.ConfirmActions = c.confirm;
+    state.PackSubmenuChoice = 1;
+    if (c.answer) AnswerKeys(5, c.answer); else backend.PushKey(kKeyEsc);
+    backend.PushKeys(c.keys);
+    // The confirmation is the last picture when Nein ends it.
+    RenameArchive(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_TRUE(Shown(c.shown));
+    EXPECT_EQ(HostExists("ARCHIV/NEU.ARJ"), c.renamed);
+    EXPECT_EQ(HostExists("ARCHIV/DATEN.ARJ"), !c.renamed);
+    if (c.renamed) {
+      EXPECT_EQ(ReadHost("ARCHIV/NEU.ARJ"), "inhalt");
+    }
+    EXPECT_EQ(state.PackSubmenuChoice, c.submenuChoice);
+  }
+}
+
+TEST_F(ArchiveActionsTest, RenameResultDisplay) {
+  Choose("ARCHIV/DATEN.ARJ");
+  state.settings.ConfirmActions = "0";
+  AnswerKeys(5, "NEU");
+  backend.PushKey(kKeyEsc);
+  RenameArchive(P());
+  const std::string text = "Die Datei : DATEN.ARJ wurde in NEU.ARJ umbenannt.. ";
+  const int x = 1 + (80 - static_cast<int>(text.size())) / 2;
+  EXPECT_EQ(BufferRow(18, x, x + static_cast<int>(text.size()) - 1), text);
+  EXPECT_EQ(AttrAt(x, 18), 30);
+  EXPECT_EQ(BufferRow(21, 48, 67), "Weiter mit ESC-Taste");
+  EXPECT_EQ(AttrAt(48, 21), 31);
+  ASSERT_EQ(backend.tones.size(), 1u);
+  EXPECT_EQ(backend.tones[0], std::make_pair(220, 200));
+}
+
+TEST_F(ArchiveActionsTest, RenameRefusalsLeaveFilesAsTheyWere) {
+  state.settings.ConfirmActions = "0";
+  // A file of the new name exists: never replaced.
+  Choose("ARCHIV/DATEN.ARJ", "alt");
+  WriteHost("ARCHIV/NEU.ARJ", "andere");
+  AnswerKeys(5, "NEU");
+  backend.PushKey(kKeyEnter);
+  RenameArchive(P());
+  EXPECT_TRUE(Shown("Eine Datei NEU.ARJ gibt es dort schon."));
+  EXPECT_EQ(ReadHost("ARCHIV/NEU.ARJ"), "andere");
+  EXPECT_EQ(ReadHost("ARCHIV/DATEN.ARJ"), "alt");
+  // The archive vanished since it was chosen.
+  fs::remove(Root() / "ARCHIV" / "DATEN.ARJ");
+  AnswerKeys(5, "ANDERS");
+  backend.PushKey(kKeyEnter);
+  RenameArchive(P());
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_TRUE(Shown("DATEN.ARJ wurde nicht umbenannt:"));
+  EXPECT_TRUE(Shown("Datei nicht gefunden"));
+  EXPECT_FALSE(HostExists("ARCHIV/ANDERS.ARJ"));
+  EXPECT_TRUE(backend.tones.empty());
+}
+
+TEST_F(ArchiveActionsTest, DeleteConfirmationHelpAndResult) {
+  Choose("ARCHIV/DATEN.ARJ");
+  state.settings.ConfirmActions = "1";
+  // Nein keeps the archive; the submenu's bar goes to its last item.
+  backend.PushKey('N');
+  DeleteArchive(P());
+  EXPECT_TRUE(HostExists("ARCHIV/DATEN.ARJ"));
+  EXPECT_EQ(state.PackSubmenuChoice, 7);
+  EXPECT_TRUE(Shown(Cp("Das Archiv DATEN.ARJ wirklich löschen ?")));
+  // Hilfe shows its text and asks again; Ok deletes.
+  backend.PushKeys({'H', kKeyEnter, 'O', kKeyEsc});
+  DeleteArchive(P());
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_FALSE(HostExists("ARCHIV/DATEN.ARJ"));
+  const std::string text = Cp("Die Datei : DATEN.ARJ wurde gelöscht.. ");
+  EXPECT_NE(BufferRow(18).find(text), std::string::npos);
+  EXPECT_EQ(BufferRow(21, 48, 67), "Weiter mit ESC-Taste");
+}
+
+TEST_F(ArchiveActionsTest, DeleteWithoutConfirmationAndOfAVanishedFile) {
+  for (const char* confirm : {"0", ""}) {
+    Choose("ARCHIV/DATEN.ARJ");
+    state.settings.ConfirmActions = confirm;
+    backend.PushKey(kKeyEsc);
+    DeleteArchive(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_FALSE(HostExists("ARCHIV/DATEN.ARJ")) << confirm;
+  }
+  // Chosen, then gone: a message, no result display.
+  backend.PushKey(kKeyEnter);
+  DeleteArchive(P());
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_TRUE(Shown(Cp("DATEN.ARJ wurde nicht gelöscht:")));
+  EXPECT_EQ(backend.tones.size(), 2u);  // only the two deletes beeped
+}
+
+TEST_F(ArchiveActionsTest, SfxLinesFollowTheExtension) {
+  struct Case { const char* file; const char* line; } cases[] = {
+      {"WORK/DATEN.ARJ", "/C ARJ y -je1 C:\\WORK\\DATEN.ARJ"},
+      {"WORK/DATEN.LZH", "/C LHA s C:\\WORK\\DATEN.LZH"},
+      {"WORK/DATEN.RAR", "/C RAR s C:\\WORK\\DATEN.RAR"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteHost(c.file, "x");
+    state.CurrentPacker = "RAR";  // the standard packer does not count
+    WritePackerStatus(P());
+    runner.tails.clear();
+    PickKeys('D');
+    backend.PushKey(kKeyEsc);
+    ConvertToSfx(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    ASSERT_EQ(runner.tails.size(), 1u);
+    EXPECT_EQ(runner.tails[0], c.line);
+    EXPECT_EQ(BufferRow(25, 65, 75), "PACKER: RAR");  // the status line is not rewritten
+    EXPECT_EQ(BufferRow(21, 20, 58), "Umpacken beendet:  Weiter mit ESC-Taste");
+    fs::remove(Root() / c.file);
+  }
+}
+
+TEST_F(ArchiveActionsTest, UnknownPackerIsRefused) {
+  // An extension outside the table leaves CurrentPacker; one that has no
+  // line for the operation runs nothing.
+  Choose("WORK/DATEN.ZIP");
+  EXPECT_EQ(state.CurrentPacker, "PKZIP");
+  TakeArchivePath(P(), "C:\\WORK\\DATEN.ZIP", PackerTable::SfxOnly);
+  EXPECT_EQ(state.CurrentPacker, "PKZIP");
+  state.CurrentPacker = "ZOO";
+  backend.PushKey(kKeyEnter);
+  ExtractArchive(P());
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_TRUE(Shown("Unbekannter Packer: ZOO"));
+  EXPECT_TRUE(runner.tails.empty());
+}
+
+}  // namespace
+}  // namespace zb
