@@ -58,9 +58,13 @@ TEST_F(ArchiveCopyTest, TargetAnswersAndReplacement) {
   EXPECT_EQ(ReadHost("DATEN.ARJ"), "neu");
 }
 
+// Open descriptors of the test process: the source must be closed again.
+long OpenFiles() { return std::distance(fs::directory_iterator("/proc/self/fd"), {}); }
+
 TEST_F(ArchiveCopyTest, EscAndEmptyAnswerCreateNothing) {
   Choose("ARCHIV/DATEN.ARJ");
   P().tk.SaveScreen(2);
+  const long before = OpenFiles();
   backend.PushKey(kKeyEsc);
   CopyArchive(P());
   CopyTo("", {kKeyEnter});
@@ -68,8 +72,7 @@ TEST_F(ArchiveCopyTest, EscAndEmptyAnswerCreateNothing) {
   EXPECT_EQ(std::distance(fs::directory_iterator(Root() / "ARCHIV"), {}), 1);
   EXPECT_EQ(std::distance(fs::directory_iterator(Root()), {}), 3);  // ZB, WORK, ARCHIV
   EXPECT_TRUE(backend.tones.empty());
-  // The source was closed again each time: deleting it works.
-  EXPECT_EQ(P().dos.Delete(state.ArchivePath), dos::kOk);
+  EXPECT_EQ(OpenFiles(), before);
 }
 
 TEST_F(ArchiveCopyTest, CopyOntoItselfIsRefused) {
