@@ -1,0 +1,71 @@
+# Every ARJ command line the program builds, through zcmd and the kit's ARJ
+# (Debian's arj with its repairs), checked with arj's own listing and test.
+. "$(dirname "$0")/kit_lib.sh"
+kt_setup
+kt_fixture
+A=$KT/c/ARCHIV
+mkdir -p "$KT/c/ZB"
+# The comment file as the program writes it: CP437, CR LF.
+printf 'Zorbel-Box Archiv\r\nGr\x81\xe1e aus K\x94ln, \x84\x94\x81\r\n' >"$KT/c/ZB/ZORBEL.CMT"
+for i in $(seq 40); do echo y; done >"$KT/yes"
+# arj v: the stored paths, from the "NNN) path" lines (-v: of all volumes).
+names() { arj v "$@" <"$KT/yes" | sed -n 's/^[0-9]\{3\}) //p' | LC_ALL=C sort; }
+tested() { arj t "$@" <"$KT/yes" >/dev/null || kt_fail "$1 does not test"; }
+flat=$(kt_sorted A.TXT B.TXT x 'a;rm -rf x' '$(touch y)')
+tree=$(kt_sorted A.TXT B.TXT SUB/C.TXT x 'a;rm -rf x' '$(touch y)')
+
+# Pack the directory, without and with subdirectories. The fixture holds
+# hidden files, which Debian's arj alone would hang on.
+kt_zcmd 'ARJ A -I1 C:\ARCHIV\FLACH' </dev/null >/dev/null
+tested "$A/FLACH.arj"
+kt_same "ARJ A -I1" "$flat" "$(names "$A/FLACH.arj")"
+kt_zcmd 'ARJ A -R -I1 C:\ARCHIV\BAUM' </dev/null >/dev/null
+kt_same "ARJ A -R -I1" "$tree" "$(names "$A/BAUM.arj")"
+
+# Marked files, trailing blanks and all.
+kt_zcmd 'ARJ A -I1 C:\ARCHIV\NAME A.TXT B.TXT  ' </dev/null >/dev/null
+kt_same "ARJ marked" "$(kt_sorted A.TXT B.TXT)" "$(names "$A/NAME.arj")"
+
+# The comment command, the file named in other letter case than on disk.
+kt_zcmd 'ARJ c -zC:\ZB\zorbel.CMT C:\ARCHIV\BAUM' </dev/null >/dev/null
+arj l "$A/BAUM.arj" </dev/null >"$KT/list"
+grep -qF "$(printf 'Gr\x81\xe1e aus K\x94ln, \x84\x94\x81\r')" "$KT/list" || kt_fail "CP437 comment not stored as it is"
+
+# Listing into the listing file; extraction into the target directory.
+kt_zcmd 'ARJ l C:\ARCHIV\BAUM.ARJ >C:\ARCHIV\zorbel.tmp' </dev/null
+grep -q 'Zorbel-Box Archiv' "$A/zorbel.tmp" && grep -q '^C.TXT ' "$A/zorbel.tmp" || kt_fail "listing incomplete"
+kt_zcmd 'ARJ X -Y -VV C:\ARCHIV\BAUM.ARJ C:\ZIEL\' </dev/null >/dev/null
+for f in A.TXT SUB/C.TXT 'a;rm -rf x' '$(touch y)'; do
+  cmp -s "$KT/c/WORK/$f" "$KT/c/ZIEL/$f" || kt_fail "ARJ X: $f not restored"
+done
+
+# The self-extractor: NAME.EXE beside the archive, which stays as it was,
+# and the program extracts what the archive holds.
+cp "$A/NAME.arj" "$KT/before"
+kt_zcmd 'ARJ y -je1 C:\ARCHIV\NAME.ARJ' </dev/null >/dev/null
+cmp -s "$KT/before" "$A/NAME.arj" || kt_fail "ARJ y -je1 changed the archive"
+mkdir "$KT/sfx"
+(cd "$KT/sfx" && timeout 30 "$A/NAME.EXE" <"$KT/yes" >/dev/null) || kt_fail "NAME.EXE failed"
+cmp -s "$KT/c/WORK/B.TXT" "$KT/sfx/B.TXT" || kt_fail "NAME.EXE did not extract B.TXT"
+if kt_zcmd 'ARJ y -je1 C:\ARCHIV\NAME.ARJ' </dev/null >/dev/null 2>&1; then kt_fail "NAME.EXE overwritten"; fi
+
+# Marked files onto diskettes.
+kt_zcmd 'ARJ A -V1440 a:NAME A.TXT ' <"$KT/yes" >/dev/null
+kt_same "diskette form" A.TXT "$(names "$KT/a/NAME.arj")"
+
+# The backup: about 3 MB that do not compress, in volumes of 1440 KB on A:,
+# arj asking before each next volume; then the same with a work directory.
+head -c 3000000 /dev/urandom >"$KT/c/WORK/SUB/BIG.BIN"
+kt_zcmd 'arj a -r -I1 -v1440 a:BACKUP' <"$KT/yes" >/dev/null
+kt_same "volumes" "$(printf '%s\n' BACKUP.a01 BACKUP.a02 BACKUP.arj)" "$(cd "$KT/a" && ls BACKUP.*)"
+for v in "$KT"/a/BACKUP.*; do
+  [ "$(stat -c %s "$v")" -le $((1440 * 1024)) ] || kt_fail "$v is larger than 1440 KB"
+done
+tested "$KT/a/BACKUP.arj" -v
+kt_same "backup contents" "$(kt_sorted "$tree" SUB/BIG.BIN)" "$(names "$KT/a/BACKUP.arj" -v | uniq)"
+kt_zcmd 'arj a -r -I1 -wC:\TMP -v1440 a:BACKUP2' <"$KT/yes" >/dev/null
+tested "$KT/a/BACKUP2.arj" -v
+[ -z "$(ls -A "$KT/c/TMP")" ] || kt_fail "work directory not cleaned"
+
+kt_untouched
+echo "ARJ: ok"

@@ -1,0 +1,100 @@
+# Shared helpers of the packer kit checks (kit_*.sh): a private program
+# directory with zcmd, the kit and a ZORBEL.DRV binding C: and A: to a
+# temporary tree, and a fixture tree to pack. Sourced by the other scripts;
+# run on its own it checks the kit's shared sh helpers.
+set -euo pipefail
+
+: "${ZB_BIN_DIR:?ZB_BIN_DIR must name the assembled program directory}"
+
+# kt_setup: makes $KT (removed at exit) with $KT/prog (the program
+# directory), C: = $KT/c with C:\WORK (where commands run), C:\ARCHIV and
+# C:\ZIEL, and A: = $KT/a.
+kt_setup() {
+  KT=$(mktemp -d /tmp/zbkit.XXXXXX)
+  trap 'rm -rf "$KT"' EXIT
+  mkdir -p "$KT/prog" "$KT/c/WORK" "$KT/c/ARCHIV" "$KT/c/ZIEL" "$KT/c/TMP" "$KT/a"
+  cp "$ZB_BIN_DIR/zcmd" "$KT/prog/"
+  cp -r "$ZB_BIN_DIR/packers" "$KT/prog/"
+  printf 'C: %s\nA: %s\n' "$KT/c" "$KT/a" >"$KT/prog/ZORBEL.DRV"
+}
+
+# kt_zcmd COMMAND...: runs "zcmd /C COMMAND" in C:\WORK, the words joined
+# with blanks, standard input from /dev/null unless redirected by the
+# caller; a packer that hangs fails the check after a minute.
+kt_zcmd() {
+  (cd "$KT/c/WORK" && timeout 60 "$KT/prog/zcmd" "/C $*")
+}
+
+# kt_fixture: files to pack in C:\WORK: two plain files, a subdirectory,
+# hidden files and a hidden directory, and host names a shell would take
+# apart ("x" must survive them, "y" must never appear).
+kt_fixture() {
+  local w="$KT/c/WORK"
+  printf 'alpha\r\n' >"$w/A.TXT"
+  printf 'beta\r\n' >"$w/B.TXT"
+  mkdir -p "$w/SUB/.git"
+  printf 'gamma\r\n' >"$w/SUB/C.TXT"
+  printf 'hidden\n' >"$w/.profile"
+  printf 'hidden\n' >"$w/SUB/.hidden"
+  printf 'git\n' >"$w/SUB/.git/config"
+  printf 'keep\n' >"$w/x"
+  printf 'semi\n' >"$w/a;rm -rf x"
+  printf 'dollar\n' >"$w/\$(touch y)"
+}
+
+# kt_untouched: nothing a shell could have made of the fixture's names ran.
+kt_untouched() {
+  [ "$(cat "$KT/c/WORK/x")" = keep ] || kt_fail "file x was changed"
+  if find "$KT" -name y | grep -q .; then kt_fail "a file y appeared"; fi
+}
+
+kt_fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# kt_same WHAT EXPECTED ACTUAL
+kt_same() {
+  if [ "$2" != "$3" ]; then
+    printf 'FAIL: %s\n--- expected\n%s\n--- got\n%s\n' "$1" "$2" "$3" >&2
+    exit 1
+  fi
+}
+
+# kt_sorted LINES...: the lines sorted bytewise, one a line.
+kt_sorted() { printf '%s\n' "$@" | LC_ALL=C sort; }
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  kt_setup
+  kt_fixture
+  . "$KT/prog/packers/kit.sh"
+
+  kt_same "extension added" "/x/TOOLS.ZIP" "$(kit_with_ext /x/TOOLS .ZIP)"
+  kt_same "extension kept" "/x/DATEN.zip" "$(kit_with_ext /x/DATEN.zip .ZIP)"
+  kt_same "dot in a directory only" "/x.d/TOOLS.ARC" "$(kit_with_ext /x.d/TOOLS .ARC)"
+  kt_same "name like a switch" "./-D.TXT" "$(kit_operand -D.TXT)"
+  kt_same "name like a list file" "./!L.TXT" "$(kit_operand '!L.TXT')"
+  kt_same "plain name" "A.TXT" "$(kit_operand A.TXT)"
+
+  cd "$KT/c/WORK"
+  : >OLD.ZIP
+  kit_list flat OLD.ZIP
+  kt_same "files of the directory" "$(kt_sorted ./A.TXT ./B.TXT ./x './a;rm -rf x' './$(touch y)')" "$(cat "$kit_list")"
+  kit_list tree NEW.ZIP
+  kt_same "files of the tree" \
+    "$(kt_sorted ./A.TXT ./B.TXT ./OLD.ZIP ./SUB/C.TXT ./x './a;rm -rf x' './$(touch y)')" "$(cat "$kit_list")"
+
+  # Every adapter is there, executable, and sound sh.
+  for p in ARJ LHA PKARC PKUNZIP PKXARC PKZIP RAR; do
+    [ -x "$KT/prog/packers/$p" ] || kt_fail "$p missing"
+    sh -n "$KT/prog/packers/$p" || kt_fail "$p: syntax"
+  done
+
+  # LIMIT has no implementation: the interpreter's message is all there is.
+  status=0
+  out=$(kt_zcmd 'LIMIT A C:\ARCHIV\TOOLS' 2>&1) || status=$?
+  kt_same "LIMIT status" 1 "$status"
+  kt_same "LIMIT message" "Befehl oder Dateiname nicht gefunden"$'\r' "$out"
+  kt_untouched
+  echo "kit helpers: ok"
+fi
