@@ -80,3 +80,29 @@ TEST(ConfigWriter, KeepsLinesBeyondTheStore) {
 
 }  // namespace
 }  // namespace zb
+
+namespace zb {
+namespace {
+
+TEST(ConfigFile, HugeFilesKeepEveryLineAndTheStoresLimits) {
+  std::string tenThousand;
+  for (int i = 0; i < 10000; ++i) tenThousand += "line" + std::to_string(i) + "\r\n";
+  EXPECT_EQ(ReadConfigLines(tenThousand).size(), kReaderLines);
+  std::string out = RewriteConfig(tenThousand, 2, "X");
+  EXPECT_EQ(SplitLines(out, false).size(), 10000u);
+  EXPECT_NE(out.find("line0\r\nX\r\nline2\r\n"), std::string::npos);
+  EXPECT_NE(out.find("line9999\r\n"), std::string::npos);
+
+  std::string megaLine = std::string(1 << 20, 'M') + "\r\nARJ\r\n";
+  auto lines = ReadConfigLines(megaLine);
+  EXPECT_EQ(lines[0], std::string(80, 'M'));
+  EXPECT_EQ(lines[1], "ARJ");
+  EXPECT_EQ(RewriteConfig(megaLine, 2, "LHA"), std::string(80, 'M') + "\r\nLHA\r\n");
+
+  // NUL bytes and CR without LF are ordinary content and line ends.
+  std::string odd("A\0B\rC", 5);
+  EXPECT_EQ(ReadConfigLines(odd), (std::vector<std::string>{std::string("A\0B", 3), "C"}));
+}
+
+}  // namespace
+}  // namespace zb
