@@ -1,3 +1,4 @@
+#!/bin/bash
 # PKARC and PKXARC through zcmd over the real arc, with the command lines
 # the program builds.
 . "$(dirname "$0")/kit_lib.sh"

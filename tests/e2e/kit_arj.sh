@@ -1,3 +1,4 @@
+#!/bin/bash
 # Every ARJ command line the program builds, through zcmd and the kit's ARJ
 # (Debian's arj with its repairs), checked with arj's own listing and test.
 . "$(dirname "$0")/kit_lib.sh"
@@ -7,7 +8,7 @@ A=$KT/c/ARCHIV
 mkdir -p "$KT/c/ZB"
 # The comment file as the program writes it: CP437, CR LF.
 printf 'Zorbel-Box Archiv\r\nGr\x81\xe1e aus K\x94ln, \x84\x94\x81\r\n' >"$KT/c/ZB/ZORBEL.CMT"
-for i in $(seq 40); do echo y; done >"$KT/yes"
+printf 'y\n%.0s' $(seq 40) >"$KT/yes"
 # arj v: the stored paths, from the "NNN) path" lines (-v: of all volumes).
 names() { arj v "$@" <"$KT/yes" | sed -n 's/^[0-9]\{3\}) //p' | LC_ALL=C sort; }
 tested() { arj t "$@" <"$KT/yes" >/dev/null || kt_fail "$1 does not test"; }

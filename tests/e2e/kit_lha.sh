@@ -1,3 +1,4 @@
+#!/bin/bash
 # LHA through zcmd: packing over jlha, listing, testing and extracting
 # over lhasa, with the command lines the program builds.
 . "$(dirname "$0")/kit_lib.sh"

@@ -1,3 +1,4 @@
+#!/bin/bash
 # Shared helpers of the packer kit checks (kit_*.sh): a private program
 # directory with zcmd, the kit and a ZORBEL.DRV binding C: and A: to a
 # temporary tree, and a fixture tree to pack. Sourced by the other scripts;

@@ -1,3 +1,4 @@
+#!/bin/bash
 # RAR through zcmd over unrar-free: listing and extracting a RAR archive
 # built here byte by byte (no free packer writes one), and the clear refusal
 # of what unrar-free cannot do.

@@ -1,3 +1,4 @@
+#!/bin/bash
 # PKZIP and PKUNZIP through zcmd over the real zip and unzip, with the
 # command lines the program builds.
 . "$(dirname "$0")/kit_lib.sh"
