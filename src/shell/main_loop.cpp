@@ -10,32 +10,39 @@
 
 namespace zb {
 
+namespace {
+
+// A menu as both of the program's menus are set up: one pick per line,
+// hotkeys by first capital letter, style 5, five blank columns of margin.
+toolkit::Menu MakeMenu(std::string title, std::vector<std::string> items, int left, int top,
+                       bool escLeaves, toolkit::MenuKeyHook hook) {
+  toolkit::Menu m;
+  m.title = std::move(title);
+  m.items = std::move(items);
+  m.picksPerLine = 1;
+  m.prefixMode = 4;
+  m.left = left;
+  m.top = top;
+  m.style = 5;
+  m.margin = 5;
+  m.escLeaves = escLeaves;
+  m.keyHook = std::move(hook);
+  return m;
+}
+
+}  // namespace
+
 Menus BuildMenus(Program& p) {
   Menus m;
-  m.main.title = " Zorbel-Box V3.2 - Shell f\x81r Packer ";
-  m.main.items = {"Dateien/Verzeichnisse packen ", "Bearbeiten von einem Archiv",
-                  "Umwandeln in eine EXE-Datei", "Archivinhalt betrachten",
-                  "Verzeichnis wechseln", "", "Programm verlassen"};
-  m.main.picksPerLine = 1;
-  m.main.prefixMode = 4;
-  m.main.left = 0;
-  m.main.top = 3;
-  m.main.style = 5;
-  m.main.margin = 5;
-  m.main.escLeaves = false;
-  m.main.keyHook = [&p](int& key, int item, int&) { MainMenuKeyHook(p, key, item); };
-
-  m.pack.title = Cp("Bitte auswählen");
-  m.pack.items = {"Verzeichnis packen", "Einzelne Dateien packen", "Backup auf Diskette(n)",
-                  "Disketten formatieren", "Programm-Einstellungen", "", Cp("Zurück zum Hauptmenü")};
-  m.pack.picksPerLine = 1;
-  m.pack.prefixMode = 4;
-  m.pack.left = 40;
-  m.pack.top = 9;
-  m.pack.style = 5;
-  m.pack.margin = 5;
-  m.pack.escLeaves = true;
-  m.pack.keyHook = [&p](int& key, int item, int&) { PackMenuKeyHook(p, key, item); };
+  m.main = MakeMenu(" Zorbel-Box V3.2 - Shell f\x81r Packer ",
+                    {"Dateien/Verzeichnisse packen ", "Bearbeiten von einem Archiv",
+                     "Umwandeln in eine EXE-Datei", "Archivinhalt betrachten", "Verzeichnis wechseln", "",
+                     "Programm verlassen"},
+                    0, 3, false, [&p](int& key, int item, int&) { MainMenuKeyHook(p, key, item); });
+  m.pack = MakeMenu(Cp("Bitte auswählen"),
+                    {"Verzeichnis packen", "Einzelne Dateien packen", "Backup auf Diskette(n)",
+                     "Disketten formatieren", "Programm-Einstellungen", "", Cp("Zurück zum Hauptmenü")},
+                    40, 9, true, [&p](int& key, int item, int&) { PackMenuKeyHook(p, key, item); });
   return m;
 }
 
