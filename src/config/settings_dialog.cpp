@@ -1,7 +1,112 @@
+// "Programm-Einstellungen": the three directories, the standard packer and
+// the five flags in one form, then the question whether to save them.
+#include <array>
+
+#include "config/config_file.h"
+#include "platform/dos/dos.h"
+#include "platform/toolkit/form.h"
+#include "platform/toolkit/toolkit.h"
 #include "shell/operations.h"
+#include "shell/texts.h"
 
 namespace zb {
 
-void EditSettings(Program&) {}
+namespace {
+
+constexpr size_t kDirChars = 50;
+
+// The radio group's items in screen order, with the CurrentPacker value
+// that selects each and the one it sets (KEIN-PACKER: none).
+struct PackerItem {
+  const char* text;
+  const char* selectedBy;
+  const char* sets;
+};
+constexpr std::array<PackerItem, 7> kPackerItems = {{
+    {" KEIN-PACKER  ", "***", ""},
+    {" ARJ -PACKER  ", "ARJ", "ARJ"},
+    {" RAR -PACKER  ", "RAR", "RAR"},
+    {" LHA -PACKER  ", "LHA", "LHA"},
+    {"PKZIP-PACKER", "PKZIP", "PKZIP"},
+    {"LIMIT-PACKER", "LIMIT", "LIMIT"},
+    {"PKARC-PACKER", "PKARC", "PKARC"},
+}};
+
+// 0 for a name outside the list: no item chosen, and the name is kept.
+int PackerItemFor(const std::string& packer) {
+  for (size_t i = 0; i < kPackerItems.size(); ++i) {
+    if (packer == kPackerItems[i].selectedBy) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+// The check boxes in screen order with their flags and file lines.
+struct FlagItem {
+  const char* text;  // 36 characters, in UTF-8
+  std::string Settings::*flag;
+  int line;
+};
+const std::array<FlagItem, 5> kFlagItems = {{
+    {"Werbung (ZORBEL.CMT) mit einpacken  ", &Settings::AddComment, 7},
+    {"Uhrzeit ein bzw- ausschalten        ", &Settings::ShowClock, 8},
+    {"Sicherheitsabfragen einschalten     ", &Settings::ConfirmActions, 9},
+    {"Beschreibung (File_id.Diz) abfragen ", &Settings::AskDescription, 10},
+    {"Unterverzeichnis-Größe mit einlesen ", &Settings::CountSubdirs, 11},
+}};
+
+enum Field { kPackDirField = 1, kUnpackDirField, kTempDirField, kPackerField, kFlagsField };
+
+}  // namespace
+
+void EditSettings(Program& p) {
+  ProgramState& s = p.state;
+  Settings& set = s.settings;
+  toolkit::Toolkit& tk = p.tk;
+
+  tk.DrawBox(1, 2, 80, 24, 127, 112, toolkit::kFrameSingle);
+  tk.DrawBox(26, 3, 55, 5, 112, 127, toolkit::kFrameSingle);
+  tk.WriteCentered(4, 112, " ZORBEL-Voreinstellungen ");
+  tk.MoveCursor(1, 1);
+
+  // Jump keys: Alt and the letter each label marks (P, E, T, S, A).
+  toolkit::InputForm form;
+  form.AddText(25, 7, static_cast<int>(kDirChars), "~P~ackverzeichnis: ", Cut(set.PackDir, kDirChars));
+  form.AddText(25, 8, static_cast<int>(kDirChars), "~E~ntpackverzeichnis: ", Cut(set.UnpackDir, kDirChars));
+  form.AddText(25, 9, static_cast<int>(kDirChars), "~T~emp-Verzeichnis: ", Cut(set.TempDir, kDirChars));
+  std::vector<std::string> packers;
+  for (const PackerItem& item : kPackerItems) packers.emplace_back(item.text);
+  form.AddRadio(7, 14, 23, "~S~tandart-Packer", 7, 13, packers, PackerItemFor(s.CurrentPacker));
+  // The 36-character texts are wider than the 27 columns of the group; the
+  // group grows to fit them (columns 35 to 74), inside the page's frame.
+  std::vector<std::string> flags;
+  std::vector<bool> marks;
+  for (const FlagItem& item : kFlagItems) {
+    flags.push_back(Cp(item.text));
+    marks.push_back(FlagOn(set.*item.flag));
+  }
+  form.AddChecks(35, 14, 27, "~A~llgemeines", 35, 13, flags, marks);
+  tk.DrawBox(46, 21, 77, 23, 112, 127, toolkit::kFrameSingle);
+  tk.WriteMarked(49, 22, 127, 112, "~~[TAB]~ weiter~ [ESC]~ beenden~");
+
+  // However the form ends, the edits go on to the save question.
+  form.Run(tk, kPackDirField);
+  for (size_t i = 0; i < kFlagItems.size(); ++i) {
+    set.*kFlagItems[i].flag = form.Marked(kFlagsField, static_cast<int>(i) + 1) ? "1" : "";
+  }
+  if (int item = form.Chosen(kPackerField); item != 0) {
+    s.CurrentPacker = kPackerItems[static_cast<size_t>(item - 1)].sets;
+  }
+
+  const int answer =
+      tk.ButtonDialog(" Speichern ", "^Konfiguration Abspeichern?", " ~O~k ", " ~N~ein ", "");
+  if (answer == 1) {
+    SaveConfigLine(p, 1, s.CurrentPacker);
+    SaveConfigLine(p, 3, dos::UpperDos(form.Text(kPackDirField)));
+    SaveConfigLine(p, 2, dos::UpperDos(form.Text(kUnpackDirField)));
+    SaveConfigLine(p, 4, dos::UpperDos(form.Text(kTempDirField)));
+    for (const FlagItem& item : kFlagItems) SaveConfigLine(p, item.line, set.*item.flag);
+  }
+  s.PackSubmenuChoice = 7;
+}
 
 }  // namespace zb

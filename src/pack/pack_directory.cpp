@@ -1,7 +1,47 @@
+// "Verzeichnis packen": the current directory, with or without its
+// subdirectories, into an archive in the target directory.
+#include "archive/archive_ops.h"
+#include "pack/choose_packer.h"
+#include "pack/pack_commands.h"
+#include "pack/pack_prompts.h"
+#include "platform/toolkit/toolkit.h"
+#include "shell/help.h"
 #include "shell/operations.h"
+#include "shell/texts.h"
 
 namespace zb {
 
-void PackDirectory(Program&) {}
+namespace {
+constexpr int kHelpSubdirQuestion = 1;
+
+// The subdirectory question; false on a cancel. The answer stays in
+// SubdirChoice for the runs that do not ask (the preselected item on a cancel).
+bool AskSubdirectories(Program& p) {
+  InstallHelp(p, kHelpSubdirQuestion);
+  toolkit::ChoiceResult choice = p.tk.PromptChoice(0, 5, Cp(" Bitte Wählen"), " Wie packen ",
+                                                   "Ohne Unterverzeichnisse|Mit Unterverzeichnisse", 1);
+  p.state.SubdirChoice = choice.number;
+  return !choice.cancelled;
+}
+}  // namespace
+
+void PackDirectory(Program& p) {
+  ProgramState& s = p.state;
+  p.tk.SaveScreen(2);
+  if (!PackerChosen(p)) return;
+  if (!IsKnownPacker(s.CurrentPacker)) {
+    // A hand-edited ZORBEL.CFG can name any packer; without its switches
+    // the line would be a guess, so nothing runs.
+    RefuseUnknownPacker(p);
+    return;
+  }
+  if (s.SubdirFlag != "0" && !AskSubdirectories(p)) return;
+  if (!AskArchiveName(p)) return;
+  if (!AskTargetDirectory(p)) return;
+  const bool ready = PrepareTargetDirectory(p);
+  s.CommandPrefix = *PackDirectoryPrefix(s.CurrentPacker, s.SubdirChoice);
+  RunPackJob(p, PackDirectoryCommand(s.CurrentPacker, s.CommandPrefix, s.settings.PackDir, s.ArchiveName),
+             true, ready);
+}
 
 }  // namespace zb

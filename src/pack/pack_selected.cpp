@@ -1,7 +1,119 @@
+// "Einzelne Dateien packen": files marked in a list, packed into one
+// archive, or onto diskettes with ARJ for a target on drive A:.
+#include "pack/pack_selected.h"
+
+#include <algorithm>
+#include <new>
+
+#include "archive/archive_ops.h"
+#include "pack/choose_packer.h"
+#include "pack/notices.h"
+#include "pack/pack_commands.h"
+#include "pack/pack_prompts.h"
+#include "platform/dos/dos.h"
+#include "platform/toolkit/toolkit.h"
 #include "shell/operations.h"
+#include "shell/texts.h"
 
 namespace zb {
 
-void PackSelectedFiles(Program&) {}
+namespace {
+constexpr size_t kMarkedChars = 255;
+}  // namespace
+
+bool BuildFileList(Program& p, std::vector<toolkit::ListItem>& list) {
+  p.state.MarkedFiles.clear();
+  list.clear();
+  try {
+    dos::FindState find;
+    // Normal files always match; read-only and archive files by the mask;
+    // hidden and system files stay out.
+    for (int err = p.dos.FindFirst("*.*", dos::kAttrReadOnly | dos::kAttrArchive, find); err == dos::kOk;
+         err = p.dos.FindNext(find)) {
+      if (find.entry.attr & dos::kAttrDirectory) continue;
+      list.push_back({find.entry.name + " ", false});
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  std::sort(list.begin(), list.end(),
+            [](const toolkit::ListItem& a, const toolkit::ListItem& b) { return a.text < b.text; });
+  return true;
+}
+
+void MarkFiles(Program& p) {
+  toolkit::Toolkit& tk = p.tk;
+  std::vector<toolkit::ListItem> list;
+  if (!BuildFileList(p, list)) {
+    tk.MessageBox(" Error ", "Unable to build the list");
+    return;
+  }
+  toolkit::ListWindow window;
+  window.x1 = 5;
+  window.y1 = 3;
+  window.x2 = 24;
+  window.y2 = 18;
+  window.frameStyle = toolkit::kFrameSingle;
+  window.itemWidth = 17;
+  window.marking = true;
+
+  tk.RestoreScreen(1);
+  tk.DrawBox(31, 3, 75, 18, 127, 112, toolkit::kFrameSingle);
+  tk.DrawShadow(31, 3, 75, 18);
+  tk.WriteMarked(35, 4, 112, 112, "ZORBEL-BOX");
+  tk.WriteAt(35, 5, "----------");
+  tk.WriteAt(35, 7, Cp("Mit der Space-Taste können Sie die"));
+  tk.WriteAt(35, 8, "Dateien die Sie packen wollen");
+  tk.WriteAt(35, 9, "Makieren bzw. Demakieren.");
+  tk.WriteAt(35, 10, Cp("Es können zur Zeit 8 Dateien gleich-"));
+  tk.WriteAt(35, 11, "zeitig makiert und gepackt werden.");
+  tk.WriteMarked(35, 13, 112, 112, "STRG-T : Alles Makieren");
+  tk.WriteMarked(35, 14, 112, 112, "STRG-U : Alles Demakieren");
+  tk.WriteMarked(35, 15, 112, 112, "SPACE  : Einzelne Dateien Makieren");
+  tk.WriteMarked(35, 16, 112, 112, "ESC    : Abrechen");
+  WritePackerStatus(p);
+  tk.HideCursor();
+
+  int current = 1;
+  tk.RunList(window, list, current);  // Enter and Esc both keep the marks
+  std::string marked;
+  for (const toolkit::ListItem& item : list) {
+    if (item.marked) marked += item.text;
+  }
+  p.state.MarkedFiles = Cut(marked, kMarkedChars);
+}
+
+void PackSelectedFiles(Program& p) {
+  ProgramState& s = p.state;
+  toolkit::Toolkit& tk = p.tk;
+  tk.SaveScreen(2);
+  if (!PackerChosen(p)) return;
+  MarkFiles(p);
+  if (s.MarkedFiles.empty()) {
+    tk.RestoreScreen(2);
+    NoticeNoFilesMarked(p);
+    return;
+  }
+  tk.RestoreScreen(2);
+  if (!AskArchiveName(p) || !AskTargetDirectory(p)) {
+    tk.RestoreScreen(2);
+    return;
+  }
+  if (IsDisketteTarget(s.settings.PackDir)) {
+    // Onto diskettes: always ARJ, whatever packer is set; nothing to prepare.
+    RunPackJob(p, DisketteMarkedCommand(s.ArchiveName, s.MarkedFiles), false, true);
+    return;
+  }
+  if (!IsKnownPacker(s.CurrentPacker)) {
+    RefuseUnknownPacker(p);
+    tk.RestoreScreen(2);
+    return;
+  }
+  const bool ready = PrepareTargetDirectory(p);
+  s.CommandPrefix = *PackMarkedPrefix(s.CurrentPacker);
+  RunPackJob(p, PackMarkedCommand(s.CurrentPacker, s.CommandPrefix, s.settings.PackDir, s.ArchiveName,
+                                  s.MarkedFiles),
+             true, ready);
+}
 
 }  // namespace zb

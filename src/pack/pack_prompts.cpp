@@ -1,0 +1,81 @@
+#include "pack/pack_prompts.h"
+
+#include "pack/notices.h"
+#include "pack/pack_commands.h"
+#include "pack/runner.h"
+#include "platform/dos/dos.h"
+#include "platform/toolkit/toolkit.h"
+#include "platform/video/text_output.h"
+#include "shell/format.h"
+#include "shell/help.h"
+#include "shell/texts.h"
+
+namespace zb {
+
+namespace {
+constexpr int kHelpArchiveName = 2;
+constexpr int kHelpPackTarget = 4;
+constexpr size_t kArchiveNameChars = 8;
+constexpr size_t kPackDirChars = 60;
+}  // namespace
+
+bool AskArchiveName(Program& p) {
+  ProgramState& s = p.state;
+  InstallHelp(p, kHelpArchiveName);
+  std::string answer;
+  const bool accepted =
+      p.tk.PromptString(answer, 0, 5, 8, "Archivname: ", "", LastPathPart(s.CurrentDir), true);
+  s.ArchiveName = Cut(answer, kArchiveNameChars);
+  if (!accepted) return false;
+  if (s.ArchiveName.empty()) {
+    NoticeNoArchiveName(p);
+    return false;
+  }
+  return true;
+}
+
+bool AskTargetDirectory(Program& p) {
+  std::string& target = p.state.settings.PackDir;
+  if (target.empty()) target = Cut(p.state.CurrentDir, kPackDirChars);
+  InstallHelp(p, kHelpPackTarget);
+  std::string answer;
+  const bool accepted = p.tk.PromptString(answer, 0, 5, 30, "Verzeichnis: ", "", target, true);
+  target = Cut(answer, kPackDirChars);
+  if (!accepted) return false;
+  if (target.empty()) {
+    NoticeNoDirectory(p);
+    return false;
+  }
+  return true;
+}
+
+bool PrepareTargetDirectory(Program& p) {
+  std::string& target = p.state.settings.PackDir;
+  if (!target.empty() && target.back() == '\\') target.pop_back();
+  p.dos.MkDir(target);  // only the last level; an existing directory is the usual case
+  dos::Resolved made = p.dos.Resolve(target.empty() ? "." : target);
+  const bool ready = made.error == dos::kOk && made.exists && !p.dos.FileExists(target);
+  target = Cut(target + "\\", kPackDirChars);
+  return ready;
+}
+
+void RunPackJob(Program& p, const std::string& line, bool withComment, bool targetReady) {
+  ProgramState& s = p.state;
+  OpenPackerWindow(p, 1, 2, 80, 24);
+  SetMemoryTop(p, MemoryMark::HeapTop);
+  if (!targetReady) {
+    // The packer's own complaint follows; this line says why it fails.
+    p.out.WriteLn(Cp("Das Zielverzeichnis ") + s.settings.PackDir +
+                  Cp(" kann nicht angelegt werden."));
+  }
+  RunCommand(p, line);
+  if (withComment && FlagOn(s.settings.AddComment) && PackerTakesComment(s.CurrentPacker)) {
+    RunCommand(p, CommentCommand(s.CurrentPacker, s.ProgramDir, s.settings.PackDir, s.ArchiveName));
+  }
+  ClosePackerWindow(p);
+  s.MarkedFiles.clear();
+  ShowEndMessage(p, 22, "~Packen beendet: ~ Weiter mit ESC-Taste");
+  s.PackSubmenuChoice = 7;
+}
+
+}  // namespace zb

@@ -1,0 +1,34 @@
+// The steps the packing operations share: the archive name and target
+// directory prompts, the preparation of the target, and the run of the pack
+// command (with the archive comment) in the packer window.
+#pragma once
+
+#include <string>
+
+#include "shell/state.h"
+
+namespace zb {
+
+// Asks for the archive name, proposing the last part of CurrentDir. True
+// when a name was accepted (ArchiveName then holds it, cut to 8); false on
+// a cancel, and after NoticeNoArchiveName for an empty name.
+bool AskArchiveName(Program& p);
+
+// Asks for the target directory, proposing PackDir (or CurrentDir when
+// PackDir is empty). True when one was accepted (PackDir then holds it, in
+// memory only); false on a cancel, and after NoticeNoDirectory for an empty
+// answer.
+bool AskTargetDirectory(Program& p);
+
+// Creates the last level of PackDir (errors ignored: it may exist, or its
+// parent may be missing) and leaves PackDir ending in one backslash. True
+// when the target directory is there afterwards.
+bool PrepareTargetDirectory(Program& p);
+
+// Runs `line` in the packer window, then the archive comment when
+// `withComment` is set, AddComment is on and CurrentPacker takes comments;
+// then the end message, and the pack submenu closes. When the target could
+// not be prepared, the window says so before the packer runs.
+void RunPackJob(Program& p, const std::string& line, bool withComment, bool targetReady);
+
+}  // namespace zb
