@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A diskette image formatted through the sector-file back end is a valid
 # FAT12 file system (fsck.fat, mtools) and boots in a PC emulator to the
-# boot message, waits for a key and boots again.
+# boot message, waits for a key and boots again. With ZB_FLOPPY_IMAGE set,
+# a copy of that image (formatted elsewhere, e.g. from the program's menu)
+# is checked instead of one formatted by fmtimage.
 set -u
 
 TOOLS=${ZB_TOOLS_DIR:-${ZB_BIN_DIR:?}/../tools}
@@ -23,12 +25,15 @@ fail() {
   exit 1
 }
 
-[ -x "$FMT" ] || fail "no fmtimage at $FMT"
 IMG=$WORK/A.IMG
-
-# Format over a dirty image, so that nothing passes by accident.
-head -c 1474560 /dev/urandom >"$IMG"
-"$FMT" "$IMG" || fail "fmtimage exit code $?"
+if [ -n "${ZB_FLOPPY_IMAGE:-}" ]; then
+  cp -- "$ZB_FLOPPY_IMAGE" "$IMG" || fail "cannot copy $ZB_FLOPPY_IMAGE"
+else
+  [ -x "$FMT" ] || fail "no fmtimage at $FMT"
+  # Format over a dirty image, so that nothing passes by accident.
+  head -c 1474560 /dev/urandom >"$IMG"
+  "$FMT" "$IMG" || fail "fmtimage exit code $?"
+fi
 [ "$(stat -c %s "$IMG")" = 1474560 ] || fail "image size $(stat -c %s "$IMG")"
 
 # fsck.fat: a boot sector without the extended boot signature reads as one
