@@ -77,13 +77,17 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   kt_same "name like a list file" "./!L.TXT" "$(kit_operand '!L.TXT')"
   kt_same "plain name" "A.TXT" "$(kit_operand A.TXT)"
 
+  # kit_list in subshells, whose exit removes the list file (and keeps the
+  # removal of $KT set above).
   cd "$KT/c/WORK"
   : >OLD.ZIP
-  kit_list flat OLD.ZIP
-  kt_same "files of the directory" "$(kt_sorted ./A.TXT ./B.TXT ./x './a;rm -rf x' './$(touch y)')" "$(cat "$kit_list")"
-  kit_list tree NEW.ZIP
+  kt_same "files of the directory" "$(kt_sorted ./A.TXT ./B.TXT ./x './a;rm -rf x' './$(touch y)')" \
+    "$(kit_list flat OLD.ZIP && cat "$kit_list")"
   kt_same "files of the tree" \
-    "$(kt_sorted ./A.TXT ./B.TXT ./OLD.ZIP ./SUB/C.TXT ./x './a;rm -rf x' './$(touch y)')" "$(cat "$kit_list")"
+    "$(kt_sorted ./A.TXT ./B.TXT ./OLD.ZIP ./SUB/C.TXT ./x './a;rm -rf x' './$(touch y)')" \
+    "$(kit_list tree NEW.ZIP && cat "$kit_list")"
+  list=$(kit_list flat OLD.ZIP && echo "$kit_list")
+  [ ! -e "$list" ] || kt_fail "list file left behind"
 
   # Every adapter is there, executable, and sound sh.
   for p in ARJ LHA PKARC PKUNZIP PKXARC PKZIP RAR; do
