@@ -13,6 +13,7 @@ unprotect() {
   if [ -n "$RO_MOUNT" ]; then umount "$RO_MOUNT" 2>/dev/null || true; fi
 }
 trap 'unprotect; zb_cleanup' EXIT
+trap 'exit 1' INT TERM HUP
 
 # Back to the main menu after a format, then the program ends.
 quit_program() {
