@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/video/cp437.h"
+#include "platform/codepage/cp437.h"
 
 namespace zb {
 
-inline std::string Cp(std::string_view utf8) { return video::Cp437FromUtf8(utf8); }
+inline std::string Cp(std::string_view utf8) { return codepage::Cp437FromUtf8(utf8); }
 
 }  // namespace zb

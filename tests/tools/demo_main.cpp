@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "platform/video/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "platform/video/keys.h"
 #include "platform/video/screen.h"
 #include "platform/video/terminal.h"
@@ -50,7 +50,7 @@ int Run() {
     const uint8_t shade[] = {0xB0, 0xB1, 0xB2, 0xDB};
     for (int x = 0; x < 10; ++x) s.At(2 + i * 10 + x, 9) = Cell{shade[i], static_cast<uint8_t>(0x1A + i)};
   }
-  Put(s, 2, 11, 0x1E, Cp437FromUtf8("Grüße äöü ß"));
+  Put(s, 2, 11, 0x1E, zb::codepage::Cp437FromUtf8("Grüße äöü ß"));
   Put(s, 2, 22, 0x17, "Eine Taste zeigt ihren Code; Esc zweimal beendet.");
   s.cursor = {2, 14};
 

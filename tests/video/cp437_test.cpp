@@ -1,10 +1,10 @@
-#include "platform/video/cp437.h"
+#include "platform/codepage/cp437.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace zb::video {
+namespace zb::codepage {
 namespace {
 
 TEST(Cp437, EveryByteRoundTripsThroughUnicode) {
@@ -73,4 +73,4 @@ TEST(Utf8ToCp437, ChildOutputDecoding) {
 }
 
 }  // namespace
-}  // namespace zb::video
+}  // namespace zb::codepage

@@ -1,38 +1,12 @@
-#include <iconv.h>
+#include <string>
 
-#include <array>
-
+#include "platform/codepage/cp437.h"
 #include "platform/pty/pty.h"
 #include "platform/video/keys.h"
 
 namespace zb::pty {
-namespace {
 
 namespace k = zb::video;
-
-// UTF-8 forms of the CP437 characters 128..255, converted once.
-const std::array<std::string, 128>& HighCp437() {
-  static const std::array<std::string, 128> table = [] {
-    std::array<std::string, 128> t;
-    iconv_t cd = iconv_open("UTF-8", "IBM437");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return t;
-    for (int c = 0; c < 128; ++c) {
-      char in = static_cast<char>(128 + c);
-      char out[8];
-      char* inPtr = &in;
-      char* outPtr = out;
-      size_t inLeft = 1, outLeft = sizeof out;
-      if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) {
-        t[c].assign(out, static_cast<size_t>(outPtr - out));
-      }
-    }
-    iconv_close(cd);
-    return t;
-  }();
-  return table;
-}
-
-}  // namespace
 
 std::string KeyToBytes(int dosKey) {
   switch (dosKey) {
@@ -66,7 +40,7 @@ std::string KeyToBytes(int dosKey) {
     return std::string(1, static_cast<char>(dosKey));
   }
   if (dosKey >= 32 && dosKey < 127) return std::string(1, static_cast<char>(dosKey));
-  if (dosKey >= 128 && dosKey < 256) return HighCp437()[static_cast<size_t>(dosKey - 128)];
+  if (dosKey >= 128 && dosKey < 256) return codepage::Utf8FromCp437(std::string(1, static_cast<char>(dosKey)));
   return "";
 }
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/video/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "platform/video/keys.h"
 
 namespace zb::video {
@@ -104,7 +104,7 @@ void KeyDecoder::FeedChar(int cp, std::vector<int>& keys) {
   } else if (cp < 0x20) {
     keys.push_back(cp);  // Enter, Tab and Ctrl+letter as they come
   } else {
-    int c = Cp437FromUnicode(static_cast<char32_t>(cp));
+    int c = codepage::Cp437FromUnicode(static_cast<char32_t>(cp));
     // A glyph of the control range typed as a character would act as a
     // control key: refused like any character without a CP437 form.
     keys.push_back(c >= 0x20 ? c : kRefused);

@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/video/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "platform/video/keys.h"
 #include "platform/video/term_colors.h"
 
@@ -269,7 +269,7 @@ void TerminalBackend::DrawRows(bool all) {
         im.pairOf[c.attr] = color_ ? im.Pair(s.fg, s.bg) : 0;
         im.styled[c.attr] = true;
       }
-      wchar_t wc[2] = {static_cast<wchar_t>(c.ch == 0 ? U' ' : UnicodeFromCp437(c.ch)), 0};
+      wchar_t wc[2] = {static_cast<wchar_t>(c.ch == 0 ? U' ' : codepage::UnicodeFromCp437(c.ch)), 0};
       cchar_t cc;
       setcchar(&cc, wc, im.attrs[c.attr], im.pairOf[c.attr], nullptr);
       mvwadd_wch(stdscr, y, x, &cc);  // the bottom-right cell reports ERR but is written

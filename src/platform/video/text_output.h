@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/video/cp437.h"
+#include "platform/codepage/cp437.h"
 #include "platform/video/screen.h"
 
 namespace zb::video {
@@ -78,7 +78,7 @@ class TextOutput {
   Rect win_;
   uint8_t attr_;
   uint8_t normal_;
-  Utf8ToCp437 decoder_;
+  codepage::Utf8ToCp437 decoder_;
 };
 
 }  // namespace zb::video

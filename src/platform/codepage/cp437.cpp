@@ -1,10 +1,10 @@
-#include "platform/video/cp437.h"
+#include "platform/codepage/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 
-namespace zb::video {
+namespace zb::codepage {
 
 namespace {
 
@@ -134,4 +134,4 @@ std::string Utf8FromCp437(std::string_view cp437) {
   return out;
 }
 
-}  // namespace zb::video
+}  // namespace zb::codepage
