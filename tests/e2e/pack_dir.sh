@@ -55,4 +55,26 @@ zb_keys Escape
 zb_wait_for "Programm verlassen"
 # The choice lasted for that visit only: back from the menu, no packer again.
 zb_wait_for "PACKER: ***"
+
+# With the description question on, the editor comes first; the saved
+# FILE_ID.DIZ goes into the archive with the other files.
+zb_tmux kill-server 2>/dev/null || true
+zb_config ARJ "" 'C:\ARCHIV' "" "" "" 0 0 1 1 0
+zb_start "$ZB_TREE/TOOLS"
+zb_wait_for "Dateien/Verzeichnisse packen"
+zb_keys d; zb_wait_for "Verzeichnis packen"
+zb_keys v; zb_wait_for "PROGRAMM-BESCHREIBUNG"
+zb_keys -l 'Werkzeuge'; zb_keys Tab; zb_keys -l 'zum Testen'; zb_keys Escape
+zb_wait_for "FILE_ID.DIZ  Abspeichern?"; zb_keys Enter
+zb_wait_for "Wie packen"; zb_keys Enter
+zb_wait_for "Archivname:"; for ((i = 0; i < 10; i++)); do zb_keys BSpace; done
+zb_keys -l 'mitdiz'; zb_keys Enter
+zb_wait_for "Verzeichnis:"; zb_keys Enter
+zb_wait_for "Packen beendet" 30
+printf 'Werkzeuge\r\nzum Testen\r\n\r\n\r\n\r\n' | cmp - "$ZB_TREE/TOOLS/FILE_ID.DIZ" || zb_fail "FILE_ID.DIZ differs"
+archive=$(find "$ZB_TREE/ARCHIV" -maxdepth 1 -iname MITDIZ.ARJ)
+[ -s "$archive" ] || zb_fail "no MITDIZ.ARJ"
+arj l "$archive" | grep -q "FILE_ID.DIZ" || zb_fail "FILE_ID.DIZ not packed"
+zb_keys Escape
+zb_wait_for "Programm verlassen"
 echo "PASS"

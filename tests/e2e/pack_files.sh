@@ -55,4 +55,19 @@ names=$(lzh_names "$archive")
 find "$ZB_TMP" -name 'PWNED*' | grep -q . && zb_fail "a part of the file name ran as a command"
 zb_keys Escape
 zb_wait_for "Programm verlassen"
+# A target on A: packs the marked files onto diskettes with ARJ, whatever
+# the standard packer: the archive lands in the folder bound to A:.
+zb_keys d; zb_wait_for "Einzelne Dateien packen"
+zb_keys e; zb_wait_for "SPACE  : Einzelne Dateien Makieren"
+zb_keys Down Space Enter                      # BRIEF2
+zb_wait_for "Archivname:"; zb_keys Enter
+zb_wait_for "Verzeichnis:"
+for ((i = 0; i < 40; i++)); do zb_keys BSpace; done
+zb_keys -l 'a:\'; zb_keys Enter
+zb_wait_for "Packen beendet" 30
+archive=$(find "$ZB_PROG/A" -maxdepth 1 -iname BRIEFE.ARJ)
+[ -s "$archive" ] || zb_fail "no BRIEFE.ARJ on A:"
+arj l "$archive" | grep -q "BRIEF2.TXT" || zb_fail "BRIEF2.TXT not on the diskette"
+zb_keys Escape
+zb_wait_for "Programm verlassen"
 echo "PASS"
