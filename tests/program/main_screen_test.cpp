@@ -79,3 +79,36 @@ TEST_F(MainScreen, EscMovesBarToExitThenEnterEnds) {
 
 }  // namespace
 }  // namespace zb
+
+#include <atomic>
+#include <thread>
+
+namespace zb {
+namespace {
+
+TEST_F(MainScreen, TreeWalkSurvivesFilesAndDirectoriesVanishing) {
+  for (int d = 0; d < 40; ++d)
+    for (int f = 0; f < 10; ++f) WriteHost("WORK/D" + std::to_string(d) + "/SUB/F" + std::to_string(f), "1234");
+  const std::string start = P().dos.CurrentDirectory();
+  std::atomic<bool> stop{false};
+  std::thread remover([&] {
+    for (int d = 0; d < 40 && !stop; ++d) {
+      std::error_code ec;
+      fs::remove_all(Root() / "WORK" / ("D" + std::to_string(d)), ec);
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+  });
+  for (int i = 0; i < 30; ++i) {
+    SumDirTree(P());
+    ASSERT_EQ(P().dos.CurrentDirectory(), start) << "walk " << i;
+    ASSERT_GE(state.DirSize, 0);
+    ASSERT_LE(state.DirSize, 40 * 10 * 4);
+  }
+  stop = true;
+  remover.join();
+  SumDirTree(P());
+  EXPECT_EQ(state.DirSize, 0);
+}
+
+}  // namespace
+}  // namespace zb
