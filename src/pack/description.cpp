@@ -7,7 +7,6 @@
 #include "platform/toolkit/form.h"
 #include "platform/toolkit/toolkit.h"
 #include "shell/operations.h"
-#include "shell/texts.h"
 
 namespace zb {
 
