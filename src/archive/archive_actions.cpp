@@ -104,10 +104,10 @@ void RenameArchive(Program& p) {
   if (int err = p.dos.Rename(s.ArchivePath, target); err != dos::kOk) {
     // Rename never replaces: the archive and the other file stay as they are.
     if (p.dos.Resolve(target).exists) {
-      ShowArchiveError(p, Cp("^Eine Datei ") + newFile + Cp(" gibt es dort schon.|^") + oldFile +
+      ShowError(p, Cp("^Eine Datei ") + newFile + Cp(" gibt es dort schon.|^") + oldFile +
                               Cp(" wurde nicht umbenannt."));
     } else {
-      ShowArchiveError(p, "^" + oldFile + Cp(" wurde nicht umbenannt:|^") + DosErrorText(err));
+      ShowError(p, "^" + oldFile + Cp(" wurde nicht umbenannt:|^") + DosErrorText(err));
     }
     return;
   }
@@ -132,7 +132,7 @@ void DeleteArchive(Program& p) {
     err = p.dos.Delete(s.ArchivePath);
   }
   if (err != dos::kOk) {
-    ShowArchiveError(p, "^" + file + Cp(" wurde nicht gelöscht:|^") + DosErrorText(err));
+    ShowError(p, "^" + file + Cp(" wurde nicht gelöscht:|^") + DosErrorText(err));
     return;
   }
   ShowDone(p, "Die Datei : " + file + Cp(" wurde gelöscht.. "));

@@ -27,31 +27,4 @@ bool ChooseArchive(Program& p, std::string_view mask, PackerTable table) {
   return true;
 }
 
-void WritePackerStatus(Program& p) {
-  p.tk.WriteMarked(65, 25, 30, 31, "~PACKER: ~" + p.state.CurrentPacker);
-}
-
-void ShowArchiveError(Program& p, const std::string& text) { p.tk.MessageBox(" Fehler ", text); }
-
-std::string DosErrorText(int code) {
-  switch (code) {
-    case 2: return Cp("Datei nicht gefunden");
-    case 3: return Cp("Verzeichnis nicht gefunden");
-    case 4: return Cp("zu viele offene Dateien");
-    case 5: return Cp("Zugriff verweigert");
-    case 15: return Cp("ungültiges Laufwerk");
-    case 17: return Cp("anderes Laufwerk");
-    case 19: return Cp("Datenträger schreibgeschützt");
-    case 21: return Cp("Laufwerk nicht bereit");
-    case 29: return Cp("Schreibfehler");
-    case 30: return Cp("Lesefehler");
-    case 80: return Cp("Datei existiert bereits");
-    default: return Cp("DOS-Fehler ") + std::to_string(code);
-  }
-}
-
-void RefuseUnknownPacker(Program& p) {
-  ShowArchiveError(p, Cp("^Unbekannter Packer: ") + p.state.CurrentPacker);
-}
-
 }  // namespace zb

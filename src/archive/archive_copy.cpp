@@ -55,7 +55,7 @@ void CopyArchive(Program& p) {
   tk.HideCursor();
   dos::FileHandle source = 0;
   if (int err = p.dos.Open(s.ArchivePath, dos::kOpenRead, source); err != dos::kOk) {
-    ShowArchiveError(p, "^Das Archiv " + file + Cp(" kann nicht gelesen werden:|^") + DosErrorText(err));
+    ShowError(p, "^Das Archiv " + file + Cp(" kann nicht gelesen werden:|^") + DosErrorText(err));
     return;
   }
   std::string targetDir;
@@ -79,13 +79,13 @@ void CopyArchive(Program& p) {
   // Creating the target would empty the archive itself.
   if (SameFile(p.dos, s.ArchivePath, target)) {
     p.dos.Close(source);
-    ShowArchiveError(p, "^Das Archiv " + file + Cp(" liegt schon dort:|^Ziel und Quelle sind dieselbe Datei."));
+    ShowError(p, "^Das Archiv " + file + Cp(" liegt schon dort:|^Ziel und Quelle sind dieselbe Datei."));
     return;
   }
   dos::FileHandle dest = 0;
   if (int err = p.dos.Create(target, dest); err != dos::kOk) {
     p.dos.Close(source);
-    ShowArchiveError(p, Cp("^Die Kopie kann nicht angelegt werden:|^") + Cut(target, 70) + "|^" +
+    ShowError(p, Cp("^Die Kopie kann nicht angelegt werden:|^") + Cut(target, 70) + "|^" +
                             DosErrorText(err));
     return;
   }
@@ -108,7 +108,7 @@ void CopyArchive(Program& p) {
   if (err != dos::kOk) {
     // A read or write error leaves no half copy behind (a full disk does).
     p.dos.Delete(target);
-    ShowArchiveError(p, Cp("^Fehler beim Kopieren: ") + DosErrorText(err) +
+    ShowError(p, Cp("^Fehler beim Kopieren: ") + DosErrorText(err) +
                             Cp("|^Die unvollständige Kopie wurde gelöscht."));
     return;
   }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/toolkit/string_list.h"
+#include "pack/messages.h"
 #include "shell/state.h"
 
 namespace zb {
@@ -27,8 +28,6 @@ bool ChooseArchive(Program& p, std::string_view mask, PackerTable table);
 // replacements); CurrentPacker from the extension, unchanged when the
 // extension is not in `table`.
 void TakeArchivePath(Program& p, const std::string& path, PackerTable table);
-// The packer field of the status line: "PACKER: " and CurrentPacker.
-void WritePackerStatus(Program& p);
 
 // The four actions on the chosen archive (ArchivePath and its parts set).
 void ExtractArchive(Program& p);
@@ -43,13 +42,5 @@ void BrowseListFile(Program& p);
 // Tags (status bit kTagBit) every item containing `text`; without
 // `caseSensitive` both sides are compared in capitals.
 void TagLinesContaining(toolkit::StringList& list, std::string_view text, bool caseSensitive);
-
-// A refusal of the program's own: a message box titled " Fehler ".
-void ShowArchiveError(Program& p, const std::string& text);
-// A DOS error code in words (CP437), for those messages.
-std::string DosErrorText(int code);
-// The packer named by CurrentPacker is not in the operation's table: says
-// so and nothing runs.
-void RefuseUnknownPacker(Program& p);
 
 }  // namespace zb

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "archive/archive_ops.h"
+#include "pack/messages.h"
 #include "pack/pack_commands.h"
 #include "platform/toolkit/toolkit.h"
 #include "shell/help.h"

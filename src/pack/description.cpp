@@ -2,7 +2,7 @@
 // editor that runs before packing when the settings ask for it.
 #include "pack/description.h"
 
-#include "archive/archive_ops.h"
+#include "pack/messages.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/form.h"
 #include "platform/toolkit/toolkit.h"
@@ -75,7 +75,7 @@ void EditDescription(Program& p) {
     // Written whole or not at all: a half file would be packed from now on,
     // since the editor leaves an existing description alone.
     if (int err = p.dos.ReplaceFile("FILE_ID.DIZ", DescriptionFileBytes(s.DescriptionLines)); err != dos::kOk) {
-      ShowArchiveError(p, "^FILE_ID.DIZ wurde nicht geschrieben:|^" + DosErrorText(err));
+      ShowError(p, "^FILE_ID.DIZ wurde nicht geschrieben:|^" + DosErrorText(err));
     }
   }
   s.PackSubmenuChoice = 7;

@@ -1,6 +1,6 @@
 // "Verzeichnis packen": the current directory, with or without its
 // subdirectories, into an archive in the target directory.
-#include "archive/archive_ops.h"
+#include "pack/messages.h"
 #include "pack/choose_packer.h"
 #include "pack/pack_commands.h"
 #include "pack/pack_prompts.h"

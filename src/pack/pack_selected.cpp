@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <new>
 
-#include "archive/archive_ops.h"
+#include "pack/messages.h"
 #include "pack/choose_packer.h"
 #include "pack/notices.h"
 #include "pack/pack_commands.h"
