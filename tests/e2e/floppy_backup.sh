@@ -3,7 +3,7 @@
 # several volumes of at most one 1.44 MB diskette each, which arj tests and
 # extracts whole again. arj asks before every further volume; the user
 # answers in the packer window.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.bash"
 zb_setup
 command -v arj >/dev/null || { echo "SKIP: arj is not installed"; exit 0; }
 

@@ -1,6 +1,6 @@
 # The main screen, both menus, the help keys and the exit codes with the
 # real program in tmux.
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.bash"
 zb_setup
 mkdir -p "$ZB_TREE/work/sub"
 printf '%01000d' 0 > "$ZB_TREE/work/a.txt"
