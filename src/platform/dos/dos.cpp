@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 
@@ -53,20 +54,29 @@ std::string JoinDos(char drive, const std::vector<std::string>& dos) {
   return out;
 }
 
-// The entries of a host directory with their DOS names; false when the
-// directory cannot be read.
-bool ListDir(const std::string& host, std::vector<DirName>& out) {
-  DIR* d = opendir(host.c_str());
-  if (!d) return false;
+// The entries of an open host directory with their DOS names.
+void ListDir(DIR* d, std::vector<DirName>& out) {
   std::vector<std::string> names;
   while (dirent* e = readdir(d)) {
     std::string_view n = e->d_name;
     if (n != "." && n != "..") names.emplace_back(n);
   }
-  closedir(d);
   out = AssignDosNames(std::move(names));
-  return true;
 }
+
+// An open host directory: the handle to look at entries relative to it, and
+// what fstat said about it.
+struct OpenDir {
+  DIR* dir = nullptr;
+  struct stat st {};
+  OpenDir() = default;
+  OpenDir(const OpenDir&) = delete;
+  OpenDir& operator=(const OpenDir&) = delete;
+  ~OpenDir() {
+    if (dir) closedir(dir);
+  }
+  int Fd() const { return dirfd(dir); }
+};
 
 // A host name in upper case for comparisons: ASCII letters and the UTF-8
 // forms of the Latin-1 letters (so "ändern" meets a typed "ÄNDERN").
@@ -105,10 +115,37 @@ std::string_view TrimBlanks(std::string_view s) {
   return s;
 }
 
+// What the read-only bit of a directory's files depends on besides each
+// file itself: who we are (access() goes by the real user) and whether the
+// directory's medium takes writes at all. Unknown: ask the host per file.
+struct WriteView {
+  bool known = false;
+  uid_t uid = 0;
+  bool mediumReadOnly = false;
+};
+
+WriteView ViewOf(int dirFd) {
+  WriteView v;
+  struct statvfs vfs {};
+  if (fstatvfs(dirFd, &vfs) != 0) return v;
+  static const uid_t uid = getuid();
+  v.known = true;
+  v.uid = uid;
+  v.mediumReadOnly = (vfs.f_flag & ST_RDONLY) != 0;
+  return v;
+}
+
 // Writable by us in the DOS sense: a file without any write permission bit
 // is read-only also for the superuser, who could otherwise write anything.
-bool IsReadOnly(const std::string& host, const struct stat& st) {
-  return (st.st_mode & 0222) == 0 || access(host.c_str(), W_OK) != 0;
+// Our own file with its owner's write bit can only be refused by its medium
+// or its immutable flag, so the host is asked about the other files only (a
+// tree walk looks at every file).
+bool IsReadOnly(int dirFd, const char* path, const struct statx& st, const WriteView& view) {
+  if ((st.stx_mode & 0222) == 0) return true;
+  if (view.known && st.stx_uid == view.uid && (st.stx_mode & 0200) &&
+      (st.stx_attributes_mask & STATX_ATTR_IMMUTABLE))
+    return view.mediumReadOnly || (st.stx_attributes & STATX_ATTR_IMMUTABLE);
+  return faccessat(dirFd, path, W_OK, 0) != 0;
 }
 
 // Whether an existing file may be changed: kOk, kErrAccessDenied for a
@@ -136,32 +173,38 @@ void PackDosTime(time_t t, uint16_t& date, uint16_t& time) {
   time = static_cast<uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
 }
 
-// The DOS view of one host entry; false when it vanished meanwhile.
-bool MakeEntry(const std::string& host, const std::string& hostName, const std::string& dosName,
-               FindEntry& e) {
-  struct stat ls {};
-  if (lstat(host.c_str(), &ls) != 0) return false;
-  struct stat st = ls;
+// The DOS view of one host entry, `path` taken relative to the directory
+// `dirFd` (AT_FDCWD: as it stands); false when it vanished meanwhile. A
+// tree walk looks at every entry, so each is found from its directory
+// rather than by its whole path. `view` belongs to that directory.
+bool MakeEntry(int dirFd, const char* path, const std::string& hostName, const std::string& dosName,
+               FindEntry& e, const WriteView& view = {}) {
+  constexpr unsigned kWant = STATX_TYPE | STATX_MODE | STATX_UID | STATX_SIZE | STATX_MTIME;
+  struct statx ls {};
+  if (statx(dirFd, path, AT_SYMLINK_NOFOLLOW, kWant, &ls) != 0) return false;
+  struct statx st = ls;
   uint8_t attr = 0;
-  if (S_ISLNK(ls.st_mode)) {
-    if (stat(host.c_str(), &st) != 0)
+  const bool link = S_ISLNK(ls.stx_mode);
+  if (link) {
+    if (statx(dirFd, path, 0, kWant, &st) != 0)
       attr = kAttrSystem;  // a dangling link
-    else if (S_ISDIR(st.st_mode))
+    else if (S_ISDIR(st.stx_mode))
       attr = kAttrDirectory | kAttrSystem;  // never entered by a tree walk
-    else if (S_ISREG(st.st_mode))
+    else if (S_ISREG(st.stx_mode))
       attr = kAttrArchive;
     else
       attr = kAttrSystem;
-  } else if (S_ISDIR(ls.st_mode)) {
+  } else if (S_ISDIR(ls.stx_mode)) {
     attr = kAttrDirectory;
-  } else if (S_ISREG(ls.st_mode)) {
+  } else if (S_ISREG(ls.stx_mode)) {
     attr = kAttrArchive;
   } else {
     attr = kAttrSystem;
   }
   if (attr & kAttrArchive) {
-    if (IsReadOnly(host, st)) attr |= kAttrReadOnly;
-    e.size64 = static_cast<uint64_t>(st.st_size);
+    // A link's target may lie on another medium.
+    if (IsReadOnly(dirFd, path, st, link ? WriteView{} : view)) attr |= kAttrReadOnly;
+    e.size64 = static_cast<uint64_t>(st.stx_size);
   } else {
     e.size64 = 0;
   }
@@ -169,7 +212,7 @@ bool MakeEntry(const std::string& host, const std::string& hostName, const std::
   e.name = dosName;
   e.attr = attr;
   e.size = e.size64 > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(e.size64);
-  PackDosTime(st.st_mtime, e.date, e.time);
+  PackDosTime(static_cast<time_t>(st.stx_mtime.tv_sec), e.date, e.time);
   return true;
 }
 
@@ -252,6 +295,7 @@ struct Dos::Impl {
     char drive = 0;
     std::vector<std::string> host, dos;
     bool exists = false;
+    struct stat st {};  // of the last component (lstat), when it exists
     const DriveBinding* binding = nullptr;
     std::string HostPath() const { return JoinHost(binding->hostDir, host); }
   };
@@ -262,14 +306,91 @@ struct Dos::Impl {
     return nullptr;
   }
 
+  // Listings of directories read a moment ago. A walk lists a directory and
+  // then enters its subdirectories by their aliases, each of which needs the
+  // listing again to find the host name; reading it anew every time would
+  // cost more than the walk itself. A listing is used again only while the
+  // directory is unchanged (device, inode, change and modification times),
+  // only for a short while (a file system that does not keep directory
+  // times cannot fool it for long), and only if the directory had not been
+  // changed within a few seconds before it was read (a change within the
+  // same tick of a coarse file system clock would leave the times alone).
+  struct Listing {
+    std::string dir;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec mtime {}, ctime {};
+    long long readNs = 0;  // steady clock
+    std::vector<DirName> entries;
+  };
+  static constexpr size_t kListings = 32;
+  static constexpr long long kListingLifeNs = 2'000'000'000;
+  static constexpr long long kQuietBeforeNs = 3'000'000'000;
+  mutable std::deque<Listing> listings;  // the most recent first
+  mutable std::vector<DirName> uncached;
+
+  static long long ClockNs(clockid_t clock) {
+    struct timespec t {};
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+  }
+  static long long Ns(const struct timespec& t) { return t.tv_sec * 1'000'000'000LL + t.tv_nsec; }
+
+  // The entries of the host directory `dir` with their DOS names, or
+  // nullptr when it cannot be read. With `open`, the directory is handed
+  // back open as well. The entries stay valid until the next call.
+  const std::vector<DirName>* Entries(const std::string& dir, OpenDir* open = nullptr) const {
+    OpenDir local;
+    OpenDir& od = open ? *open : local;
+    if (open) {
+      od.dir = opendir(dir.c_str());
+      if (!od.dir || fstat(od.Fd(), &od.st) != 0) return nullptr;
+    } else if (stat(dir.c_str(), &od.st) != 0 || !S_ISDIR(od.st.st_mode)) {
+      return nullptr;
+    }
+    const struct stat& st = od.st;
+    const long long now = ClockNs(CLOCK_MONOTONIC);
+    for (auto it = listings.begin(); it != listings.end(); ++it) {
+      if (it->dir != dir) continue;
+      if (it->dev == st.st_dev && it->ino == st.st_ino && Ns(it->mtime) == Ns(st.st_mtim) &&
+          Ns(it->ctime) == Ns(st.st_ctim) && now - it->readNs < kListingLifeNs) {
+        if (it != listings.begin()) {
+          Listing hit = std::move(*it);
+          listings.erase(it);
+          listings.push_front(std::move(hit));
+        }
+        return &listings.front().entries;
+      }
+      listings.erase(it);
+      break;
+    }
+    if (!od.dir && !(od.dir = opendir(dir.c_str()))) return nullptr;
+    std::vector<DirName> entries;
+    ListDir(od.dir, entries);
+    if (ClockNs(CLOCK_REALTIME) - Ns(st.st_mtim) < kQuietBeforeNs) {
+      uncached = std::move(entries);
+      return &uncached;
+    }
+    Listing l;
+    l.dir = dir;
+    l.dev = st.st_dev;
+    l.ino = st.st_ino;
+    l.mtime = st.st_mtim;
+    l.ctime = st.st_ctim;
+    l.readNs = now;
+    l.entries = std::move(entries);
+    listings.push_front(std::move(l));
+    if (listings.size() > kListings) listings.pop_back();
+    return &listings.front().entries;
+  }
+
   // DOS names of host components below a drive root.
   std::vector<std::string> DosNames(const std::string& root, const std::vector<std::string>& comps) const {
     std::vector<std::string> out;
     for (size_t i = 0; i < comps.size(); ++i) {
-      std::vector<DirName> entries;
       std::string name = UpperDos(comps[i]);
-      if (ListDir(JoinHost(root, comps, i), entries))
-        for (const auto& e : entries)
+      if (const std::vector<DirName>* entries = Entries(JoinHost(root, comps, i)))
+        for (const auto& e : *entries)
           if (e.host == comps[i]) name = e.dos;
       out.push_back(std::move(name));
     }
@@ -279,7 +400,8 @@ struct Dos::Impl {
   // `wantDos`: also find the DOS names of the current directory's
   // components (only a full DOS path needs them; a tree walk would pay for
   // listing every parent at every step).
-  Walk Resolve(std::string_view path, bool wantDos = false) const {
+  // `statLast`: look whether the last component exists (`exists`, `st`).
+  Walk Resolve(std::string_view path, bool wantDos = false, bool statLast = true) const {
     Walk w;
     if (size_t nul = path.find('\0'); nul != std::string_view::npos) path = path.substr(0, nul);
     if (HasDrive(path)) {
@@ -322,12 +444,12 @@ struct Dos::Impl {
         }
         continue;
       }
-      std::vector<DirName> entries;
-      if (!ListDir(w.HostPath(), entries)) {
+      const std::vector<DirName>* entries = Entries(w.HostPath());
+      if (!entries) {
         w.error = kErrPathNotFound;
         return w;
       }
-      const DirName* e = Lookup(entries, c);
+      const DirName* e = Lookup(*entries, c);
       if (!e && !last) {
         w.error = kErrPathNotFound;
         return w;
@@ -342,8 +464,7 @@ struct Dos::Impl {
         }
       }
     }
-    struct stat st {};
-    w.exists = lstat(w.HostPath().c_str(), &st) == 0;
+    if (statLast) w.exists = lstat(w.HostPath().c_str(), &w.st) == 0;
     return w;
   }
 
@@ -445,9 +566,10 @@ int Dos::ChangeDir(std::string_view dosPath) {
   if (TrimBlanks(dosPath).empty()) return kErrPathNotFound;
   Impl::Walk w = impl_->Resolve(dosPath);
   if (w.error == kErrInvalidDrive) return kErrInvalidDrive;
-  if (w.error) return kErrPathNotFound;
-  struct stat st {};
-  if (stat(w.HostPath().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kErrPathNotFound;
+  if (w.error || !w.exists) return kErrPathNotFound;
+  struct stat st = w.st;
+  if (S_ISLNK(st.st_mode) && stat(w.HostPath().c_str(), &st) != 0) return kErrPathNotFound;
+  if (!S_ISDIR(st.st_mode)) return kErrPathNotFound;
   impl_->curDir[w.drive] = std::move(w.host);
   return kOk;
 }
@@ -485,29 +607,38 @@ int Dos::FindFirst(std::string_view pattern, uint8_t attrMask, FindState& state)
   std::string_view namePat = TrimBlanks(cut == std::string_view::npos ? pattern : pattern.substr(cut + 1));
   if (namePat.empty()) namePat = "*.*";
 
-  Impl::Walk w = impl_->Resolve(dirPart.empty() ? std::string_view(".") : dirPart);
+  Impl::Walk w = impl_->Resolve(dirPart.empty() ? std::string_view(".") : dirPart, false, false);
   if (w.error) return kErrPathNotFound;
   std::string dir = w.HostPath();
-  std::vector<DirName> entries;
-  if (!ListDir(dir, entries)) return kErrPathNotFound;
+  OpenDir open;
+  const std::vector<DirName>* listed = impl_->Entries(dir, &open);
+  if (!listed) return kErrPathNotFound;
+  const std::vector<DirName>& entries = *listed;
+  const int dirFd = open.Fd();
+  const WriteView view = ViewOf(dirFd);
 
   bool wild = HasWildcards(namePat);
   std::string hostPat = DosToHostName(namePat);
   if (!w.host.empty() && (attrMask & kAttrDirectory)) {
-    for (const char* dots : {".", ".."}) {
+    if (MatchPattern(namePat, ".")) {
       FindEntry e;
-      std::string host = dots[1] ? JoinHost(w.binding->hostDir, w.host, w.host.size() - 1) : dir;
-      if (MatchPattern(namePat, dots) && MakeEntry(host, "", dots, e)) {
-        e.attr = kAttrDirectory;
-        state.pending.push_back(e);
-      }
+      e.name = ".";
+      e.attr = kAttrDirectory;
+      PackDosTime(open.st.st_mtime, e.date, e.time);
+      state.pending.push_back(e);
+    }
+    FindEntry e;
+    const std::string parent = JoinHost(w.binding->hostDir, w.host, w.host.size() - 1);
+    if (MatchPattern(namePat, "..") && MakeEntry(AT_FDCWD, parent.c_str(), "", "..", e)) {
+      e.attr = kAttrDirectory;
+      state.pending.push_back(e);
     }
   }
   for (const auto& d : entries) {
     bool nameMatches = MatchPattern(namePat, d.dos) || (!wild && EqualNoCase(d.host, hostPat));
     if (!nameMatches) continue;
     FindEntry e;
-    if (!MakeEntry(JoinHost(dir, {d.host}), d.host, d.dos, e)) continue;
+    if (!MakeEntry(dirFd, d.host.c_str(), d.host, d.dos, e, view)) continue;
     // Normal files always match; hidden, system and directory entries only
     // when the mask asks for them.
     if (e.attr & (kAttrHidden | kAttrSystem | kAttrDirectory | kAttrVolume) & ~attrMask) continue;

@@ -1,0 +1,96 @@
+// Directory listings are read again whenever the directory changed, even
+// right after a listing and even when only its change time moved; and the
+// read-only bit follows what the host would allow.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "fixture.h"
+
+namespace zb::dos {
+namespace {
+
+class Listing : public ::testing::Test, public test::DosTree {
+ protected:
+  // Sets the times of a host directory to `ageSeconds` before the start of
+  // the test (always the same time for the same age).
+  void Age(const std::string& rel, int ageSeconds) {
+    struct timespec times[2] = {start_, start_};
+    times[0].tv_sec -= ageSeconds;
+    times[1].tv_sec -= ageSeconds;
+    ASSERT_EQ(utimensat(AT_FDCWD, tree.Path(rel).c_str(), times, 0), 0);
+  }
+  struct timespec start_ = [] {
+    struct timespec t {};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t;
+  }();
+  std::vector<std::string> Names(const std::string& pattern) {
+    std::vector<std::string> out;
+    FindState s;
+    for (int rc = dos->FindFirst(pattern, 0x10, s); rc == kOk; rc = dos->FindNext(s)) out.push_back(s.entry.name);
+    return out;
+  }
+  std::string HostOf(const std::string& dosPath) { return dos->Resolve(dosPath).host; }
+};
+
+TEST_F(Listing, ChangesAreSeenAtOnceInNewAndOldDirectories) {
+  for (int age : {0, 3600}) {
+    SCOPED_TRACE(age);
+    tree.File("c/w/long name a.txt");
+    Age("c/w", age);
+    EXPECT_EQ(Names("C:\\W\\*.*"), (std::vector<std::string>{".", "..", "LONGNA~1.TXT"}));
+    EXPECT_EQ(HostOf("C:\\W\\LONGNA~1.TXT"), tree.Path("c/w/long name a.txt"));
+
+    // A new name sorting first takes ~1 from the old one.
+    tree.File("c/w/long name 0.txt");
+    EXPECT_EQ(HostOf("C:\\W\\LONGNA~1.TXT"), tree.Path("c/w/long name 0.txt"));
+    EXPECT_EQ(HostOf("C:\\W\\LONGNA~2.TXT"), tree.Path("c/w/long name a.txt"));
+
+    // Removed again, with the old modification time put back: only the
+    // change time tells.
+    Age("c/w", age);
+    EXPECT_EQ(Names("C:\\W\\*.*").size(), 4u);
+    ASSERT_EQ(unlink(tree.Path("c/w/long name 0.txt").c_str()), 0);
+    Age("c/w", age);
+    EXPECT_EQ(HostOf("C:\\W\\LONGNA~1.TXT"), tree.Path("c/w/long name a.txt"));
+    EXPECT_EQ(Names("C:\\W\\*.*"), (std::vector<std::string>{".", "..", "LONGNA~1.TXT"}));
+
+    // Entering a subdirectory by its alias, after it was renamed.
+    tree.Dir("c/w/Unterordner eins");
+    Age("c/w", age);
+    ASSERT_EQ(dos->ChangeDir("C:\\W\\UNTERO~1"), kOk);
+    ASSERT_EQ(dos->ChangeDir(".."), kOk);
+    ASSERT_EQ(rename(tree.Path("c/w/Unterordner eins").c_str(), tree.Path("c/w/Unterordner zwei").c_str()), 0);
+    Age("c/w", age);
+    ASSERT_EQ(dos->ChangeDir("C:\\W\\UNTERO~1"), kOk);
+    EXPECT_EQ(dos->CurrentDirectory(), "C:\\W\\UNTERO~1");
+    EXPECT_EQ(HostOf("."), tree.Path("c/w/Unterordner zwei"));
+    std::filesystem::remove_all(tree.Path("c/w"));
+  }
+}
+
+TEST_F(Listing, ReadOnlyBitFollowsTheHost) {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    int attr;
+  };
+  // 0464: writable for the group but not for the owner, so it is ours to
+  // write only as the superuser.
+  const int groupOnly = geteuid() == 0 ? 0x20 : 0x21;
+  for (Case c : {Case{"OWN.TXT", 0644, 0x20}, Case{"LOCKED.TXT", 0444, 0x21}, Case{"GROUP.TXT", 0464, groupOnly}}) {
+    tree.File(std::string("c/r/") + c.name, "x");
+    ASSERT_EQ(chmod(tree.Path(std::string("c/r/") + c.name).c_str(), c.mode), 0);
+    FindState s;
+    ASSERT_EQ(dos->FindFirst(std::string("C:\\R\\") + c.name, 0x21, s), kOk) << c.name;
+    EXPECT_EQ(s.entry.attr, c.attr) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace zb::dos
