@@ -38,7 +38,10 @@ int main(int argc, char** argv) {
   std::error_code ec;
   const fs::path progDir = fs::absolute(argv[arg++], ec);
   std::string command;
-  for (; arg < argc; ++arg) command += (command.empty() ? "" : " ") + std::string(argv[arg]);
+  for (; arg < argc; ++arg) {
+    if (!command.empty()) command += ' ';
+    command += argv[arg];
+  }
 
   zb::dos::BindingsResult bindings = zb::dos::LoadBindings(progDir.string());
   if (!bindings.error.empty()) {
