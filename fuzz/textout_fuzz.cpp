@@ -20,8 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TextOutput out(screen, backend);
   out.SetWindow(x1, y1, x2, y2);
   out.SetAttr(14);
+  // The same bytes as one run into a second screen: the same picture.
+  ScreenBuffer runs = before;
+  TextOutput out2(runs, backend);
+  out2.SetWindow(x1, y1, x2, y2);
+  out2.SetAttr(14);
   for (size_t i = 4; i < size; ++i) out.WriteByte(data[i]);
   out.EndChildOutput();
+  out2.WriteBytes(reinterpret_cast<const char*>(data + 4), size - 4);
+  out2.EndChildOutput();
+  for (int y = 1; y <= kRows; ++y)
+    for (int x = 1; x <= kCols; ++x)
+      if (!(runs.At(x, y) == screen.At(x, y))) std::abort();
+  if (!(runs.cursor == screen.cursor)) std::abort();
   for (int y = 1; y <= kRows; ++y) {
     for (int x = 1; x <= kCols; ++x) {
       bool inside = x >= x1 && x <= x2 && y >= y1 && y <= y2;

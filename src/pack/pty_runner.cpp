@@ -63,7 +63,7 @@ void PtyRunner::Run(Program& p, const std::string& tail) {
   auto lastDraw = Clock::now();
   bool dirty = false;
   const pty::OutputFn show = [&](const char* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) ConsoleOutputHook(p, static_cast<uint8_t>(data[i]));
+    ConsoleOutputHook(p, data, size);
     dirty = true;
   };
   for (bool more = true; more;) {

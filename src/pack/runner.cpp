@@ -25,6 +25,8 @@ void OpenPackerWindow(Program& p, int x1, int y1, int x2, int y2) {
 
 void ConsoleOutputHook(Program& p, uint8_t al) { p.out.WriteByte(al); }
 
+void ConsoleOutputHook(Program& p, const char* chars, size_t count) { p.out.WriteBytes(chars, count); }
+
 void SetMemoryTop(Program& p, MemoryMark mark) {
   p.state.MemoryTopCalls.push_back(mark == MemoryMark::HeapTop ? 0 : 1);
 }

@@ -40,6 +40,8 @@ void OpenPackerWindow(Program& p, int x1, int y1, int x2, int y2);
 // the output rectangle in the current attribute, with terminal semantics.
 // It only writes: no memory, nothing of the toolkit.
 void ConsoleOutputHook(Program& p, uint8_t al);
+// The same for a run of characters, in the order the child wrote them.
+void ConsoleOutputHook(Program& p, const char* chars, size_t count);
 // Stand-in for resizing the program's memory block: the host needs no
 // memory given back, so it only notes the call (ProgramState::MemoryTopCalls).
 void SetMemoryTop(Program& p, MemoryMark mark);

@@ -99,7 +99,9 @@ TEST_F(PackDirectoryTest, Targets) {
     PackDirectory(P());
     ASSERT_EQ(runner.tails.size(), 1u);
     EXPECT_EQ(runner.tails[0], std::string("/C ") + c.line);
-    if (c.made) EXPECT_TRUE(fs::is_directory(Root() / c.made));
+    if (c.made) {
+      EXPECT_TRUE(fs::is_directory(Root() / c.made));
+    }
     EXPECT_FALSE(Shown("kann nicht angelegt werden"));
   }
   // The typed target lives in memory only.

@@ -155,3 +155,45 @@ TEST_F(TextOutputTest, KeysToneAndDelayGoToTheBackend) {
 
 }  // namespace
 }  // namespace zb::video
+
+namespace zb::video {
+namespace {
+
+// A run of child output written at once gives the very screen that the same
+// bytes give one by one, however the run is split.
+TEST(TextOutputRuns, SameScreenAsByteByByte) {
+  const std::string inputs[] = {
+      std::string(200, 'x') + "\r\nshort\n" + std::string(79, 'y'),
+      "Gr\xC3\xBC\xC3\x9F" "e\tTab\x08\x08\x07 \xE2\x94\x80\xE2\x94\x80 end\xC3",
+      "a\xC3" "b\xFF\xFE plain \x1B[0m cp437 \x84\x94\x81",
+      std::string(5000, 'z'),
+      [] {  // far more lines than the window has rows, with every kind of byte
+        std::string many;
+        for (int i = 0; i < 120; ++i)
+          many += "Zeile " + std::to_string(i) + (i % 7 ? "\t\xC3\xA4" : std::string(100, '-')) +
+                  (i % 5 ? "\r\n" : "\n\x08\x07") + (i % 11 ? "" : "\xE2\x94");
+        return many;
+      }(),
+  };
+  for (const std::string& input : inputs) {
+    for (size_t split : {size_t{1}, size_t{3}, size_t{64}, input.size()}) {
+      ScreenBuffer a, b;
+      HeadlessBackend backend;
+      TextOutput one(a, backend), runs(b, backend);
+      for (TextOutput* out : {&one, &runs}) {
+        out->SetWindow(2, 3, 79, 23);
+        out->SetAttr(14);
+      }
+      for (char c : input) one.WriteByte(static_cast<uint8_t>(c));
+      for (size_t i = 0; i < input.size(); i += split)
+        runs.WriteBytes(input.data() + i, std::min(split, input.size() - i));
+      one.EndChildOutput();
+      runs.EndChildOutput();
+      for (int y = 1; y <= kRows; ++y) ASSERT_EQ(a.Text(y), b.Text(y)) << "row " << y << ", split " << split;
+      EXPECT_EQ(a.cursor, b.cursor);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zb::video

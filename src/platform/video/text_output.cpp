@@ -41,12 +41,6 @@ void TextOutput::ClampCursor() {
   c.y = std::clamp(c.y, win_.y1, win_.y2);
 }
 
-void TextOutput::ScrollUp() {
-  const size_t width = static_cast<size_t>(win_.x2 - win_.x1 + 1);
-  for (int y = win_.y1; y < win_.y2; ++y)
-    std::copy_n(&screen_.cells[y][win_.x1 - 1], width, &screen_.cells[y - 1][win_.x1 - 1]);
-  std::fill_n(&screen_.cells[win_.y2 - 1][win_.x1 - 1], width, Cell{' ', attr_});
-}
 
 void TextOutput::NewLine() {
   if (screen_.cursor.y < win_.y2)
@@ -105,6 +99,97 @@ void TextOutput::WriteByte(uint8_t b) {
       WriteChar(c);
     }
   });
+}
+
+// Moves the cursor as writing `c` would, without touching a cell; returns
+// how often the rectangle would have scrolled.
+int TextOutput::Skip(uint8_t c) {
+  CursorState& cur = screen_.cursor;
+  auto down = [&]() {
+    if (cur.y < win_.y2) {
+      ++cur.y;
+      return 0;
+    }
+    return 1;
+  };
+  auto advance = [&]() {
+    if (++cur.x > win_.x2) {
+      cur.x = win_.x1;
+      return down();
+    }
+    return 0;
+  };
+  switch (c) {
+    case 7: backend_.Beep(); return 0;
+    case 8:
+      if (cur.x > win_.x1) --cur.x;
+      return 0;
+    case 10: return down();
+    case 13: cur.x = win_.x1; return 0;
+    case 9: {
+      const int spaces = 8 - (cur.x - win_.x1) % 8;
+      int scrolls = 0;
+      for (int i = 0; i < spaces && (i == 0 || cur.x != win_.x1); ++i) scrolls += advance();
+      return scrolls;
+    }
+    default: return advance();
+  }
+}
+
+void TextOutput::ScrollUp(int lines) {
+  const int height = win_.y2 - win_.y1 + 1;
+  const size_t width = static_cast<size_t>(win_.x2 - win_.x1 + 1);
+  lines = std::min(lines, height);
+  for (int y = win_.y1; y + lines <= win_.y2; ++y)
+    std::copy_n(&screen_.cells[y + lines - 1][win_.x1 - 1], width, &screen_.cells[y - 1][win_.x1 - 1]);
+  for (int y = win_.y2 - lines + 1; y <= win_.y2; ++y)
+    std::fill_n(&screen_.cells[y - 1][win_.x1 - 1], width, Cell{' ', attr_});
+}
+
+void TextOutput::WriteBytes(const char* data, size_t size) {
+  ClampCursor();
+  // Whatever is written before the last `height` line feeds of the run has
+  // scrolled out of the rectangle by its end (the cursor only ever moves
+  // down), so that part only moves the cursor, and its scrolling is done at
+  // once.
+  const int height = win_.y2 - win_.y1 + 1;
+  size_t start = 0;
+  int feeds = 0;
+  for (size_t i = size; i-- > 0;) {
+    if (data[i] == '\n' && ++feeds == height) {
+      start = i;
+      break;
+    }
+  }
+  if (start > 0) {
+    int scrolls = 0;
+    for (size_t i = 0; i < start; ++i)
+      decoder_.Feed(static_cast<uint8_t>(data[i]), [&](uint8_t c) { scrolls += Skip(c); });
+    if (scrolls > 0) ScrollUp(scrolls);
+  }
+
+  auto plain = [](char c) { return static_cast<uint8_t>(c) >= 0x20 && static_cast<uint8_t>(c) < 0x80; };
+  size_t i = start;
+  while (i < size) {
+    if (decoder_.Pending() || !plain(data[i])) {
+      WriteByte(static_cast<uint8_t>(data[i++]));
+      continue;
+    }
+    // Printable ASCII up to the end of the line: the same as Put for each.
+    ClampCursor();
+    CursorState& cur = screen_.cursor;
+    const size_t room = static_cast<size_t>(win_.x2 - cur.x + 1);
+    size_t end = i;
+    while (end < size && end - i < room && plain(data[end])) ++end;
+    Cell* cell = &screen_.cells[cur.y - 1][cur.x - 1];
+    for (size_t k = i; k < end; ++k) *cell++ = Cell{static_cast<uint8_t>(data[k]), attr_};
+    cur.x += static_cast<int>(end - i);
+    if (cur.x > win_.x2) {
+      cur.x = win_.x1;
+      NewLine();
+    }
+    i = end;
+  }
 }
 
 void TextOutput::EndChildOutput() {

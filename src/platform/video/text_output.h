@@ -52,6 +52,9 @@ class TextOutput {
   // advance to the next multiple of 8 columns, the rest as WriteChar.
   // EndChildOutput writes what an unfinished sequence left pending.
   void WriteByte(uint8_t b);
+  // The same for a run of a child's bytes; runs of plain ASCII go straight
+  // into the row, so a flood of output costs little more than its copy.
+  void WriteBytes(const char* data, size_t size);
   void EndChildOutput();
 
   // The cursor in screen coordinates. GotoXY places it there; a place
@@ -70,7 +73,8 @@ class TextOutput {
  private:
   void Put(uint8_t c);
   void NewLine();       // LF: next row, scrolling at the bottom
-  void ScrollUp();
+  void ScrollUp(int lines = 1);
+  int Skip(uint8_t c);  // the cursor moves of one character, no cell touched
   void ClampCursor();
 
   ScreenBuffer& screen_;
