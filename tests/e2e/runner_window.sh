@@ -86,9 +86,10 @@ zb_wait_exit >/dev/null
 
 # --- SIGTERM and SIGHUP to the program while the child runs -------------------
 cat > "$ZB_TREE/wait.sh" <<'EOF'
+trap '' HUP TERM   # a child that ignores the hang-up must end all the same
 echo $$ > child.pid
 echo "Kind läuft"
-exec sleep 60
+sleep 60
 EOF
 for sig in TERM HUP; do
   rm -f "$ZB_TREE/child.pid"

@@ -17,6 +17,7 @@
 #include "pack/pty_runner.h"
 #include "platform/bios/fake_disk.h"
 #include "platform/dos/dos.h"
+#include "platform/pty/pty.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/terminal.h"
 #include "platform/video/text_output.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
 
   try {
     zb::video::TerminalBackend terminal;
+    // A child that ignores the hang-up still ends with the program.
+    zb::video::TerminalBackend::SetFatalSignalHook(&zb::pty::KillAllFromSignal);
     zb::toolkit::Toolkit tk(terminal);
     zb::video::TextOutput out(tk.Screen(), terminal);
     zb::PtyRunner runner;

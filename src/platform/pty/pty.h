@@ -92,6 +92,11 @@ class Session {
   std::vector<char> buffer_;
 };
 
+// Ends every child still running with SIGKILL to its process group. Safe to
+// call from a signal handler: when the program dies of a signal, a child
+// that ignores the terminal's hang-up must not outlive it.
+void KillAllFromSignal();
+
 // The bytes a key of the program's screen (a DOS key code, see
 // platform/video/keys.h) sends to the child: printable characters as
 // themselves (CP437 codes from 128 on as their UTF-8 form), Enter CR,

@@ -16,9 +16,41 @@
 
 #include "platform/pty/pty.h"
 
+#include <csignal>
+
 extern char** environ;
 
 namespace zb::pty {
+
+namespace {
+
+// Process groups of the children not yet reaped (a child leads its own
+// group). Written by the program's thread, read by a signal handler.
+volatile sig_atomic_t g_groups[16];
+
+void RegisterGroup(pid_t pid) {
+  for (auto& slot : g_groups) {
+    if (slot == 0) {
+      slot = pid;
+      return;
+    }
+  }
+}
+
+void UnregisterGroup(pid_t pid) {
+  for (auto& slot : g_groups) {
+    if (slot == pid) slot = 0;
+  }
+}
+
+}  // namespace
+
+void KillAllFromSignal() {
+  for (auto& slot : g_groups) {
+    pid_t pid = slot;
+    if (pid > 0) kill(-pid, SIGKILL);
+  }
+}
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
@@ -185,6 +217,7 @@ std::unique_ptr<Session> Session::Start(const ChildSpec& spec, std::string& erro
 
   std::unique_ptr<Session> s(new Session());
   s->pid_ = pid;
+  RegisterGroup(pid);
   s->master_ = master;
   // (called through syscall: this C library's header lacks C linkage)
   s->pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -200,6 +233,7 @@ Session::~Session() {
 }
 
 void Session::Reap(int status) {
+  UnregisterGroup(pid_);
   reaped_ = true;
   exitCode_ = DecodeStatus(status);
   quietSinceNs_ = NowNs();

@@ -58,9 +58,12 @@ void RawRestore() {
   if (g_haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
 }
 
+void (*volatile g_fatalHook)() = nullptr;
+
 void OnFatalSignal(int sig) {
   const int saved = errno;
   RawRestore();
+  if (g_fatalHook) g_fatalHook();
   errno = saved;
   // Die of the same signal, with its default action.
   struct sigaction dfl;
@@ -74,6 +77,12 @@ void OnFatalSignal(int sig) {
   sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(sig);
 }
+
+}  // namespace
+
+void TerminalBackend::SetFatalSignalHook(void (*hook)()) { g_fatalHook = hook; }
+
+namespace {
 
 void OnExit() {
   if (g_active) g_active->Restore();

@@ -47,6 +47,9 @@ class TerminalBackend : public Backend {
 
   // Puts the terminal back (idempotent); the exit paths call it.
   void Restore();
+  // Called, after the terminal is put back, when the program dies of a
+  // signal; it must be safe in a signal handler (e.g. end child processes).
+  static void SetFatalSignalHook(void (*hook)());
 
  private:
   struct Impl;
