@@ -7,6 +7,7 @@
 #include "pack/runner.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
+#include "pack/pack_prompts.h"
 #include "shell/help.h"
 #include "shell/operations.h"
 #include "shell/texts.h"
@@ -66,9 +67,8 @@ void ExtractArchive(Program& p) {
     NoticeNoDirectory(p);
     return;
   }
-  if (target.back() == '\\') target.pop_back();
-  p.dos.MkDir(target);  // an existing directory or a bad name shows in the packer's output
-  target = Cut(target + "\\", 60);
+  // An existing directory or a bad name shows in the packer's output.
+  target = MakeTargetDirectory(p.dos, target, 60);
   OpenPackerWindow(p, 1, 2, 80, 24);
   SetMemoryTop(p, MemoryMark::HeapTop);
   s.CommandPrefix = *prefix;

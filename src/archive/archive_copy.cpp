@@ -10,6 +10,7 @@
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
+#include "pack/pack_prompts.h"
 #include "shell/help.h"
 #include "shell/texts.h"
 
@@ -71,9 +72,7 @@ void CopyArchive(Program& p) {
     NoticeNoCopyTarget(p);
     return;
   }
-  if (targetDir.back() == '\\') targetDir.pop_back();
-  p.dos.MkDir(targetDir);  // an existing directory, a drive root: nothing to make
-  targetDir += '\\';
+  targetDir = MakeTargetDirectory(p.dos, targetDir, 255);
   const std::string target = targetDir + file;
 
   // Creating the target would empty the archive itself.

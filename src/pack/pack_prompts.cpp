@@ -49,13 +49,19 @@ bool AskTargetDirectory(Program& p) {
   return true;
 }
 
+std::string MakeTargetDirectory(dos::Dos& dos, std::string dir, size_t limit, bool* made) {
+  if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  dos.MkDir(dir);  // only the last level; an existing directory is the usual case
+  if (made) {
+    dos::Resolved there = dos.Resolve(dir.empty() ? "." : dir);
+    *made = there.error == dos::kOk && there.exists && !dos.FileExists(dir);
+  }
+  return Cut(dir + "\\", limit);
+}
+
 bool PrepareTargetDirectory(Program& p) {
-  std::string& target = p.state.settings.PackDir;
-  if (!target.empty() && target.back() == '\\') target.pop_back();
-  p.dos.MkDir(target);  // only the last level; an existing directory is the usual case
-  dos::Resolved made = p.dos.Resolve(target.empty() ? "." : target);
-  const bool ready = made.error == dos::kOk && made.exists && !p.dos.FileExists(target);
-  target = Cut(target + "\\", kPackDirChars);
+  bool ready = false;
+  p.state.settings.PackDir = MakeTargetDirectory(p.dos, p.state.settings.PackDir, kPackDirChars, &ready);
   return ready;
 }
 

@@ -7,6 +7,8 @@
 
 #include "shell/state.h"
 
+namespace zb::dos { class Dos; }
+
 namespace zb {
 
 // Asks for the archive name, proposing the last part of CurrentDir. True
@@ -24,6 +26,11 @@ bool AskTargetDirectory(Program& p);
 // parent may be missing) and leaves PackDir ending in one backslash. True
 // when the target directory is there afterwards.
 bool PrepareTargetDirectory(Program& p);
+// The target directory rule that packing, extracting and copying share:
+// one final backslash removed, the directory made (only its last level;
+// every error ignored), a backslash appended and the text cut to `limit`.
+// `made` tells whether a directory of that name is there afterwards.
+std::string MakeTargetDirectory(dos::Dos& dos, std::string dir, size_t limit, bool* made = nullptr);
 
 // Runs `line` in the packer window, then the archive comment when
 // `withComment` is set, AddComment is on and CurrentPacker takes comments;
