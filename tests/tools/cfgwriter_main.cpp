@@ -5,29 +5,18 @@
 #include <string>
 
 #include "config/config_file.h"
-#include "pack/runner.h"
-#include "platform/bios/fake_disk.h"
+#include "headless_program.h"
 #include "platform/dos/dos.h"
-#include "platform/toolkit/toolkit.h"
-#include "platform/video/headless.h"
-#include "platform/video/text_output.h"
-#include "shell/state.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
   std::string dir = argv[1];
   int count = std::atoi(argv[2]);
   zb::dos::Dos dos({{'C', dir, ""}}, dir + "/zorbel");
-  zb::video::HeadlessBackend backend;
-  zb::toolkit::Toolkit tk(backend);
-  zb::video::TextOutput out(tk.Screen(), backend);
-  zb::RecordingRunner runner;
-  zb::bios::FakeDisk disk;
-  zb::ProgramState state;
-  state.ProgramDir = "C:\\";
-  zb::Program p{state, dos, tk, out, runner, disk};
+  zb::tools::HeadlessProgram program(dos);
+  program.state.ProgramDir = "C:\\";
   for (int i = 0; i < count; ++i) {
-    zb::SaveConfigLine(p, 3, i % 2 ? "C:\\NEUES\\ZIEL\\MIT\\LANGEM\\NAMEN" : "C:\\ALT");
+    zb::SaveConfigLine(program.p, 3, i % 2 ? "C:\\NEUES\\ZIEL\\MIT\\LANGEM\\NAMEN" : "C:\\ALT");
   }
   return 0;
 }

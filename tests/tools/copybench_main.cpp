@@ -6,14 +6,9 @@
 #include <string>
 
 #include "archive/archive_ops.h"
-#include "pack/runner.h"
-#include "platform/bios/fake_disk.h"
+#include "headless_program.h"
 #include "platform/dos/dos.h"
-#include "platform/toolkit/toolkit.h"
-#include "platform/video/headless.h"
 #include "platform/video/keys.h"
-#include "platform/video/text_output.h"
-#include "shell/state.h"
 
 namespace fs = std::filesystem;
 
@@ -26,13 +21,9 @@ int main(int argc, char** argv) {
   fs::path target = fs::absolute(argv[2]);
   zb::dos::Dos dos({{'C', "/", ""}}, (source.parent_path() / "zorbel").string());
   auto toDos = [&](const fs::path& host) { return dos.ToDos(host.string()).value_or(""); };
-  zb::video::HeadlessBackend backend;
-  zb::toolkit::Toolkit tk(backend);
-  zb::video::TextOutput out(tk.Screen(), backend);
-  zb::RecordingRunner runner;
-  zb::bios::FakeDisk disk;
-  zb::ProgramState state;
-  zb::Program p{state, dos, tk, out, runner, disk};
+  zb::tools::HeadlessProgram program(dos);
+  zb::Program& p = program.p;
+  zb::video::HeadlessBackend& backend = program.backend;
   zb::TakeArchivePath(p, toDos(source), zb::PackerTable::Full);
   // The prompt offers the archive's path: clear it, type the target, Enter;
   // then Esc at the closing display.

@@ -7,14 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "pack/runner.h"
-#include "platform/bios/fake_disk.h"
+#include "headless_program.h"
 #include "platform/dos/dos.h"
-#include "platform/toolkit/toolkit.h"
-#include "platform/video/headless.h"
-#include "platform/video/text_output.h"
 #include "shell/main_screen.h"
-#include "shell/state.h"
 
 namespace fs = std::filesystem;
 
@@ -35,14 +30,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sumtree: %s\n", error.c_str());
     return 2;
   }
-  zb::video::HeadlessBackend screen;
-  zb::toolkit::Toolkit tk(screen);
-  zb::video::TextOutput out(tk.Screen(), screen);
-  zb::RecordingRunner runner;
-  zb::bios::FakeDisk disk;
-  zb::ProgramState state;
-  zb::Program p{state, dos, tk, out, runner, disk};
-  zb::SumDirTree(p);
-  std::printf("%lld\n", static_cast<long long>(state.DirSize));
+  zb::tools::HeadlessProgram program(dos);
+  zb::SumDirTree(program.p);
+  std::printf("%lld\n", static_cast<long long>(program.state.DirSize));
   return 0;
 }
