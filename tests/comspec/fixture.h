@@ -14,49 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_tree.h"
 #include "platform/dos/dos.h"
 
 namespace zb::comspec::test {
 
-class TempTree {
- public:
-  TempTree() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zbcmd-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) root_ = tmpl;
-  }
-  ~TempTree() {
-    std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
-  }
-  TempTree(const TempTree&) = delete;
-  TempTree& operator=(const TempTree&) = delete;
-
-  std::string Path(const std::string& rel) const { return root_ + "/" + rel; }
-
-  // Writes a file (creating its directories); `mode` 0755 makes a program.
-  std::string File(const std::string& rel, const std::string& bytes = "", mode_t mode = 0644) const {
-    std::string p = Path(rel);
-    std::filesystem::create_directories(std::filesystem::path(p).parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-    chmod(p.c_str(), mode);
-    return p;
-  }
-  std::string Dir(const std::string& rel) const {
-    std::filesystem::create_directories(Path(rel));
-    return Path(rel);
-  }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(Path(rel), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  bool Exists(const std::string& rel) const {
-    struct stat st {};
-    return lstat(Path(rel).c_str(), &st) == 0;
-  }
-
- private:
-  std::string root_;
-};
+using TempTree = zb::testing::TempTree;
 
 // The tree above with its DOS view, the current directory C:\WORK.
 struct DosTree {
