@@ -31,6 +31,46 @@ std::vector<Button> PromptButtons(bool withHelp) {
 // list, 1..n the buttons.
 int NextFocus(int focus, int count, int step) { return ((focus + step) % count + count) % count; }
 
+// Presses button `index` (none when negative): Hilfe calls the help hook,
+// OK and Abbruch end the prompt with their action in `done`.
+void PressButton(Toolkit& tk, const std::vector<Button>& buttons, int index, int& done) {
+  if (index < 0) return;
+  int act = buttons[static_cast<size_t>(index)].result;
+  if (act == kActHelp) {
+    tk.CallHelp();
+  } else {
+    done = act;
+  }
+}
+
+// The keys both prompts treat alike: F1, Esc, Tab and Shift+Tab, and every
+// key while a button has the focus. False when the key is the field's or
+// the list's to handle.
+bool PromptKey(Toolkit& tk, const std::vector<Button>& buttons, int key, int& focus, int& done) {
+  const int parts = static_cast<int>(buttons.size()) + 1;
+  switch (key) {
+    case vk::kKeyF1: tk.CallHelp(); return true;
+    case vk::kKeyEsc: done = kActCancel; return true;
+    case vk::kKeyTab: focus = NextFocus(focus, parts, 1); return true;
+    case vk::kKeyShiftTab: focus = NextFocus(focus, parts, -1); return true;
+    default: break;
+  }
+  if (focus == 0) return false;
+  if (key == vk::kKeyEnter || key == vk::kKeySpace) {
+    PressButton(tk, buttons, focus - 1, done);
+  } else if (key == vk::kKeyLeft || key == vk::kKeyUp) {
+    focus = NextFocus(focus, parts, -1);
+  } else if (key == vk::kKeyRight || key == vk::kKeyDown) {
+    focus = NextFocus(focus, parts, 1);
+  } else {
+    int b = ButtonByLetter(buttons, key);
+    if (b < 0 && vk::AltLetter(key) != 0)
+      b = ButtonByLetter(buttons, static_cast<unsigned char>(vk::AltLetter(key)));
+    PressButton(tk, buttons, b, done);
+  }
+  return true;
+}
+
 std::vector<std::string> SplitItems(std::string_view items) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -121,19 +161,10 @@ bool Toolkit::PromptString(std::string& result, int x, int y, int width, std::st
   WriteMarked(r.TextX(), row, scheme_.dialogMarked, scheme_.dialogText, label);
   PlaceButtons(buttons, r, r.y2 - 1);
   EditField field(initial, width, upper);
-  const int parts = static_cast<int>(buttons.size()) + 1;
   int focus = 0;
   int done = 0;  // kActOk or kActCancel once the prompt ends
 
-  auto activate = [&](int index) {
-    if (index < 0) return;
-    int act = buttons[static_cast<size_t>(index)].result;
-    if (act == kActHelp) {
-      CallHelp();
-    } else {
-      done = act;
-    }
-  };
+  auto activate = [&](int index) { PressButton(*this, buttons, index, done); };
 
   while (done == 0) {
     field.Draw(*this, fieldX, row, width, scheme_.field, focus == 0);
@@ -150,31 +181,13 @@ bool Toolkit::PromptString(std::string& result, int x, int y, int width, std::st
       continue;
     }
     const int key = ev.key;
-    if (key == vk::kKeyF1) { CallHelp(); continue; }
-    if (key == vk::kKeyEsc) { done = kActCancel; continue; }
-    if (key == vk::kKeyTab) { focus = NextFocus(focus, parts, 1); continue; }
-    if (key == vk::kKeyShiftTab) { focus = NextFocus(focus, parts, -1); continue; }
-    if (focus == 0) {
-      if (key == vk::kKeyEnter) {
-        done = kActOk;
-      } else if (char letter = vk::AltLetter(key); letter != 0) {
-        activate(ButtonByLetter(buttons, static_cast<unsigned char>(letter)));
-      } else {
-        field.HandleKey(key);
-      }
-      continue;
-    }
-    if (key == vk::kKeyEnter || key == vk::kKeySpace) {
-      activate(focus - 1);
-    } else if (key == vk::kKeyLeft || key == vk::kKeyUp) {
-      focus = NextFocus(focus, parts, -1);
-    } else if (key == vk::kKeyRight || key == vk::kKeyDown) {
-      focus = NextFocus(focus, parts, 1);
+    if (PromptKey(*this, buttons, key, focus, done)) continue;
+    if (key == vk::kKeyEnter) {
+      done = kActOk;
+    } else if (char letter = vk::AltLetter(key); letter != 0) {
+      activate(ButtonByLetter(buttons, static_cast<unsigned char>(letter)));
     } else {
-      int b = ButtonByLetter(buttons, key);
-      if (b < 0 && vk::AltLetter(key) != 0)
-        b = ButtonByLetter(buttons, static_cast<unsigned char>(vk::AltLetter(key)));
-      activate(b);
+      field.HandleKey(key);
     }
   }
   RestoreRegion(saved);
@@ -199,7 +212,6 @@ ChoiceResult Toolkit::PromptChoice(int x, int y, std::string_view label, std::st
   if (hasLabel) WriteMarked(r.TextX(), r.y1 + 2, scheme_.dialogMarked, scheme_.dialogText, label);
   const int firstRow = r.y1 + (hasLabel ? 3 : 2);
   PlaceButtons(buttons, r, r.y2 - 1);
-  const int parts = static_cast<int>(buttons.size()) + 1;
   int focus = 0;
   int current = preselected;
   int done = 0;
@@ -209,15 +221,7 @@ ChoiceResult Toolkit::PromptChoice(int x, int y, std::string_view label, std::st
     bool inside = i >= 1 && i <= n && cx >= r.TextX() && cx < r.TextX() + barWidth;
     return inside ? i : 0;
   };
-  auto activate = [&](int index) {
-    if (index < 0) return;
-    int act = buttons[static_cast<size_t>(index)].result;
-    if (act == kActHelp) {
-      CallHelp();
-    } else {
-      done = act;
-    }
-  };
+  auto activate = [&](int index) { PressButton(*this, buttons, index, done); };
 
   while (done == 0) {
     for (int i = 1; i <= n; ++i) {
@@ -238,22 +242,7 @@ ChoiceResult Toolkit::PromptChoice(int x, int y, std::string_view label, std::st
       continue;
     }
     const int key = ev.key;
-    if (key == vk::kKeyF1) { CallHelp(); continue; }
-    if (key == vk::kKeyEsc) { done = kActCancel; continue; }
-    if (key == vk::kKeyTab) { focus = NextFocus(focus, parts, 1); continue; }
-    if (key == vk::kKeyShiftTab) { focus = NextFocus(focus, parts, -1); continue; }
-    if (focus != 0) {
-      if (key == vk::kKeyEnter || key == vk::kKeySpace) {
-        activate(focus - 1);
-      } else if (key == vk::kKeyLeft || key == vk::kKeyUp) {
-        focus = NextFocus(focus, parts, -1);
-      } else if (key == vk::kKeyRight || key == vk::kKeyDown) {
-        focus = NextFocus(focus, parts, 1);
-      } else {
-        activate(ButtonByLetter(buttons, key));
-      }
-      continue;
-    }
+    if (PromptKey(*this, buttons, key, focus, done)) continue;
     switch (key) {
       case vk::kKeyUp: case vk::kKeyLeft: current = current == 1 ? n : current - 1; break;
       case vk::kKeyDown: case vk::kKeyRight: current = current == n ? 1 : current + 1; break;
