@@ -10,18 +10,13 @@
 // end message (for benchmarks, which have nobody to press Esc).
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <string>
 
-#include "pack/pty_runner.h"
-#include "platform/bios/fake_disk.h"
-#include "platform/dos/dos.h"
-#include "platform/pty/pty.h"
+#include "pack/runner.h"
 #include "platform/toolkit/toolkit.h"
-#include "platform/video/terminal.h"
-#include "platform/video/text_output.h"
 #include "shell/state.h"
+#include "shell/terminal_program.h"
 
 namespace fs = std::filesystem;
 
@@ -44,29 +39,8 @@ int main(int argc, char** argv) {
     command += argv[arg];
   }
 
-  zb::dos::BindingsResult bindings = zb::dos::LoadBindings(progDir.string());
-  if (!bindings.error.empty()) {
-    std::fprintf(stderr, "runcmd: %s\n", bindings.error.c_str());
-    return 2;
-  }
-  zb::dos::Dos dos(bindings.drives, (progDir / "zorbel").string());
-  std::string error;
-  if (!dos.SetStartDirectory(fs::current_path(ec).string(), error)) {
-    std::fprintf(stderr, "runcmd: %s\n", error.c_str());
-    return 2;
-  }
-  zb::bios::FakeDisk disk;
-
-  try {
-    zb::video::TerminalBackend terminal;
-    // A child that ignores the hang-up still ends with the program.
-    zb::video::TerminalBackend::SetFatalSignalHook(&zb::pty::KillAllFromSignal);
-    zb::toolkit::Toolkit tk(terminal);
-    zb::video::TextOutput out(tk.Screen(), terminal);
-    zb::PtyRunner runner;
-    zb::ProgramState state;
-    zb::Program p{state, dos, tk, out, runner, disk};
-
+  return zb::RunOnTerminal((progDir / "zorbel").string(), "runcmd", [&](zb::Program& p) {
+    zb::toolkit::Toolkit& tk = p.tk;
     tk.FillScreen(0x17, ' ');
     tk.PaintRow(1, 0x70);
     tk.WriteAt(3, 1, "RUNCMD TITELZEILE");
@@ -77,10 +51,6 @@ int main(int argc, char** argv) {
     zb::RunCommand(p, command);
     zb::ClosePackerWindow(p);
     if (endMessage) zb::ShowEndMessage(p, 22, "~Packen beendet: ~ Weiter mit ESC-Taste");
-    terminal.Restore();
     return 0;
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "runcmd: %s\n", e.what());
-    return 2;
-  }
+  });
 }

@@ -1,0 +1,54 @@
+#include "shell/terminal_program.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+#include "pack/pty_runner.h"
+#include "platform/bios/sector_file.h"
+#include "platform/dos/dos.h"
+#include "platform/pty/pty.h"
+#include "platform/toolkit/toolkit.h"
+#include "platform/video/terminal.h"
+#include "platform/video/text_output.h"
+
+namespace zb {
+
+namespace fs = std::filesystem;
+
+int RunOnTerminal(const std::string& programHostPath, const char* name,
+                  const std::function<int(Program&)>& body) {
+  dos::BindingsResult bindings = dos::LoadBindings(fs::path(programHostPath).parent_path().string());
+  if (!bindings.error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", name, bindings.error.c_str());
+    return 2;
+  }
+  dos::Dos dos(bindings.drives, programHostPath);
+  std::error_code ec;
+  std::string error;
+  if (!dos.SetStartDirectory(fs::current_path(ec).string(), error)) {
+    std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+    return 2;
+  }
+  const dos::DriveBinding* a = dos.Drive('A');
+  bios::SectorFileDisk disk(dos, a ? a->diskette : std::string());
+
+  try {
+    video::TerminalBackend terminal;
+    // A child that ignores the hang-up still ends with the program.
+    video::TerminalBackend::SetFatalSignalHook(&pty::KillAllFromSignal);
+    toolkit::Toolkit tk(terminal);
+    video::TextOutput out(tk.Screen(), terminal);
+    PtyRunner runner;
+    ProgramState state;
+    Program program{state, dos, tk, out, runner, disk};
+    int code = body(program);
+    terminal.Restore();
+    return code;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    return 2;
+  }
+}
+
+}  // namespace zb
