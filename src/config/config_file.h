@@ -40,7 +40,7 @@ inline std::string ConfigPath(const std::string& programDir) { return programDir
 bool FindConfigFile(const dos::Dos& dos, const std::string& programDir, const std::string& path);
 
 // Reads ZORBEL.CFG into the state (ConfigLines, settings, CurrentPacker).
-// When the file cannot be read during the run, the settings read last stay.
+// When the file cannot be read during the run, the lines read last are used.
 void LoadSettings(Program& p);
 // Replaces one line of ZORBEL.CFG (clears the screen first). A file that
 // cannot be read is left alone; a failed rewrite leaves the old file whole.

@@ -5,8 +5,12 @@
 namespace zb {
 
 bool FindConfigFile(const dos::Dos& dos, const std::string& programDir, const std::string& path) {
-  const std::string name = "ZORBEL.CFG";
-  if (dos.FileExists(programDir + name)) return true;
+  // The standard DOS search: the name itself, then the name behind each
+  // directory of PATH. The name is the full ConfigPath, so with a full
+  // program directory only the first try can succeed: a ZORBEL.CFG
+  // elsewhere on the path never stands in for the program's own.
+  const std::string config = ConfigPath(programDir);
+  if (dos.FileExists(config)) return true;
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find(';', start);
@@ -15,7 +19,7 @@ bool FindConfigFile(const dos::Dos& dos, const std::string& programDir, const st
     if (!dir.empty()) {
       char last = dir.back();
       if (last != ':' && last != '\\') dir += '\\';
-      if (dos.FileExists(dir + name)) return true;
+      if (dos.FileExists(dir + config)) return true;
     }
     start = end + 1;
   }
@@ -24,8 +28,11 @@ bool FindConfigFile(const dos::Dos& dos, const std::string& programDir, const st
 
 void LoadSettings(Program& p) {
   std::string bytes;
-  if (p.dos.ReadFile(ConfigPath(p.state.ProgramDir), bytes) != dos::kOk) return;
-  p.state.ConfigLines = ReadConfigLines(bytes);
+  // A file that cannot be read during the run: the pass starts from the
+  // lines read last, so what an operation changed in memory is dropped.
+  if (p.dos.ReadFile(ConfigPath(p.state.ProgramDir), bytes) == dos::kOk) {
+    p.state.ConfigLines = ReadConfigLines(bytes);
+  }
   p.state.settings = SettingsFromLines(p.state.ConfigLines);
   p.state.CurrentPacker = p.state.settings.StandardPacker;
 }

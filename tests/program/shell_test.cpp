@@ -75,10 +75,22 @@ TEST_F(Shell, SettingsReadAgainAtEveryPass) {
   LoadSettings(P());
   EXPECT_EQ(state.CurrentPacker, "LHA");
   EXPECT_EQ(state.settings.PackDir, "C:\\EIN");
-  // A file deleted meanwhile keeps the settings read last.
+  // A file deleted meanwhile: the pass starts from the lines read last, not
+  // from what an operation changed in memory.
   fs::remove(Root() / "ZB" / "ZORBEL.CFG");
+  state.CurrentPacker = "RAR";
+  state.settings.PackDir = "C:\\GETIPPT";
   LoadSettings(P());
   EXPECT_EQ(state.CurrentPacker, "LHA");
+  EXPECT_EQ(state.settings.PackDir, "C:\\EIN");
+}
+
+TEST_F(Shell, ConfigFileElsewhereOnThePathDoesNotCount) {
+  fs::remove(Root() / "ZB" / "ZORBEL.CFG");
+  WriteHost("BIN/ZORBEL.CFG", "ARJ\r\n");
+  P().dos.SetEnv("PATH", "C:\\BIN;C:\\");
+  backend.PushKey('x');
+  EXPECT_FALSE(LocateConfig(P()));
 }
 
 TEST_F(Shell, SaveConfigLineRewritesOneLineInPlace) {
