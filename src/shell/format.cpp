@@ -27,10 +27,9 @@ std::string LastPathPart(std::string_view path) {
   size_t pos = path.size();
   // Go back to the last backslash at (1-based) position 2 or later.
   while (pos > 1 && path[pos - 1] != '\\') --pos;
-  // Without such a backslash the walk stops at position 1.
-  std::string_view rest = path.substr(std::min(pos, path.size()));
-  if (pos == 0 && !path.empty()) rest = path.substr(1);
-  return std::string(rest.substr(0, 12));
+  // Without such a backslash the walk stops at position 1; the text after
+  // the position reached is the result.
+  return std::string(path.substr(pos).substr(0, 12));
 }
 
 std::string ShortenPath(std::string_view path) {
