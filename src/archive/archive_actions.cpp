@@ -16,10 +16,6 @@ namespace zb {
 
 namespace {
 
-constexpr int kHelpUnpackDir = 3;
-constexpr int kHelpActionMenu = 6;
-constexpr int kHelpNewName = 8;
-constexpr int kHelpDelete = 10;
 
 // The closing display of rename and delete, then Esc.
 void ShowDone(Program& p, const std::string& text) {

@@ -18,7 +18,6 @@ namespace zb {
 
 namespace {
 
-constexpr int kHelpCopyTarget = 7;
 
 // Whether two DOS paths name one file: the same host path after resolution
 // (letter case and aliases resolved, two drives bound to one directory), or

@@ -15,7 +15,6 @@ namespace zb {
 
 namespace {
 
-constexpr int kHelpListPicker = 11;
 
 std::string ListDir(const ProgramState& s) { return ListingDirectory(s.settings.TempDir, s.ProgramDir); }
 

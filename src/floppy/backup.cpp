@@ -17,10 +17,6 @@
 
 namespace zb {
 
-namespace {
-constexpr int kHelpBackupStart = 9;
-}  // namespace
-
 void BackupToDiskettes(Program& p) {
   toolkit::Toolkit& tk = p.tk;
   ProgramState& s = p.state;

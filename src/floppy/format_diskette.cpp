@@ -64,7 +64,7 @@ void FormatDiskette(Program& p) {
   tk.HideCursor();
   DrawWarning(p);
 
-  InstallHelp(p, 12);
+  InstallHelp(p, kHelpFormat);
   const toolkit::ChoiceResult answer = tk.PromptChoice(18, 13, "Formatieren", "", "Ja|Nein", 1);
   if (answer.cancelled || answer.number == 2) {
     s.PackSubmenuChoice = 7;

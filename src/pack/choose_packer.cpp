@@ -11,7 +11,6 @@
 namespace zb {
 
 namespace {
-constexpr int kHelpPackerChoice = 5;
 // The dialog's items in order, and the packer each stands for.
 constexpr std::array<const char*, 6> kChoiceNames = {"ARJ", "LHA", "RAR", "PKZIP", "PKARC", "LIMIT"};
 }  // namespace

@@ -12,7 +12,6 @@
 namespace zb {
 
 namespace {
-constexpr int kHelpSubdirQuestion = 1;
 
 // The subdirectory question; false on a cancel. The answer stays in
 // SubdirChoice for the runs that do not ask (the preselected item on a cancel).

@@ -13,8 +13,6 @@
 namespace zb {
 
 namespace {
-constexpr int kHelpArchiveName = 2;
-constexpr int kHelpPackTarget = 4;
 constexpr size_t kArchiveNameChars = 8;
 constexpr size_t kPackDirChars = 60;
 }  // namespace

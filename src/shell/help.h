@@ -8,7 +8,22 @@
 
 namespace zb {
 
-// The thirteen dialog help texts, numbered 1 to 13.
+// The thirteen dialog help texts by number, named by the dialog that shows them.
+enum HelpTextNumber : int {
+  kHelpSubdirQuestion = 1,
+  kHelpArchiveName = 2,
+  kHelpUnpackDir = 3,
+  kHelpPackTarget = 4,
+  kHelpPackerChoice = 5,
+  kHelpActionMenu = 6,
+  kHelpCopyTarget = 7,
+  kHelpNewName = 8,
+  kHelpBackupStart = 9,
+  kHelpDelete = 10,
+  kHelpListPicker = 11,
+  kHelpFormat = 12,
+  kHelpChangeDirectory = 13,
+};
 const char* HelpText(int number);
 // A procedure that shows dialog help text `number` in a message box titled
 // " Hilfe ", for SetHelpHook and SetPickerHelp.

@@ -55,7 +55,7 @@ void ClockHook(Program& p) {
 }
 
 void ChangeDirectory(Program& p) {
-  p.tk.SetPickerHelp([&p] { ShowHelp(p, 13); });
+  p.tk.SetPickerHelp([&p] { ShowHelp(p, kHelpChangeDirectory); });
   std::string chosen = p.tk.PickDirectory(p.dos, "", "");
   // A directory that cannot be entered leaves the current one as it is.
   if (!chosen.empty()) p.dos.ChangeDriveAndDir(chosen);
