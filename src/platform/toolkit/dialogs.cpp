@@ -83,17 +83,27 @@ std::vector<std::string> SplitItems(std::string_view items) {
   return out;
 }
 
-}  // namespace
-
-void Toolkit::MessageBox(std::string_view title, std::string_view text) {
+// A centred dialog sized to its text, title and buttons: the text drawn,
+// the buttons placed on the row above the bottom frame. `saved` keeps what
+// the dialog covers.
+DialogRect OpenTextDialog(Toolkit& tk, std::string_view title, std::string_view text,
+                          std::vector<Button>& buttons, Toolkit::Region& saved) {
   std::vector<DialogLine> lines = SplitDialogText(text);
-  std::vector<Button> buttons{{std::string(kOkLabel), 1}};
   const int n = static_cast<int>(lines.size());
   int width = DialogWidth(std::max(DialogTextWidth(lines), ButtonsWidth(buttons)), title);
   DialogRect r = PlaceDialog(0, 0, width, n + 5);
-  Region saved = OpenDialog(*this, r, title);
-  DrawDialogText(*this, r, lines, r.y1 + 2);
+  saved = OpenDialog(tk, r, title);
+  DrawDialogText(tk, r, lines, r.y1 + 2);
   PlaceButtons(buttons, r, r.y2 - 1);
+  return r;
+}
+
+}  // namespace
+
+void Toolkit::MessageBox(std::string_view title, std::string_view text) {
+  std::vector<Button> buttons{{std::string(kOkLabel), 1}};
+  Region saved;
+  OpenTextDialog(*this, title, text, buttons, saved);
   DrawButtons(*this, buttons, 0);
   for (;;) {
     InputEvent ev = WaitInput();
@@ -106,18 +116,13 @@ void Toolkit::MessageBox(std::string_view title, std::string_view text) {
 
 int Toolkit::ButtonDialog(std::string_view title, std::string_view text, std::string_view label1,
                           std::string_view label2, std::string_view label3) {
-  std::vector<DialogLine> lines = SplitDialogText(text);
   std::vector<Button> buttons;
   const std::string_view labels[3] = {label1, label2, label3};
   for (int i = 0; i < 3; ++i)
     if (!labels[i].empty()) buttons.push_back({std::string(labels[i]), i + 1});
   if (buttons.empty()) buttons.push_back({std::string(kOkLabel), 1});
-  const int n = static_cast<int>(lines.size());
-  int width = DialogWidth(std::max(DialogTextWidth(lines), ButtonsWidth(buttons)), title);
-  DialogRect r = PlaceDialog(0, 0, width, n + 5);
-  Region saved = OpenDialog(*this, r, title);
-  DrawDialogText(*this, r, lines, r.y1 + 2);
-  PlaceButtons(buttons, r, r.y2 - 1);
+  Region saved;
+  OpenTextDialog(*this, title, text, buttons, saved);
   const int count = static_cast<int>(buttons.size());
   int focus = 0;
   int chosen = -1;
