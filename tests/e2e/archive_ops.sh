@@ -21,7 +21,7 @@ leave() {
   local i
   zb_keys Escape
   for ((i = 0; i < 100; i++)); do
-    zb_screen | grep -qF -- "$1" || { zb_wait_for "Programm verlassen"; return 0; }
+    zb_screen_grep -qF -- "$1" || { zb_wait_for "Programm verlassen"; return 0; }
     sleep 0.1
   done
   zb_fail "'$1' stayed after Esc"
@@ -50,16 +50,16 @@ zb_keys b; pick D
 zb_wait_for "Entpacken"; zb_keys Down Enter
 zb_wait_for "Kopieren nach:"; answer 'C:\KOPIE'
 zb_wait_for "fertig!"
-zb_screen | grep -q "Kopiere $(stat -c %s "$ZB_TREE/WORK/DATEN.ARJ") bytes..." || zb_fail "no size line"
+zb_screen_grep -q "Kopiere $(stat -c %s "$ZB_TREE/WORK/DATEN.ARJ") bytes..." || zb_fail "no size line"
 cmp "$ZB_TREE/WORK/DATEN.ARJ" "$ZB_TREE/KOPIE/DATEN.ARJ" || zb_fail "copy differs"
 leave "fertig!"
 
 # List LISTE.ZIP: the viewer shows unzip's table of contents.
 zb_keys a; pick L
 zb_wait_for "SUB/ZWEI.BIN" 20
-zb_screen | grep -q "EINS.TXT" || zb_fail "EINS.TXT not in the listing"
+zb_screen_grep -q "EINS.TXT" || zb_fail "EINS.TXT not in the listing"
 leave "SUB/ZWEI.BIN"
-ls "$ZB_PROG" | grep -qi '^zorbel.tmp$' && zb_fail "listing file left behind"
+grep -qi '^zorbel.tmp$' <<<"$(ls "$ZB_PROG")" && zb_fail "listing file left behind"
 
 # Self-extractor from the ARJ archive: DATEN.EXE beside it, the archive stays.
 zb_keys u; pick D

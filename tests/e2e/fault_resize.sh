@@ -18,7 +18,7 @@ zb_wait_gone "Weitere Tastenbelegung"
 # Larger than 80x25: the screen stands at the top left.
 zb_tmux resize-window -x 100 -y 30
 sleep 0.3
-zb_screen | head -1 | grep -q "^  Speicher" || zb_fail "screen not at the top left of a larger terminal"
+sed -n 1p <<<"$(zb_screen)" | grep -q "^  Speicher" || zb_fail "screen not at the top left of a larger terminal"
 zb_tmux resize-window -x 80 -y 25
 zb_keys p
 code=$(zb_wait_exit)

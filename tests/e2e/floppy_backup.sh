@@ -30,7 +30,7 @@ for volume in 1 2; do
 done
 zb_wait_for "Backup beendet:" 30
 zb_keys Enter; sleep 0.3
-zb_screen | grep -qF "Backup beendet:" || zb_fail "a key other than Esc left the end message"
+zb_screen_grep -qF "Backup beendet:" || zb_fail "a key other than Esc left the end message"
 zb_keys Escape
 zb_wait_gone "Backup beendet:"
 zb_wait_for "Dateien/Verzeichnisse packen"

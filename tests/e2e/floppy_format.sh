@@ -44,7 +44,7 @@ zb_wait_for "Formatierung OK."
 zb_wait_for "[ESC]/ENDE"
 ZB_FLOPPY_IMAGE="$ZB_PROG/A.IMG" bash "$here/floppy_image.sh" || zb_fail "the formatted image fails the checks"
 zb_keys x; sleep 0.2
-zb_screen | grep -qF "Formatierung OK." || zb_fail "a key other than Esc left the final message"
+zb_screen_grep -qF "Formatierung OK." || zb_fail "a key other than Esc left the final message"
 zb_keys Escape
 zb_wait_gone "Formatierung OK."
 quit_program

@@ -65,7 +65,7 @@ printf '%s\n' "$out" | grep -q 'No files' || fail "mdir on the new image: $out"
 printf '%s\n' "$out" | grep -q '1 457 664 bytes free' || fail "free space: $out"
 head -c 200000 /dev/urandom >"$WORK/DATA.BIN"
 mcopy -i "$IMG" "$WORK/DATA.BIN" :: || fail "mcopy to the image"
-mdir -i "$IMG" :: 2>&1 | grep -q 'DATA *BIN *200000' || fail "mdir after mcopy: $(mdir -i "$IMG" :: 2>&1)"
+grep -q 'DATA *BIN *200000' <<<"$(mdir -i "$IMG" :: 2>&1)" || fail "mdir after mcopy: $(mdir -i "$IMG" :: 2>&1)"
 mcopy -i "$IMG" ::DATA.BIN "$WORK/BACK.BIN" || fail "mcopy from the image"
 cmp -s "$WORK/DATA.BIN" "$WORK/BACK.BIN" || fail "the file came back changed"
 check_fsck 1

@@ -7,7 +7,7 @@ kt_fixture
 A=$KT/c/ARCHIV
 # arc v: the names are the first 12 columns of the lines between the rules.
 names() { arc v "$1" </dev/null | sed -n '3,$p' | grep -v '^ *====\|^Total' | cut -c1-12 | sed 's/ *$//' | LC_ALL=C sort; }
-tested() { arc t "$1" </dev/null | grep -q 'No errors detected' || kt_fail "$1 does not test"; }
+tested() { grep -q 'No errors detected' <<<"$(arc t "$1" </dev/null)" || kt_fail "$1 does not test"; }
 flat=$(kt_sorted A.TXT B.TXT x 'a;rm -rf x' '$(touch y)')
 
 kt_zcmd 'PKARC A C:\ARCHIV\FLACH' </dev/null >/dev/null

@@ -46,7 +46,7 @@ kt_fixture() {
 # kt_untouched: nothing a shell could have made of the fixture's names ran.
 kt_untouched() {
   [ "$(cat "$KT/c/WORK/x")" = keep ] || kt_fail "file x was changed"
-  if find "$KT" -name y | grep -q .; then kt_fail "a file y appeared"; fi
+  if [ -n "$(find "$KT" -name y)" ]; then kt_fail "a file y appeared"; fi
 }
 
 kt_fail() {

@@ -45,11 +45,21 @@ zb_start() {
 zb_keys() { zb_tmux send-keys "$@"; }
 zb_screen() { zb_tmux capture-pane -p; }
 
+# grep over the screen: zb_screen_grep -q TEXT. The screen is captured whole
+# before grep reads it; a plain "zb_screen | grep -q" can fail under pipefail
+# when grep stops reading before the capture has written everything. The same
+# holds for any "COMMAND | grep -q": take "grep -q TEXT <<<\"$(COMMAND)\"".
+zb_screen_grep() {
+  local s
+  s=$(zb_screen)
+  grep "$@" <<<"$s"
+}
+
 # Waits up to ${2:-10} seconds for TEXT on the screen.
 zb_wait_for() {
   local text="$1" limit="${2:-10}" i
   for ((i = 0; i < limit * 10; i++)); do
-    if zb_screen | grep -qF -- "$text"; then return 0; fi
+    if zb_screen_grep -qF -- "$text"; then return 0; fi
     sleep 0.1
   done
   echo "FAIL: did not see '$text' within ${limit}s. Screen:" >&2
@@ -61,7 +71,7 @@ zb_wait_for() {
 zb_wait_gone() {
   local text="$1" limit="${2:-10}" i
   for ((i = 0; i < limit * 10; i++)); do
-    if ! zb_screen | grep -qF -- "$text"; then return 0; fi
+    if ! zb_screen_grep -qF -- "$text"; then return 0; fi
     sleep 0.1
   done
   echo "FAIL: '$text' still on the screen after ${limit}s. Screen:" >&2

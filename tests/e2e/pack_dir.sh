@@ -17,7 +17,7 @@ zb_wait_for "Dateien/Verzeichnisse packen"
 zb_keys d; zb_wait_for "Verzeichnis packen"
 zb_keys v; zb_wait_for "Wie packen"
 zb_keys Down Enter
-zb_wait_for "Archivname:"; zb_screen | grep -q "TOOLS" || zb_fail "no name proposed"
+zb_wait_for "Archivname:"; zb_screen_grep -q "TOOLS" || zb_fail "no name proposed"
 zb_keys Enter
 zb_wait_for "Verzeichnis:"; zb_keys Enter
 zb_wait_for "Packen beendet" 30
@@ -29,7 +29,7 @@ grep -q "ZWEI.BIN" <<<"$listing" || zb_fail "SUB/ZWEI.BIN not in the archive: $l
 grep -q "Programm wurde mit Zorbel-Box V3.2 archiviert" <<<"$listing" || zb_fail "no comment: $listing"
 zb_keys Escape
 zb_wait_for "Programm verlassen"
-zb_screen | grep -q "Bitte ausw" && zb_fail "the submenu stayed open after packing"
+zb_screen_grep -q "Bitte ausw" && zb_fail "the submenu stayed open after packing"
 
 # No standard packer: the choice dialog, PKZIP, without subdirectories, into
 # a target typed in small letters that does not exist yet.
@@ -74,7 +74,7 @@ zb_wait_for "Packen beendet" 30
 printf 'Werkzeuge\r\nzum Testen\r\n\r\n\r\n\r\n' | cmp - "$ZB_TREE/TOOLS/FILE_ID.DIZ" || zb_fail "FILE_ID.DIZ differs"
 archive=$(find "$ZB_TREE/ARCHIV" -maxdepth 1 -iname MITDIZ.ARJ)
 [ -s "$archive" ] || zb_fail "no MITDIZ.ARJ"
-arj l "$archive" | grep -q "FILE_ID.DIZ" || zb_fail "FILE_ID.DIZ not packed"
+grep -q "FILE_ID.DIZ" <<<"$(arj l "$archive")" || zb_fail "FILE_ID.DIZ not packed"
 zb_keys Escape
 zb_wait_for "Programm verlassen"
 echo "PASS"

@@ -26,8 +26,8 @@ zb_start "$ZB_TREE/BRIEFE"
 zb_wait_for "Dateien/Verzeichnisse packen"
 zb_keys d; zb_wait_for "Einzelne Dateien packen"
 zb_keys e; zb_wait_for "SPACE  : Einzelne Dateien Makieren"
-zb_screen | grep -q "versteckt" && zb_fail "a hidden file is in the list"
-zb_screen | grep -q " SUB " && zb_fail "a directory is in the list"
+zb_screen_grep -q "versteckt" && zb_fail "a hidden file is in the list"
+zb_screen_grep -q " SUB " && zb_fail "a directory is in the list"
 zb_keys Space Down Down Space Enter          # BRIEF1 and BRIEF3
 zb_wait_for "Archivname:"; zb_keys Enter     # BRIEFE
 zb_wait_for "Verzeichnis:"; zb_keys Enter    # C:\ARCHIV
@@ -52,7 +52,7 @@ archive=$(find "$ZB_TREE/ARCHIV" -maxdepth 1 -iname SELTSAM.LZH)
 [ -s "$archive" ] || zb_fail "no SELTSAM.LZH"
 names=$(lzh_names "$archive")
 [ "$names" = "$(tr 'A-Z' 'a-z' <<<"$weird")" ] || zb_fail "archive holds '$names'"
-find "$ZB_TMP" -name 'PWNED*' | grep -q . && zb_fail "a part of the file name ran as a command"
+[ -n "$(find "$ZB_TMP" -name 'PWNED*')" ] && zb_fail "a part of the file name ran as a command"
 zb_keys Escape
 zb_wait_for "Programm verlassen"
 # A target on A: packs the marked files onto diskettes with ARJ, whatever
@@ -67,7 +67,7 @@ zb_keys -l 'a:\'; zb_keys Enter
 zb_wait_for "Packen beendet" 30
 archive=$(find "$ZB_PROG/A" -maxdepth 1 -iname BRIEFE.ARJ)
 [ -s "$archive" ] || zb_fail "no BRIEFE.ARJ on A:"
-arj l "$archive" | grep -q "BRIEF2.TXT" || zb_fail "BRIEF2.TXT not on the diskette"
+grep -q "BRIEF2.TXT" <<<"$(arj l "$archive")" || zb_fail "BRIEF2.TXT not on the diskette"
 zb_keys Escape
 zb_wait_for "Programm verlassen"
 echo "PASS"

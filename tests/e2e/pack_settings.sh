@@ -28,7 +28,7 @@ grep -q 'Wohin Packen         : C:\\PACK\\NEU' <<<"$s" || zb_fail "pack target n
 grep -q 'Wohin Entpacken      : C:\\ENT' <<<"$s" || zb_fail "unpack target not shown"
 # The clock runs in place of the help hint.
 for ((i = 0; i < 50; i++)); do
-  zb_screen | tail -n 1 | grep -qE '^  [ 1][0-9]:[0-5][0-9]:[0-5][0-9] [ap]m' && break
+  tail -n 1 <<<"$(zb_screen)" | grep -qE '^  [ 1][0-9]:[0-5][0-9]:[0-5][0-9] [ap]m' && break
   sleep 0.1
 done
 [ "$i" -lt 50 ] || zb_fail "no clock on the status line"

@@ -24,7 +24,7 @@ zb_keys Escape
 code=$(zb_wait_exit)
 [ "$code" = 0 ] || zb_fail "runcmd ended with $code"
 
-archive=$(find "$ZB_TREE/ARCHIV" -maxdepth 1 -iname 'TOOLS.ARJ' | head -1)
+archive=$(find "$ZB_TREE/ARCHIV" -maxdepth 1 -iname 'TOOLS.ARJ' -print -quit)
 [ -n "$archive" ] || { ls -la "$ZB_TREE/ARCHIV" "$ZB_TREE/tools" >&2; zb_fail "no TOOLS.ARJ in ARCHIV"; }
 arj t "$archive" >"$ZB_TMP/test.txt" 2>&1 || { cat "$ZB_TMP/test.txt" >&2; zb_fail "arj t rejects $archive"; }
 listing=$(arj l "$archive")

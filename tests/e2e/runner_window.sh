@@ -20,7 +20,7 @@ rc_start() {
   local cmd="cd '$ZB_TREE' && TERM=xterm-256color COMSPEC='$ZB_PROG/testsh' '$ZB_TOOLS_DIR/runcmd' '$ZB_PROG' '$1'; echo \$? > '$ZB_TMP/exit'; sleep 600"
   zb_tmux new-session -d -x 80 -y 25 "$cmd" 2>/dev/null || { sleep 0.5; zb_tmux new-session -d -x 80 -y 25 "$cmd"; }
 }
-row() { zb_screen | sed -n "${1}p"; }
+row() { sed -n "${1}p" <<<"$(zb_screen)"; }
 expect_row() { [ "$(row "$1")" = "$2" ] || zb_fail "row $1 is '$(row "$1")', expected '$2'"; }
 
 # --- output, question, end message -------------------------------------------
@@ -49,10 +49,10 @@ zb_tmux capture-pane -e -p | sed -n 3p | grep -qE $'\e\\[(1;)?(93|33)(;40)?m|38;
 zb_keys j a Enter
 zb_wait_for "Antwort: ja"
 zb_wait_for "Packen beendet:  Weiter mit ESC-Taste"
-zb_screen | grep -q "Zeile 2[0-9]" || zb_fail "the window is not readable above the end message"
+zb_screen_grep -q "Zeile 2[0-9]" || zb_fail "the window is not readable above the end message"
 zb_keys x Enter F1 Space; sleep 0.5
 [ -s "$ZB_TMP/exit" ] && zb_fail "a key other than Esc ended the end message"
-zb_screen | grep -q "Packen beendet" || zb_fail "the end message went away without Esc"
+zb_screen_grep -q "Packen beendet" || zb_fail "the end message went away without Esc"
 zb_keys Escape
 code=$(zb_wait_exit)
 [ "$code" = 0 ] || zb_fail "runcmd ended with $code"
@@ -71,7 +71,7 @@ zb_tmux resize-window -x 60 -y 20
 zb_wait_for "mindestens 80x25"
 zb_tmux resize-window -x 100 -y 30
 zb_wait_for "Weiter?"
-after=$(zb_screen | head -25 | cut -c1-80 | sed 's/ *$//')
+after=$(sed -n 1,25p <<<"$(zb_screen)" | cut -c1-80 | sed 's/ *$//')
 [ "$after" = "$before" ] || zb_fail "the screen after the resize differs: $(diff <(echo "$before") <(echo "$after"))"
 zb_keys Enter
 zb_wait_for "Fertig?"

@@ -18,14 +18,14 @@ grep -q "\[F1\] HILFE" <<<"$s" || zb_fail "no help hint with the clock off"
 zb_keys F1; zb_wait_for "Weitere Tastenbelegung"; zb_keys Enter
 zb_keys F2; zb_wait_for "Programierer-Daten"; zb_keys Enter
 zb_keys F3; zb_wait_for "Danksagungen"; zb_keys x; sleep 0.3
-zb_screen | grep -q "Danksagungen" || zb_fail "a key other than Esc closed the acknowledgements"
+zb_screen_grep -q "Danksagungen" || zb_fail "a key other than Esc closed the acknowledgements"
 zb_keys Escape; sleep 0.3
-zb_screen | grep -q "Danksagungen" && zb_fail "Esc did not close the acknowledgements"
+zb_screen_grep -q "Danksagungen" && zb_fail "Esc did not close the acknowledgements"
 
 # The submenu and back with Esc; it opens again on its last item.
 zb_keys d; zb_wait_for "Bitte auswählen"; zb_wait_for "Programm-Einstellungen"
 zb_keys Escape; sleep 0.3
-zb_screen | grep -q "Bitte auswählen" && zb_fail "Esc did not leave the submenu"
+zb_screen_grep -q "Bitte auswählen" && zb_fail "Esc did not leave the submenu"
 
 # Verzeichnis wechseln: F1 shows text 13 (also the second time), Esc
 # changes nothing, SUB and OK change to it, and the panel shows it at once.
@@ -33,7 +33,7 @@ zb_keys v; zb_wait_for "SUB"
 zb_keys F1; zb_wait_for "TAB-Taste auf OK"; zb_keys Enter; sleep 0.2
 zb_keys Escape
 zb_wait_gone "Verzeichnis ausw"
-zb_screen | grep -qF "Aktuelles Verzeichnis: C:\\WORK " || zb_fail "Esc in the picker changed the directory"
+zb_screen_grep -qF "Aktuelles Verzeichnis: C:\\WORK " || zb_fail "Esc in the picker changed the directory"
 zb_keys v; zb_wait_for "SUB"
 zb_keys F1; zb_wait_for "TAB-Taste auf OK"; zb_keys Enter; sleep 0.2
 zb_keys Down Enter; sleep 0.3; zb_keys Tab Enter

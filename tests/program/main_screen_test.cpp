@@ -90,21 +90,24 @@ TEST_F(MainScreen, TreeWalkSurvivesFilesAndDirectoriesVanishing) {
   for (int d = 0; d < 40; ++d)
     for (int f = 0; f < 10; ++f) WriteHost("WORK/D" + std::to_string(d) + "/SUB/F" + std::to_string(f), "1234");
   const std::string start = P().dos.CurrentDirectory();
-  std::atomic<bool> stop{false};
+  // The walks go on until the remover has taken every directory, whichever
+  // of the two is faster; the remover is never cut short, so the last walk
+  // sees an empty tree.
+  std::atomic<bool> removed{false};
   std::thread remover([&] {
-    for (int d = 0; d < 40 && !stop; ++d) {
+    for (int d = 0; d < 40; ++d) {
       std::error_code ec;
       fs::remove_all(Root() / "WORK" / ("D" + std::to_string(d)), ec);
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
+    removed = true;
   });
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 30 || !removed; ++i) {
     SumDirTree(P());
     ASSERT_EQ(P().dos.CurrentDirectory(), start) << "walk " << i;
     ASSERT_GE(state.DirSize, 0);
     ASSERT_LE(state.DirSize, 40 * 10 * 4);
   }
-  stop = true;
   remover.join();
   SumDirTree(P());
   EXPECT_EQ(state.DirSize, 0);
