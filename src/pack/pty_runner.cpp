@@ -36,12 +36,12 @@ bool ForwardInput(video::Backend& terminal, pty::Session& child) {
 
 }  // namespace
 
-void PtyRunner::Run(Program& p, const std::string& tail) {
+int PtyRunner::Run(Program& p, const std::string& tail) {
   // COMSPEC missing or naming no program: nothing runs.
   const std::string comspec = Cut(p.dos.GetEnv("COMSPEC"), 79);
-  if (comspec.empty() || !p.dos.FileExists(comspec)) return;
+  if (comspec.empty() || !p.dos.FileExists(comspec)) return kNotRun;
   const dos::Resolved interpreter = p.dos.Resolve(comspec);
-  if (interpreter.error != dos::kOk) return;
+  if (interpreter.error != dos::kOk) return kNotRun;
 
   // The child's terminal is the output rectangle: what it asks the terminal
   // about its size fits the window.
@@ -54,7 +54,7 @@ void PtyRunner::Run(Program& p, const std::string& tail) {
   spec.rows = win.y2 - win.y1 + 1;
   std::string error;
   std::unique_ptr<pty::Session> child = pty::Session::Start(spec, error);
-  if (!child) return;  // not a program that can run: as if COMSPEC named none
+  if (!child) return kNotRun;  // not a program that can run: as if COMSPEC named none
 
   // Every byte the child writes goes to interrupt 29h, that is to the hook
   // while the console window is open. The screen is shown at a bounded rate
@@ -76,9 +76,10 @@ void PtyRunner::Run(Program& p, const std::string& tail) {
       dirty = false;
     }
   }
-  child->Wait();
+  const int code = child->Wait();
   p.out.EndChildOutput();
   p.tk.Flush();
+  return code;
 }
 
 }  // namespace zb

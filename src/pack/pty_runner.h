@@ -9,7 +9,7 @@ namespace zb {
 
 class PtyRunner : public CommandRunner {
  public:
-  void Run(Program& p, const std::string& tail) override;
+  int Run(Program& p, const std::string& tail) override;
 };
 
 }  // namespace zb

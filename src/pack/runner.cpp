@@ -31,7 +31,7 @@ void SetMemoryTop(Program& p, MemoryMark mark) {
   p.state.MemoryTopCalls.push_back(mark == MemoryMark::HeapTop ? 0 : 1);
 }
 
-void RunCommand(Program& p, const std::string& commandLine) { p.runner.Run(p, CommandTail(commandLine)); }
+int RunCommand(Program& p, const std::string& commandLine) { return p.runner.Run(p, CommandTail(commandLine)); }
 
 void ClosePackerWindow(Program& p) {
   SetMemoryTop(p, MemoryMark::HeapEnd);

@@ -1,7 +1,7 @@
 // The command runner and the packer console window: a command line runs
 // through the command interpreter named by COMSPEC, with every character the
 // child writes shown in a window of the screen; then an end message waits
-// for Esc. No result of the child is looked at.
+// for Esc. The child's exit code goes back to the caller.
 #pragma once
 
 #include <cstdint>
@@ -17,15 +17,24 @@ namespace zb {
 // program's TextOutput until it ends.
 class CommandRunner {
  public:
+  // What Run gives when nothing could be started.
+  static constexpr int kNotRun = -1;
+
   virtual ~CommandRunner() = default;
-  virtual void Run(Program& p, const std::string& tail) = 0;
+  // The interpreter's exit code (128 + the signal that ended it), or kNotRun.
+  virtual int Run(Program& p, const std::string& tail) = 0;
 };
 
-// Keeps the command tails it is given, for tests.
+// Keeps the command tails it is given, for tests; run N ends with results[N]
+// (0 past the end of the list).
 class RecordingRunner : public CommandRunner {
  public:
-  void Run(Program&, const std::string& tail) override { tails.push_back(tail); }
+  int Run(Program&, const std::string& tail) override {
+    tails.push_back(tail);
+    return tails.size() <= results.size() ? results[tails.size() - 1] : 0;
+  }
   std::vector<std::string> tails;
+  std::vector<int> results;
 };
 
 // The two memory marks the callers pass to SetMemoryTop.
@@ -45,7 +54,8 @@ void ConsoleOutputHook(Program& p, const char* chars, size_t count);
 // Stand-in for resizing the program's memory block: the host needs no
 // memory given back, so it only notes the call (ProgramState::MemoryTopCalls).
 void SetMemoryTop(Program& p, MemoryMark mark);
-void RunCommand(Program& p, const std::string& commandLine);
+// The runner's result: the exit code, or CommandRunner::kNotRun.
+int RunCommand(Program& p, const std::string& commandLine);
 void ClosePackerWindow(Program& p);
 void ShowEndMessage(Program& p, int column, const std::string& text);
 // Reads keys straight from the keyboard until Esc, then puts the cursor back.

@@ -18,10 +18,13 @@ namespace fs = std::filesystem;
 // as the interpreter would; with `listing` unset it writes nothing.
 class ListingRunner : public CommandRunner {
  public:
-  void Run(Program& p, const std::string& tail) override {
+  int Run(Program& p, const std::string& tail) override {
     tails.push_back(tail);
     window = p.out.Window();
-    if (!listing) return;
+    if (listing) WriteListing(p, tail);
+    return 0;
+  }
+  void WriteListing(Program& p, const std::string& tail) {
     size_t at = tail.find(" >");
     ASSERT_NE(at, std::string::npos);
     target = tail.substr(at + 2);

@@ -63,15 +63,16 @@ class RunnerChild : public ProgramFixture {
 
   // A title and a status row as the main screen has them, then the window,
   // the run and the close as every caller does it.
-  void RunInWindow(const std::string& command) {
+  int RunInWindow(const std::string& command) {
     tk_->FillScreen(0x1F, 0xB0);
     tk_->WriteAt(3, 1, "Titelzeile");
     tk_->WriteAt(3, 25, "Statuszeile");
     OpenPackerWindow(*p_, 1, 2, 80, 24);
     term.frame = tk_->Screen();
     SetMemoryTop(*p_, MemoryMark::HeapTop);
-    RunCommand(*p_, command);
+    const int code = RunCommand(*p_, command);
     ClosePackerWindow(*p_);
+    return code;
   }
   void Child(const std::string& script) { WriteHost("WORK/child.sh", script); }
 
@@ -135,14 +136,14 @@ TEST_F(RunnerChild, CtrlCInterruptsTheChild) {
   Child("trap 'echo Abbruch; exit 3' INT\necho bereit\nsleep 5\necho fertig\n");
   term.gate = "bereit";
   term.PushKey(3);
-  RunInWindow("bash child.sh");
+  EXPECT_EQ(RunInWindow("bash child.sh"), 3);  // the child's own exit code
   EXPECT_NE(Window().find("Abbruch"), std::string::npos) << Window();
   EXPECT_EQ(Window().find("fertig"), std::string::npos) << Window();
 }
 
 TEST_F(RunnerChild, InterpreterGetsTheCutTailATerminalOfTheWindowsSizeAndTheCurrentDirectory) {
   const std::string command = "stty size; echo $TERM; pwd; echo " + std::string(100, 'A');
-  RunInWindow(command);
+  EXPECT_EQ(RunInWindow(command), 0);
   EXPECT_EQ(ReadHost("ZB/SHELL.tail"), "/C " + command.substr(0, 123));
   EXPECT_EQ(Win(3), Line("21 78"));
   EXPECT_EQ(Win(4), Line("dumb"));
@@ -157,7 +158,7 @@ TEST_F(RunnerChild, ComspecMissingOrNamingNoProgramRunsNothing) {
   chmod((Root() / "ZB" / "BROKEN").c_str(), 0755);
   for (const char* comspec : {"", "C:\\ZB\\NOSUCH", "C:\\ZB", "C:\\ZB\\PLAIN.TXT", "C:\\ZB\\BROKEN", "Q:\\ZCMD"}) {
     P().dos.SetEnv("COMSPEC", comspec);
-    RunInWindow("echo hallo");
+    EXPECT_EQ(RunInWindow("echo hallo"), CommandRunner::kNotRun) << comspec;
     for (int y = 3; y <= 23; ++y) EXPECT_EQ(Win(y), Line("")) << comspec;
     EXPECT_EQ(term.frameChanges, 0) << comspec;
     EXPECT_EQ(state.MemoryTopCalls.back(), 1) << comspec;

@@ -15,10 +15,11 @@ constexpr uint8_t kVector29 = 0x29;
 // Notes, at every run, what the vector 29h and the memory marks were.
 class SpyRunner : public CommandRunner {
  public:
-  void Run(Program& p, const std::string& tail) override {
+  int Run(Program& p, const std::string& tail) override {
     tails.push_back(tail);
     vectors.push_back(p.dos.GetVector(kVector29));
     marks.push_back(p.state.MemoryTopCalls);
+    return 0;
   }
   std::vector<std::string> tails;
   std::vector<uint32_t> vectors;
