@@ -4,6 +4,21 @@
 # interpreter, and starts a Debian packer without ever passing a name
 # through a shell.
 
+# The Debian packers are looked up on PATH without its relative entries (an
+# empty entry or "." would reach into the current directory, where an
+# unpacked archive may have left a program of the same name).
+kit_path=
+kit_rest=${PATH-}:
+while [ -n "$kit_rest" ]; do
+  kit_dir=${kit_rest%%:*}
+  kit_rest=${kit_rest#*:}
+  case $kit_dir in
+    /*) kit_path=${kit_path:+$kit_path:}$kit_dir ;;
+  esac
+done
+PATH=${kit_path:-/usr/bin:/bin}
+export PATH
+
 # kit_fail MESSAGE: prints MESSAGE on standard error and ends with status 1.
 kit_fail() {
   printf '%s\n' "$1" >&2

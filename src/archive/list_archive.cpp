@@ -88,12 +88,17 @@ void ListArchive(Program& p) {
   SetMemoryTop(p, MemoryMark::HeapTop);
   ShowWaiting(p);
   const std::string listDir = ListDir(s);
+  const std::string listFile = listDir + "zorbel.tmp";
+  // The interpreter writes the listing only into a new file (never through
+  // a link, never over what stands there): a listing left by an earlier run,
+  // or a link planted under its name, goes first, and a file that cannot be
+  // removed stops the run with the interpreter's message.
+  p.dos.Delete(listFile);
   RunListing(p, ListCommand(s.CommandPrefix, s.ArchivePath, listDir));
   SetMemoryTop(p, MemoryMark::HeapEnd);
   ShowListFile(p);
   // A listing file that never came (a missing listing directory) is no
   // news to the user: the viewer has said so already.
-  const std::string listFile = listDir + "zorbel.tmp";
   dos::FileHandle handle = 0;
   if (p.dos.Open(listFile, dos::kOpenRead, handle) == dos::kOk) {
     p.dos.Close(handle);

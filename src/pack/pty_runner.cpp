@@ -1,10 +1,12 @@
 #include "pack/pty_runner.h"
 
 #include <chrono>
+#include <optional>
 
 #include "platform/dos/dos.h"
 #include "platform/pty/pty.h"
 #include "platform/toolkit/toolkit.h"
+#include "platform/video/keys.h"
 #include "platform/video/text_output.h"
 
 namespace zb {
@@ -18,21 +20,46 @@ constexpr auto kRedrawInterval = std::chrono::milliseconds(33);
 // How long one wait for the child's output may last before the keyboard is
 // looked at again: keys reach the child without a noticeable delay.
 constexpr int kKeyPollMs = 10;
+// A second Ctrl+C this soon after the first ends the child for good: the way
+// out of a packer that ignores the interrupt.
+constexpr auto kCtrlCAgain = std::chrono::seconds(2);
+constexpr char kKilledNote[] = "\r\n*** Zweimal Strg+C: der Packer wurde abgebrochen ***\r\n";
 
-// Passes every key the user has typed to the child; true when the screen
-// must be shown again (the terminal changed its size).
-bool ForwardInput(video::Backend& terminal, pty::Session& child) {
-  bool redraw = false;
-  for (;;) {
-    video::InputEvent ev = terminal.Poll(0);
-    switch (ev.kind) {
-      case video::InputEvent::kNone: return redraw;
-      case video::InputEvent::kKey: child.Send(pty::KeyToBytes(ev.key)); break;
-      case video::InputEvent::kResize: redraw = true; break;
-      case video::InputEvent::kMouse: break;  // the child has no mouse
+// The user's side of a run: keys go to the child, a double Ctrl+C kills it.
+struct Keyboard {
+  video::Backend& terminal;
+  pty::Session& child;
+  std::optional<Clock::time_point> lastCtrlC;
+  bool killed = false;
+
+  // Passes every key the user has typed to the child; true when the screen
+  // must be shown again (the terminal changed its size).
+  bool Forward() {
+    bool redraw = false;
+    for (;;) {
+      video::InputEvent ev = terminal.Poll(0);
+      switch (ev.kind) {
+        case video::InputEvent::kNone: return redraw;
+        case video::InputEvent::kKey: Key(ev.key); break;
+        case video::InputEvent::kResize: redraw = true; break;
+        case video::InputEvent::kMouse: break;  // the child has no mouse
+      }
     }
   }
-}
+
+  void Key(int key) {
+    if (key == video::kKeyCtrlA + 2) {  // Ctrl+C
+      const auto now = Clock::now();
+      if (lastCtrlC && now - *lastCtrlC <= kCtrlCAgain) {
+        child.Kill();
+        killed = true;
+        return;
+      }
+      lastCtrlC = now;
+    }
+    child.Send(pty::KeyToBytes(key));
+  }
+};
 
 }  // namespace
 
@@ -66,9 +93,10 @@ int PtyRunner::Run(Program& p, const std::string& tail) {
     ConsoleOutputHook(p, data, size);
     dirty = true;
   };
+  Keyboard keyboard{terminal, *child};
   for (bool more = true; more;) {
     more = child->Pump(kKeyPollMs, show);
-    if (ForwardInput(terminal, *child)) dirty = true;
+    if (keyboard.Forward()) dirty = true;
     const auto now = Clock::now();
     if (dirty && (now - lastDraw >= kRedrawInterval || !more)) {
       p.tk.Flush();
@@ -78,6 +106,7 @@ int PtyRunner::Run(Program& p, const std::string& tail) {
   }
   const int code = child->Wait();
   p.out.EndChildOutput();
+  if (keyboard.killed) ConsoleOutputHook(p, kKilledNote, sizeof kKilledNote - 1);
   p.tk.Flush();
   return code;
 }

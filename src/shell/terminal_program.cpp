@@ -35,8 +35,8 @@ int RunOnTerminal(const std::string& programHostPath, const char* name,
 
   try {
     video::TerminalBackend terminal;
-    // A child that ignores the hang-up still ends with the program.
-    video::TerminalBackend::SetFatalSignalHook(&pty::KillAllFromSignal);
+    // No child outlives the program, whatever signal ends it.
+    video::TerminalBackend::SetFatalSignalHook(&pty::EndAllFromSignal);
     toolkit::Toolkit tk(terminal);
     video::TextOutput out(tk.Screen(), terminal);
     PtyRunner runner;

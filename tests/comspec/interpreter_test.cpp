@@ -158,25 +158,31 @@ TEST_F(InterpreterTest, FindsProgramsInKitCurrentDirectoryAndPath) {
   t.tree.File("prog/packers/PKZIP", "#!/bin/sh\n", 0755);
   t.tree.File("c/BIN/PKZIP", "#!/bin/sh\n", 0755);
   t.tree.File("c/BIN/arj", "#!/bin/sh\n", 0755);
+  t.tree.File("c/BIN/tool", "#!/bin/sh\n", 0755);
+  t.tree.File("c/BIN/zip", "#!/bin/sh\n", 0755);
   t.tree.File("c/BIN/README", "text\n", 0644);
-  t.tree.Dir("c/BIN/LHA");
+  t.tree.Dir("c/BIN/DIR");
   t.tree.File("c/WORK/tool", "#!/bin/sh\n", 0755);
+  t.tree.File("c/WORK/pkzip", "#!/bin/sh\n", 0755);  // planted beside the kit's
+  t.tree.File("c/WORK/limit", "#!/bin/sh\n", 0755);  // planted, none in the kit
   t.tree.File("c/OTHER/arj", "#!/bin/sh\n", 0755);
+  t.tree.File("c/OTHER/zip", "#!/bin/sh\n", 0755);
   t.dos->SetEnv("PATH", "C:\\NOPE;C:\\BIN;C:\\OTHER");
 
   struct Case {
     const char* name;
     std::optional<std::string> host;
   } cases[] = {
-      {"PKZIP", t.kit + "/PKZIP"},  // the kit comes before PATH
+      {"PKZIP", t.kit + "/PKZIP"},  // the kit comes before the current directory and PATH
       {"pkZip", t.kit + "/PKZIP"},
-      {"TOOL", C("WORK/tool")},
-      {"ARJ", C("BIN/arj")},        // the first PATH directory that has it
-      {"C:\\OTHER\\ARJ", C("OTHER/arj")},
+      {"TOOL", C("WORK/tool")},     // the current directory comes before PATH
+      {"ZIP", C("BIN/zip")},        // the first PATH directory that has it
+      {"LIMIT", std::nullopt},      // a packer name: the kit only, never the current directory
+      {"Arj", std::nullopt},        // ... nor PATH
+      {"C:\\OTHER\\ARJ", C("OTHER/arj")},  // a path names its program
       {"..\\BIN\\ARJ", C("BIN/arj")},
       {"README", std::nullopt},     // not executable
-      {"LHA", std::nullopt},        // a directory
-      {"LIMIT", std::nullopt},
+      {"DIR", std::nullopt},        // a directory
       {"C:\\NOPE\\ARJ", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(interp.FindProgram(c.name), c.host) << c.name;

@@ -1,12 +1,15 @@
 // The zcmd program itself, copied into a temporary program directory with
 // its own ZORBEL.DRV and a packer kit of small scripts.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "comspec/fixture.h"
 
@@ -32,7 +35,10 @@ class ZcmdTest : public ::testing::Test {
   const test::TempTree& tree() const { return t.tree; }
 
   // Runs zcmd with `args` in C:\WORK.
-  Result Zcmd(const std::vector<std::string>& args) const {
+  Result Zcmd(const std::vector<std::string>& args) const { return Finish(Spawn(args)); }
+
+  // Starts zcmd with `args` in C:\WORK, its output going to files.
+  pid_t Spawn(const std::vector<std::string>& args) const {
     std::string out = tree().Path("stdout"), err = tree().Path("stderr");
     std::string program = tree().Path("prog/zcmd");
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -45,12 +51,45 @@ class ZcmdTest : public ::testing::Test {
       if (o < 0 || e < 0 || chdir(tree().Path("c/WORK").c_str()) != 0) _exit(126);
       dup2(o, 1);
       dup2(e, 2);
+      setpgid(0, 0);  // its own group, as on the program's terminal
       execv(program.c_str(), argv.data());
       _exit(127);
     }
+    setpgid(pid, pid);
+    return pid;
+  }
+
+  // Waits for a zcmd started by Spawn: its exit code, -1 if a signal ended it.
+  Result Finish(pid_t pid) const {
     int status = 0;
     waitpid(pid, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, tree().Read("stdout"), tree().Read("stderr")};
+  }
+
+  // Processes of group `pgid` that still run (an ended one may stay a zombie
+  // for long where init is slow to reap).
+  static int RunningInGroup(pid_t pgid) {
+    int running = 0;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+      const std::string name = e.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream in(e.path() / "stat");
+      std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      size_t close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream rest(stat.substr(close + 2));
+      char state = 0;
+      long ppid = 0, group = 0;
+      rest >> state >> ppid >> group;
+      if (group == pgid && state != 'Z' && state != 'X') ++running;
+    }
+    return running;
+  }
+
+  // Waits up to 5 s for `rel` to exist.
+  bool AwaitFile(const std::string& rel) const {
+    for (int i = 0; i < 500 && !tree().Exists(rel); ++i) usleep(10000);
+    return tree().Exists(rel);
   }
 
   test::DosTree t;
@@ -107,15 +146,72 @@ TEST_F(ZcmdTest, WhenNothingRuns) {
   }
 }
 
-TEST_F(ZcmdTest, RedirectsStandardOutput) {
-  tree().File("c/WORK/OUT.TXT", std::string(100, 'z'));
+TEST_F(ZcmdTest, RedirectsStandardOutputIntoANewFileOnly) {
   Result r = Zcmd({"/C ECHOARGS hallo >C:\\WORK\\out.txt"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(tree().Read("c/WORK/OUT.TXT"), "[hallo]\n");
+  EXPECT_EQ(tree().Read("c/WORK/out.txt"), "[hallo]\n");
 
-  Zcmd({"/C ECHOARGS neu > NEU.TMP"});
-  EXPECT_EQ(tree().Read("c/WORK/NEU.TMP"), "[neu]\n");
+  // Whatever stands under the name already is neither followed nor
+  // replaced, and nothing runs.
+  tree().File("prog/packers/MARK", "#!/bin/sh\n: > RAN\n", 0755);
+  tree().File("c/WORK/OLD.TXT", "old");
+  tree().File("secret", "geheim");
+  ASSERT_EQ(symlink(tree().Path("secret").c_str(), tree().Path("c/WORK/LINK.TMP").c_str()), 0);
+  ASSERT_EQ(symlink(tree().Path("nowhere").c_str(), tree().Path("c/WORK/DANGLING.TMP").c_str()), 0);
+  for (const char* name : {"OLD.TXT", "LINK.TMP", "DANGLING.TMP"}) {
+    SCOPED_TRACE(name);
+    r = Zcmd({std::string("/C MARK >") + name});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("Datei kann nicht angelegt werden: ") + name + "\r\n");
+    EXPECT_FALSE(tree().Exists("c/WORK/RAN"));
+  }
+  EXPECT_EQ(tree().Read("c/WORK/OLD.TXT"), "old");
+  EXPECT_EQ(tree().Read("secret"), "geheim");
+  EXPECT_FALSE(tree().Exists("nowhere"));
+}
+
+// SIGTERM or a hang-up of zcmd ends all it runs: SIGTERM first, so that a
+// packer can remove its temporary file, SIGKILL after the grace time to
+// what ignores it, the program's children and what they left behind too.
+TEST_F(ZcmdTest, EndsItsWholeGroupOnTermOrHangup) {
+  tree().File("prog/packers/TIDY",
+              "#!/bin/sh\ntrap 'rm -f TEMP; exit 7' TERM\n: > TEMP\nwhile :; do sleep 0.05; done\n", 0755);
+  tree().File("prog/packers/STUBBORN",
+              "#!/bin/sh\ntrap '' TERM HUP INT\n(trap '' TERM HUP INT; while :; do sleep 0.05; done) &\n"
+              ": > STARTED\nwhile :; do sleep 0.05; done\n",
+              0755);
+  for (int sig : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    tree().File("c/WORK/TEMP.OLD");
+    pid_t z = Spawn({"/C TIDY"});
+    ASSERT_TRUE(AwaitFile("c/WORK/TEMP"));
+    kill(z, sig);
+    Result r = Finish(z);
+    EXPECT_EQ(r.status, 7);  // the packer's own end
+    EXPECT_FALSE(tree().Exists("c/WORK/TEMP"));
+
+    z = Spawn({"/C STUBBORN"});
+    ASSERT_TRUE(AwaitFile("c/WORK/STARTED"));
+    kill(z, sig);
+    r = Finish(z);
+    EXPECT_EQ(r.status, -1);  // cut off by SIGKILL
+    EXPECT_EQ(RunningInGroup(z), 0);
+    fs::remove(tree().Path("c/WORK/STARTED"));
+  }
+}
+
+// Ctrl+C on the terminal reaches the whole group: zcmd leaves it to the
+// program it runs.
+TEST_F(ZcmdTest, InterruptIsTheProgramsAffair) {
+  tree().File("prog/packers/ASK",
+              "#!/bin/sh\ntrap 'echo unterbrochen; exit 5' INT\n: > STARTED\nwhile :; do sleep 0.05; done\n", 0755);
+  pid_t z = Spawn({"/C ASK"});
+  ASSERT_TRUE(AwaitFile("c/WORK/STARTED"));
+  kill(-z, SIGINT);
+  Result r = Finish(z);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.out, "unterbrochen\n");
 }
 
 TEST_F(ZcmdTest, OutputFileThatCannotBeCreatedRunsNothing) {

@@ -90,16 +90,21 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   [ ! -e "$list" ] || kt_fail "list file left behind"
 
   # Every adapter is there, executable, and sound sh.
-  for p in ARJ LHA PKARC PKUNZIP PKXARC PKZIP RAR; do
+  for p in ARJ LHA LIMIT PKARC PKUNZIP PKXARC PKZIP RAR; do
     [ -x "$KT/prog/packers/$p" ] || kt_fail "$p missing"
     sh -n "$KT/prog/packers/$p" || kt_fail "$p: syntax"
   done
 
-  # LIMIT has no implementation: the interpreter's message is all there is.
+  # LIMIT has no implementation: its adapter says so, and a program called
+  # "limit" in the current directory never runs in its place.
+  printf '#!/bin/sh\n: > "%s/c/GELAUFEN"\n' "$KT" >"$KT/c/WORK/limit"
+  chmod 755 "$KT/c/WORK/limit"
   status=0
   out=$(kt_zcmd 'LIMIT A C:\ARCHIV\TOOLS' 2>&1) || status=$?
   kt_same "LIMIT status" 1 "$status"
-  kt_same "LIMIT message" "Befehl oder Dateiname nicht gefunden"$'\r' "$out"
+  kt_same "LIMIT message" "LIMIT: für LIMIT-Archive (.LIM) gibt es unter Linux keinen Packer; packen, auflisten und entpacken sind hier nicht möglich" "$out"
+  [ ! -e "$KT/c/GELAUFEN" ] || kt_fail "the planted limit ran"
+  rm "$KT/c/WORK/limit"
   kt_untouched
   echo "kit helpers: ok"
 fi

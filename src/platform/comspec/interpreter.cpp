@@ -191,6 +191,9 @@ std::optional<std::string> Interpreter::FindProgram(std::string_view name) const
     return std::nullopt;
   }
   if (auto found = FindIn(kitHostDir_, name)) return found;
+  if (std::any_of(kKitNames.begin(), kKitNames.end(),
+                  [&](std::string_view kit) { return dos::EqualNoCase(kit, name); }))
+    return std::nullopt;
   if (auto found = FindIn(cwdHost_, name)) return found;
   std::string path = dos_.GetEnv("PATH");
   size_t i = 0;

@@ -7,6 +7,7 @@
 // the host's bytes.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,13 @@ namespace zb::comspec {
 inline constexpr size_t kMaxTail = 126;
 
 inline constexpr std::string_view kNotFound = "Befehl oder Dateiname nicht gefunden\r\n";
+
+// The packer names the program issues. Each is looked up in the packer kit
+// only, never in the current directory or on PATH: a program of such a name
+// that an unpacked archive left in the current directory never runs in the
+// packer's place.
+inline constexpr std::array<std::string_view, 8> kKitNames = {
+    "ARJ", "LHA", "RAR", "PKZIP", "PKUNZIP", "PKARC", "PKXARC", "LIMIT"};
 
 // The command tail from the interpreter's arguments: joined with single
 // blanks (the tail may come as one argument or split over several) and cut
@@ -83,7 +91,8 @@ class Interpreter {
 
   // The host path of the program a command names: a DOS path, or a name
   // looked up (case-insensitively) in the packer kit, the current directory
-  // and the directories of PATH. Only executable regular files count.
+  // and the directories of PATH; a name of kKitNames in the kit alone. Only
+  // executable regular files count.
   std::optional<std::string> FindProgram(std::string_view name) const;
 
   // The whole command (what follows "/C").

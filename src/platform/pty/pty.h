@@ -66,6 +66,10 @@ class Session {
   // reads may block on a full terminal and never exit.
   int Wait();
 
+  // SIGKILL to the child's process group, at once (the user's way out of a
+  // child that ignores every other signal); Pump then sees it end.
+  void Kill();
+
   // Ends the child's process group: SIGHUP, then SIGTERM after a short grace,
   // then SIGKILL to what is left after another; returns once the child is
   // reaped.
@@ -92,10 +96,11 @@ class Session {
   std::vector<char> buffer_;
 };
 
-// Ends every child still running with SIGKILL to its process group. Safe to
-// call from a signal handler: when the program dies of a signal, a child
-// that ignores the terminal's hang-up must not outlive it.
-void KillAllFromSignal();
+// Ends every child still running: SIGTERM to its process group, a short
+// grace time for it to end (and for packers to remove their temporary
+// files), then SIGKILL to what is left. Safe to call from a signal handler:
+// when the program dies of a signal, no child may outlive it.
+void EndAllFromSignal();
 
 // The bytes a key of the program's screen (a DOS key code, see
 // platform/video/keys.h) sends to the child: printable characters as

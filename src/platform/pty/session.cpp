@@ -5,9 +5,11 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +30,9 @@ namespace {
 // group). Written by the program's thread, read by a signal handler.
 volatile sig_atomic_t g_groups[16];
 
+// How long the children may take to end after SIGTERM when we die of a signal.
+constexpr int kSignalGraceMs = 700;
+
 void RegisterGroup(pid_t pid) {
   for (auto& slot : g_groups) {
     if (slot == 0) {
@@ -45,12 +50,30 @@ void UnregisterGroup(pid_t pid) {
 
 }  // namespace
 
-void KillAllFromSignal() {
+void EndAllFromSignal() {
   for (auto& slot : g_groups) {
-    pid_t pid = slot;
-    if (pid > 0) kill(-pid, SIGKILL);
+    if (slot > 0) kill(-static_cast<pid_t>(slot), SIGTERM);
+  }
+  // Up to the grace time for every leader to end; it stays unreaped, so its
+  // group's id cannot pass to another process before the SIGKILL below.
+  for (int waited = 0; waited < kSignalGraceMs; waited += 10) {
+    bool left = false;
+    for (auto& slot : g_groups) {
+      const pid_t pid = slot;
+      if (pid <= 0) continue;
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0)
+        left = true;
+    }
+    if (!left) break;
+    struct timespec step = {0, 10 * 1000000L};
+    nanosleep(&step, nullptr);
+  }
+  for (auto& slot : g_groups) {
+    if (slot > 0) kill(-static_cast<pid_t>(slot), SIGKILL);
   }
 }
+
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
@@ -60,7 +83,9 @@ constexpr size_t kMaxPending = 64 * 1024;
 // listening to whoever still holds it open.
 constexpr int kQuietAfterExitMs = 100;
 constexpr int kHangupGraceMs = 50;
-constexpr int kTermGraceMs = 300;
+// Longer than the command interpreter's own grace between SIGTERM and
+// SIGKILL to what it runs, so that packers can remove their temporary files.
+constexpr int kTermGraceMs = 700;
 
 long long NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -121,9 +146,14 @@ std::vector<std::string> ChildEnvironment(const ChildSpec& spec) {
 }
 
 // Runs in the forked child: only async-signal-safe calls from here on.
-[[noreturn]] void RunChild(const char* slaveName, int pipeFd, const char* cwd,
+[[noreturn]] void RunChild(pid_t parent, const char* slaveName, int pipeFd, const char* cwd,
                            const char* program, char* const* argv, char* const* envp,
                            const struct winsize& size) {
+  // The child ends with us, whatever kills us (SIGKILL included): it gets
+  // SIGTERM then, and the command interpreter passes that on to all it runs.
+  // Kept across the exec; if we are gone already, it must not start at all.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(127);
   // Signals ignored or blocked by us must not stay so for the child: Ctrl+C
   // has to interrupt it and a hangup has to end it.
   sigset_t none;
@@ -185,6 +215,7 @@ std::unique_ptr<Session> Session::Start(const ChildSpec& spec, std::string& erro
     return nullptr;
   }
 
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) {
     error = std::string("cannot start a process: ") + strerror(errno);
@@ -194,7 +225,7 @@ std::unique_ptr<Session> Session::Start(const ChildSpec& spec, std::string& erro
     return nullptr;
   }
   if (pid == 0) {
-    RunChild(slaveName, pipeFds[1], spec.cwd.c_str(), spec.program.c_str(), argv.data(),
+    RunChild(parent, slaveName, pipeFds[1], spec.cwd.c_str(), spec.program.c_str(), argv.data(),
              envp.data(), size);
   }
 
@@ -390,6 +421,10 @@ int Session::Wait() {
     }
   }
   return exitCode_;
+}
+
+void Session::Kill() {
+  if (!reaped_) kill(-pid_, SIGKILL);
 }
 
 void Session::Terminate() {
