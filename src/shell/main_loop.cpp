@@ -120,9 +120,9 @@ int RunProgram(Program& p) {
     LoadSettings(p);
     tk.RestoreScreen(1);
     if (s.settings.CountSubdirs == "1") {
-      SumDirTree(p);
+      SumDirTree(p, WalkEnd::kAtKey);
     } else {
-      SumDirFiles(p);
+      SumDirFiles(p, WalkEnd::kAtKey);
     }
     DrawDirPanel(p);
     DetectSubdirs(p);

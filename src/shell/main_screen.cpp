@@ -1,5 +1,9 @@
 #include "shell/main_screen.h"
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
 #include "config/config_file.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
@@ -18,22 +22,59 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The size of every entry of the current directory; with `recurse`, plain
-// subdirectories (attribute exactly 10h) are entered instead of counted.
-// A subdirectory that cannot be entered is skipped.
-void Walk(dos::Dos& dos, bool recurse, int64_t& total) {
-  dos::FindState search;
-  for (int rc = dos.FindFirst("*.*", kAllEntries, search); rc == dos::kOk; rc = dos.FindNext(search)) {
-    const dos::FindEntry& e = search.entry;
-    if (e.name == "." || e.name == "..") continue;
-    if (recurse && e.attr == dos::kAttrDirectory) {
-      if (dos.ChangeDir(e.name) != dos::kOk) continue;
-      Walk(dos, recurse, total);
-      dos.ChangeDir("..");
-      continue;
+// A walk that runs this long shows its running figure, renewed as often.
+constexpr auto kRunningFigureAfter = std::chrono::milliseconds(200);
+// How often a walk that may be interrupted looks at the keyboard.
+constexpr int kKeyLookMs = 20;
+
+// Sums the current directory into DirSize, with `recurse` its whole tree
+// (plain subdirectories entered instead of counted; one that cannot be
+// entered is skipped). With `untilKey`, a key pressed while the walk runs
+// ends it at once and stays for the menu; the size is then marked as cut
+// short, and so is the running figure shown while a long walk goes on.
+void SumCurrentDir(Program& p, bool recurse, WalkEnd mode) {
+  ProgramState& s = p.state;
+  s.SizeInterrupted = false;
+  std::unique_ptr<dos::SizeWalk> walk = p.dos.StartSizeWalk(".", recurse);
+  if (mode == WalkEnd::kAtKey) {
+    video::Backend& keyboard = p.tk.Terminal();
+    const int keysBefore = keyboard.KeysWaiting();
+    const auto start = std::chrono::steady_clock::now();
+    auto shown = start;
+    while (!walk->Wait(kKeyLookMs)) {
+      if (keyboard.KeysWaiting() > keysBefore) {
+        walk->Stop();
+        break;
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (now - start >= kRunningFigureAfter && now - shown >= kRunningFigureAfter) {
+        shown = now;
+        s.DirSize = walk->Total();
+        s.SizeInterrupted = true;
+        DrawDirPanel(p);
+        p.tk.Flush();
+      }
     }
-    if (!(e.attr & dos::kAttrDirectory)) total += static_cast<int64_t>(e.size64);
+  } else {
+    walk->Wait(-1);
   }
+  s.DirSize = walk->Total();
+  s.SizeInterrupted = !walk->Complete();
+}
+
+// The size box holds 18 characters: the figure and " Byte", the unit
+// shortened to " B" where the figure is too wide for it. A size that counts
+// only part of the tree has "≥" in front of its figure, taking the figure's
+// leading blanks where it has them.
+std::string SizeLine(const std::string& sizeText, bool interrupted) {
+  constexpr size_t kBox = 18;
+  std::string figure = sizeText;
+  if (interrupted) {
+    const size_t blanks = std::min(sizeText.find_first_not_of(' '), sizeText.size());
+    const std::string mark = blanks >= 2 ? "\xF2 " : "\xF2";
+    figure = sizeText.substr(0, blanks - std::min(blanks, mark.size())) + mark + sizeText.substr(blanks);
+  }
+  return figure + (figure.size() + 5 <= kBox ? " Byte" : " B");
 }
 
 // A target directory on rows 20 and 22: the current directory in full when
@@ -122,11 +163,8 @@ void DrawDirPanel(Program& p) {
   toolkit::Toolkit& tk = p.tk;
   tk.DrawBox(53, 17, 74, 19, 31, 16, 1);
   s.SizeText = FormatSize(s.DirSize);
-  // The box holds 18 characters; sizes beyond the classic 13-character form
-  // shorten the unit so that the text stays inside the frame.
-  std::string sizeLine = s.SizeText + (s.SizeText.size() <= 13 ? " Byte" : " B");
   tk.MoveCursor(55, 18);
-  out.Write(sizeLine);
+  out.Write(SizeLine(s.SizeText, s.SizeInterrupted));
   tk.MoveCursor(33, 18);
   out.Write(PanelPath(s.CurrentDir));
   tk.MoveCursor(33, 20);
@@ -138,29 +176,10 @@ void DrawDirPanel(Program& p) {
   tk.WriteMarked(65, 25, 30, 31, "~PACKER: ~" + name);
 }
 
-void SumDirFiles(Program& p) {
-  p.state.DirSize = 0;
-  Walk(p.dos, false, p.state.DirSize);
-}
+void SumDirFiles(Program& p, WalkEnd mode) { SumCurrentDir(p, false, mode); }
 
-void SumDirTree(Program& p) {
-  const std::string start = p.dos.CurrentDirectory();
-  p.state.DirSize = 0;
-  Walk(p.dos, true, p.state.DirSize);
-  p.dos.ChangeDir(start);
-}
+void SumDirTree(Program& p, WalkEnd mode) { SumCurrentDir(p, true, mode); }
 
-void DetectSubdirs(Program& p) {
-  p.state.SubdirFlag = "0";
-  dos::FindState search;
-  for (int rc = p.dos.FindFirst("*.*", kAllEntries, search); rc == dos::kOk; rc = p.dos.FindNext(search)) {
-    const dos::FindEntry& e = search.entry;
-    if (e.name == "." || e.name == "..") continue;
-    if (e.attr == dos::kAttrDirectory) {
-      p.state.SubdirFlag = "1";
-      return;
-    }
-  }
-}
+void DetectSubdirs(Program& p) { p.state.SubdirFlag = p.dos.HasPlainSubdirectory(".") ? "1" : "0"; }
 
 }  // namespace zb

@@ -15,8 +15,14 @@ bool LocateConfig(Program& p);
 // configuration file is missing.
 bool DrawMainScreen(Program& p);
 void DrawDirPanel(Program& p);
-void SumDirFiles(Program& p);
-void SumDirTree(Program& p);
+// How a size walk may end: only with the whole directory summed, or also
+// at the first key pressed while it runs (the main loop's walk, which must
+// never hold up the menu).
+enum class WalkEnd { kWhole, kAtKey };
+// DirSize for the current directory without or with its subdirectories;
+// SizeInterrupted tells whether a key cut the walk short.
+void SumDirFiles(Program& p, WalkEnd mode = WalkEnd::kWhole);
+void SumDirTree(Program& p, WalkEnd mode = WalkEnd::kWhole);
 void DetectSubdirs(Program& p);
 
 }  // namespace zb

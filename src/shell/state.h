@@ -43,6 +43,7 @@ struct ProgramState {
   std::string CurrentDir;
   int64_t DirSize = 0;           // 64 bits: trees of 2 GiB and more stay right
   std::string SizeText;
+  bool SizeInterrupted = false;  // DirSize counts only part of the tree
   std::string SubdirFlag = "0";
 
   // Menus.

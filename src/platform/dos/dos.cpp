@@ -18,7 +18,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/dos/entry_kind.h"
 #include "platform/dos/names.h"
+#include "platform/dos/size_walk.h"
 
 namespace zb::dos {
 
@@ -183,24 +185,9 @@ bool MakeEntry(int dirFd, const char* path, const std::string& hostName, const s
   struct statx ls {};
   if (statx(dirFd, path, AT_SYMLINK_NOFOLLOW, kWant, &ls) != 0) return false;
   struct statx st = ls;
-  uint8_t attr = 0;
   const bool link = S_ISLNK(ls.stx_mode);
-  if (link) {
-    if (statx(dirFd, path, 0, kWant, &st) != 0)
-      attr = kAttrSystem;  // a dangling link
-    else if (S_ISDIR(st.stx_mode))
-      attr = kAttrDirectory | kAttrSystem;  // never entered by a tree walk
-    else if (S_ISREG(st.stx_mode))
-      attr = kAttrArchive;
-    else
-      attr = kAttrSystem;
-  } else if (S_ISDIR(ls.stx_mode)) {
-    attr = kAttrDirectory;
-  } else if (S_ISREG(ls.stx_mode)) {
-    attr = kAttrArchive;
-  } else {
-    attr = kAttrSystem;
-  }
+  const bool targetFound = !link || statx(dirFd, path, 0, kWant, &st) == 0;
+  uint8_t attr = TypeAttr(ls.stx_mode, targetFound, st.stx_mode);
   if (attr & kAttrArchive) {
     // A link's target may lie on another medium.
     if (IsReadOnly(dirFd, path, st, link ? WriteView{} : view)) attr |= kAttrReadOnly;
@@ -287,6 +274,7 @@ struct Dos::Impl {
   std::map<uint8_t, uint32_t> vectors;
   std::vector<std::pair<uint8_t, uint32_t>> vectorLog;
   std::map<int, int> files;  // DOS handle -> host descriptor
+  SizeWalkProbe sizeWalkProbe;
 
   // One DOS path walked down: the drive and the host and DOS names below its
   // root.
@@ -648,6 +636,31 @@ int Dos::FindFirst(std::string_view pattern, uint8_t attrMask, FindState& state)
   state.entry = state.pending[0];
   state.next = 1;
   return kOk;
+}
+
+namespace {
+
+// The host directory of a DOS directory path, opened for reading; -1 when
+// it does not exist or cannot be read.
+int OpenHostDir(const std::string& host) { return open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
+
+}  // namespace
+
+std::unique_ptr<SizeWalk> Dos::StartSizeWalk(std::string_view dosDir, bool recurse) const {
+  Impl::Walk w = impl_->Resolve(dosDir, false, false);
+  return StartHostSizeWalk(w.error ? -1 : OpenHostDir(w.HostPath()), recurse, impl_->sizeWalkProbe);
+}
+
+void Dos::SetSizeWalkProbe(SizeWalkProbe probe) { impl_->sizeWalkProbe = std::move(probe); }
+
+bool Dos::HasPlainSubdirectory(std::string_view dosDir) const {
+  Impl::Walk w = impl_->Resolve(dosDir, false, false);
+  if (w.error) return false;
+  int fd = OpenHostDir(w.HostPath());
+  if (fd < 0) return false;
+  bool found = HostHasPlainSubdirectory(fd);
+  close(fd);
+  return found;
 }
 
 int Dos::FindNext(FindState& state) const {

@@ -6,6 +6,7 @@
 // (DOS paths such as "C:\TOOLS\ARJ"); host paths are the host's bytes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -103,6 +104,40 @@ struct Resolved {
 
 using FileHandle = int;
 
+// A size walk over one directory, run by threads of its own so that the
+// caller stays free to watch the keyboard. It sums what a walk through
+// FindFirst/FindNext would: the size of every entry of the directory, in the
+// same DOS view (directories, links to directories and entries that are
+// neither files nor links to files add 0); with `recurse`, plain
+// subdirectories (attribute exactly 10h: not hidden, not a link) are walked
+// instead. A directory that cannot be read and entries that vanish while
+// the walk runs add nothing. Destroying a walk stops it.
+class SizeWalk {
+ public:
+  struct State;
+  explicit SizeWalk(std::shared_ptr<State> state);
+  ~SizeWalk();
+  SizeWalk(const SizeWalk&) = delete;
+  SizeWalk& operator=(const SizeWalk&) = delete;
+
+  // Waits up to `ms` milliseconds (-1: as long as it takes); true once the
+  // walk has ended.
+  bool Wait(int ms);
+  // The bytes counted so far (the result once the walk has ended).
+  int64_t Total() const;
+  // Ends the walk at once; Total then holds what was counted up to here.
+  void Stop();
+  // Whether the walk ended by itself, having seen the whole tree.
+  bool Complete() const;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+// Called on a walking thread before each directory is read; tests use it to
+// hold a walk until it is stopped (`stopped` turns true).
+using SizeWalkProbe = std::function<void(const std::atomic<bool>& stopped)>;
+
 // File open modes (DOS access modes).
 enum OpenMode : int { kOpenRead = 0, kOpenWrite = 1, kOpenReadWrite = 2 };
 
@@ -154,6 +189,14 @@ class Dos {
   // wildcards and kErrFileNotFound for a plain name, as DOS reports them.
   int FindFirst(std::string_view pattern, uint8_t attrMask, FindState& state) const;
   int FindNext(FindState& state) const;
+
+  // Starts a size walk of the directory `dosDir` (see SizeWalk). A directory
+  // that does not exist or cannot be read gives a walk that has ended at 0.
+  std::unique_ptr<SizeWalk> StartSizeWalk(std::string_view dosDir, bool recurse) const;
+  void SetSizeWalkProbe(SizeWalkProbe probe);
+  // Whether the directory `dosDir` holds an entry that a walk would enter
+  // (attribute exactly 10h); looks no further than the first one.
+  bool HasPlainSubdirectory(std::string_view dosDir) const;
 
   // File services; each returns a DOS error code. Rename never replaces an
   // existing target (kErrAccessDenied), nor moves across drives

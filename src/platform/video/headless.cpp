@@ -85,6 +85,16 @@ bool HeadlessBackend::KeyWaiting() {
   return false;
 }
 
+int HeadlessBackend::KeysWaiting() {
+  int n = 0;
+  for (const Item& item : script_) {
+    if (item.dueMs > nowMs_) break;
+    if (item.event.kind == InputEvent::kKey) ++n;
+  }
+  if (n == 0) CountIdle("KeysWaiting");
+  return n;
+}
+
 void HeadlessBackend::Tone(int hz, int ms) {
   tones.emplace_back(hz, ms);
   nowMs_ += ms > 0 ? ms : 0;

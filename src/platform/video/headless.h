@@ -64,6 +64,7 @@ class HeadlessBackend : public Backend {
   void Flush(const ScreenBuffer& screen) override;
   InputEvent Poll(int timeoutMs) override;
   bool KeyWaiting() override;
+  int KeysWaiting() override;
   void Beep() override { ++beeps; }
   void Tone(int hz, int ms) override;
   void Sleep(int ms) override;

@@ -65,6 +65,9 @@ class Backend {
   virtual InputEvent Poll(int timeoutMs) = 0;
   // True when a key is waiting (without taking it).
   virtual bool KeyWaiting() = 0;
+  // How many keys are waiting (without taking them); a count that grows
+  // tells of a key pressed meanwhile even when others were already there.
+  virtual int KeysWaiting() { return KeyWaiting() ? 1 : 0; }
   virtual void Beep() = 0;                      // the speaker
   virtual void Tone(int hz, int ms) = 0;        // a tone (may just beep)
   virtual void Sleep(int ms) = 0;               // a pause (fake clock in tests)

@@ -429,6 +429,12 @@ bool TerminalBackend::KeyWaiting() {
                      [](const InputEvent& e) { return e.kind == InputEvent::kKey; });
 }
 
+int TerminalBackend::KeysWaiting() {
+  if (active_) Read(0);
+  return static_cast<int>(std::count_if(events_.begin(), events_.end(),
+                                        [](const InputEvent& e) { return e.kind == InputEvent::kKey; }));
+}
+
 void TerminalBackend::Beep() {
   if (active_) beep();
 }

@@ -35,6 +35,7 @@ class TerminalBackend : public Backend {
   void Flush(const ScreenBuffer& screen) override;
   InputEvent Poll(int timeoutMs) override;
   bool KeyWaiting() override;
+  int KeysWaiting() override;
   void Beep() override;
   void Tone(int hz, int ms) override;
   void Sleep(int ms) override;

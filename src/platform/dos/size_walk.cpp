@@ -1,0 +1,275 @@
+// The size walk: directories are read with getdents64 in large blocks and
+// their entries looked at relative to the directory's descriptor, so a
+// directory costs the same however many siblings it has; a stat only where
+// the entry's type leaves the size or the kind open. Subdirectories, and
+// the names of very large directories in blocks, go onto a shared stack of
+// work that further threads take up as soon as there is more than one
+// piece of it.
+#include "platform/dos/size_walk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/dos/entry_kind.h"
+
+namespace zb::dos {
+
+namespace {
+
+// An open directory, closed when the last piece of work in it is done.
+struct OpenDirFd {
+  int fd;
+  explicit OpenDirFd(int f) : fd(f) {}
+  OpenDirFd(const OpenDirFd&) = delete;
+  OpenDirFd& operator=(const OpenDirFd&) = delete;
+  ~OpenDirFd() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// One piece of work: a subdirectory `name` of `dir` to read (`dir` itself
+// when the name is empty), or the names of a block of `dir`'s entries to
+// size.
+struct Task {
+  std::shared_ptr<OpenDirFd> dir;
+  std::string name;
+  std::vector<std::string> names;
+};
+
+// Names of one directory handed to other threads in blocks of this many;
+// smaller directories are sized by the thread that reads them.
+constexpr size_t kNamesPerBlock = 4096;
+constexpr size_t kDirentBuffer = 64 * 1024;
+
+size_t MaxThreads() {
+  const unsigned hw = std::thread::hardware_concurrency();
+  return std::clamp<size_t>(hw == 0 ? 1 : hw, 1, 8);
+}
+
+}  // namespace
+
+struct SizeWalk::State {
+  bool recurse = false;
+  SizeWalkProbe probe;
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> total{0};
+
+  std::mutex mu;
+  std::condition_variable work;   // new work, or the end
+  std::condition_variable ended;  // the walk has ended
+  std::vector<Task> tasks;        // a stack: the newest first, depth first
+  std::vector<std::thread> threads;
+  size_t maxThreads = 1;
+  size_t busy = 0;     // threads working on a task
+  size_t waiting = 0;  // threads waiting for one
+  bool done = false;
+
+  // Under `mu`: whether the walk has ended, by itself or stopped.
+  bool Over() const { return done || (stop && busy == 0); }
+
+  void Push(std::vector<Task>&& more) {
+    if (more.empty()) return;
+    std::lock_guard<std::mutex> lock(mu);
+    if (stop) return;
+    for (Task& t : more) tasks.push_back(std::move(t));
+    // Another thread only pays when there is work nobody waits for.
+    if (tasks.size() > waiting && threads.size() < maxThreads) threads.emplace_back([this] { Worker(); });
+    work.notify_all();
+  }
+
+  void Worker() {
+    std::vector<char> buffer(kDirentBuffer);
+    std::unique_lock<std::mutex> lock(mu);
+    for (;;) {
+      ++waiting;
+      work.wait(lock, [this] { return stop || done || !tasks.empty(); });
+      --waiting;
+      if (stop || done) return;
+      Task t = std::move(tasks.back());
+      tasks.pop_back();
+      ++busy;
+      lock.unlock();
+      Run(t, buffer);
+      t = Task{};  // the directory closes outside the lock
+      lock.lock();
+      --busy;
+      if (busy == 0 && (tasks.empty() || stop)) {
+        if (!stop) done = true;
+        work.notify_all();
+        ended.notify_all();
+      }
+    }
+  }
+
+  void Run(Task& t, std::vector<char>& buffer) {
+    if (!t.names.empty()) {
+      std::vector<Task> subdirs;
+      SizeNames(t.dir, t.names, subdirs);
+      Push(std::move(subdirs));
+      return;
+    }
+    std::shared_ptr<OpenDirFd> dir = t.dir;
+    if (!t.name.empty()) {
+      // O_NOFOLLOW: a link put in the place of the directory meanwhile is
+      // not followed.
+      int fd = openat(t.dir->fd, t.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      t.dir.reset();
+      if (fd < 0) return;  // vanished or unreadable: adds nothing
+      dir = std::make_shared<OpenDirFd>(fd);
+    }
+    ReadDir(dir, buffer);
+  }
+
+  void ReadDir(const std::shared_ptr<OpenDirFd>& dir, std::vector<char>& buffer) {
+    if (probe) probe(stop);
+    std::vector<Task> subdirs;
+    std::vector<std::string> names;
+    for (;;) {
+      if (stop.load(std::memory_order_relaxed)) return;
+      ssize_t n = getdents64(dir->fd, buffer.data(), buffer.size());
+      if (n <= 0) break;
+      for (ssize_t at = 0; at < n;) {
+        const auto* d = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
+        at += d->d_reclen;
+        const char* name = d->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        switch (d->d_type) {
+          case DT_DIR:
+            if (recurse && EnteredByWalk(TypeAttr(S_IFDIR, false, 0), name)) subdirs.push_back({dir, name, {}});
+            break;
+          case DT_REG:
+          case DT_LNK:
+          case DT_UNKNOWN:
+            names.emplace_back(name);
+            break;
+          default:
+            break;  // pipes, sockets, devices: attribute 04h, size 0
+        }
+      }
+      if (names.size() >= kNamesPerBlock && maxThreads > 1) {
+        std::vector<Task> block;
+        block.push_back({dir, {}, std::move(names)});
+        names.clear();
+        Push(std::move(block));
+      }
+    }
+    Push(std::move(subdirs));
+    subdirs.clear();
+    SizeNames(dir, names, subdirs);
+    Push(std::move(subdirs));
+  }
+
+  // Adds the sizes of `names` in `dir`; entries that turn out to be plain
+  // directories (the directory entry did not say) go to `subdirs`.
+  void SizeNames(const std::shared_ptr<OpenDirFd>& dir, const std::vector<std::string>& names,
+                 std::vector<Task>& subdirs) {
+    constexpr unsigned kWant = STATX_TYPE | STATX_SIZE;
+    int64_t sum = 0;
+    size_t count = 0;
+    for (const std::string& name : names) {
+      if ((++count & 255) == 0) {
+        if (stop.load(std::memory_order_relaxed)) break;
+        total.fetch_add(sum, std::memory_order_relaxed);
+        sum = 0;
+      }
+      struct statx own {};
+      if (statx(dir->fd, name.c_str(), AT_SYMLINK_NOFOLLOW, kWant, &own) != 0) continue;  // vanished
+      struct statx target = own;
+      const bool link = S_ISLNK(own.stx_mode);
+      const bool found = !link || statx(dir->fd, name.c_str(), 0, kWant, &target) == 0;
+      const uint8_t attr = TypeAttr(own.stx_mode, found, target.stx_mode);
+      if (attr & 0x20)
+        sum += static_cast<int64_t>(target.stx_size);
+      else if (recurse && EnteredByWalk(attr, name.c_str()))
+        subdirs.push_back({dir, name, {}});
+    }
+    total.fetch_add(sum, std::memory_order_relaxed);
+  }
+
+  // Ends the walk: no new work is taken, running work ends at its next
+  // look at `stop`; then the threads are joined.
+  void Finish(bool stopping) {
+    std::vector<std::thread> joined;
+    {
+      std::unique_lock<std::mutex> lock(mu);
+      if (stopping && !done) stop = true;
+      work.notify_all();
+      ended.wait(lock, [this] { return Over(); });
+      done = true;
+      work.notify_all();
+      joined.swap(threads);
+      tasks.clear();
+    }
+    for (std::thread& t : joined) t.join();
+  }
+};
+
+SizeWalk::SizeWalk(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+SizeWalk::~SizeWalk() { state_->Finish(true); }
+
+bool SizeWalk::Wait(int ms) {
+  std::unique_lock<std::mutex> lock(state_->mu);
+  if (ms < 0)
+    state_->ended.wait(lock, [this] { return state_->Over(); });
+  else
+    state_->ended.wait_for(lock, std::chrono::milliseconds(ms), [this] { return state_->Over(); });
+  return state_->Over();
+}
+
+int64_t SizeWalk::Total() const { return state_->total.load(); }
+
+void SizeWalk::Stop() { state_->Finish(true); }
+
+bool SizeWalk::Complete() const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->done && !state_->stop;
+}
+
+std::unique_ptr<SizeWalk> StartHostSizeWalk(int dirFd, bool recurse, SizeWalkProbe probe) {
+  auto state = std::make_shared<SizeWalk::State>();
+  state->recurse = recurse;
+  state->probe = std::move(probe);
+  state->maxThreads = MaxThreads();
+  if (dirFd < 0) {
+    state->done = true;
+  } else {
+    std::vector<Task> first;
+    first.push_back({std::make_shared<OpenDirFd>(dirFd), {}, {}});
+    state->Push(std::move(first));
+  }
+  return std::make_unique<SizeWalk>(std::move(state));
+}
+
+bool HostHasPlainSubdirectory(int dirFd) {
+  std::vector<char> buffer(kDirentBuffer);
+  for (;;) {
+    ssize_t n = getdents64(dirFd, buffer.data(), buffer.size());
+    if (n <= 0) return false;
+    for (ssize_t at = 0; at < n;) {
+      const auto* d = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
+      at += d->d_reclen;
+      const char* name = d->d_name;
+      if (name[0] == '.') continue;  // ".", ".." and hidden names are never entered
+      if (d->d_type == DT_DIR) return true;
+      if (d->d_type != DT_UNKNOWN) continue;
+      struct statx st {};
+      if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &st) == 0 &&
+          EnteredByWalk(TypeAttr(st.stx_mode, false, 0), name))
+        return true;
+    }
+  }
+}
+
+}  // namespace zb::dos
