@@ -1,14 +1,13 @@
 #!/bin/bash
-# LHA through zcmd: packing over jlha, listing, testing and extracting
-# over lhasa, with the command lines the program builds.
+# LHA through zcmd: packing over the kit's writer, listing, testing and
+# extracting over lhasa, with the command lines the program builds.
 . "$(dirname "$0")/kit_lib.sh"
 kt_setup
 kt_fixture
 A=$KT/c/ARCHIV
-# lhasa shows the names of DOS-style archives in lower case.
 names() { lhasa l "$1" | sed -n '3,$p' | head -n -2 | cut -c52- | LC_ALL=C sort; }
 tested() { lhasa t "$1" >/dev/null || kt_fail "$1 does not test"; }
-flat=$(kt_sorted a.txt b.txt x 'a;rm -rf x' '$(touch y)')
+flat=$(kt_sorted .profile A.TXT B.TXT x 'a;rm -rf x' '$(touch y)')
 
 kt_zcmd 'LHA A C:\ARCHIV\FLACH' </dev/null >/dev/null
 tested "$A/FLACH.LZH"
@@ -16,17 +15,17 @@ kt_same "LHA A directory" "$flat" "$(names "$A/FLACH.LZH")"
 
 kt_zcmd 'LHA A -R C:\ARCHIV\BAUM' </dev/null >/dev/null
 tested "$A/BAUM.LZH"
-kt_same "LHA A -R tree" "$(kt_sorted a.txt b.txt sub/c.txt x 'a;rm -rf x' '$(touch y)')" "$(names "$A/BAUM.LZH")"
+kt_same "LHA A -R tree" "$(kt_sorted .profile A.TXT B.TXT SUB/ SUB/.git/ SUB/.git/config SUB/.hidden \
+  SUB/C.TXT x 'a;rm -rf x' '$(touch y)')" "$(names "$A/BAUM.LZH")"
 
 kt_zcmd 'LHA A C:\ARCHIV\BRIEFE A.TXT B.TXT  ' </dev/null >/dev/null
-kt_same "LHA marked" "$(kt_sorted a.txt b.txt)" "$(names "$A/BRIEFE.LZH")"
+kt_same "LHA marked" "$(kt_sorted A.TXT B.TXT)" "$(names "$A/BRIEFE.LZH")"
 
 kt_zcmd 'LHA l C:\ARCHIV\BAUM.LZH >C:\ARCHIV\zorbel.tmp' </dev/null
-grep -q 'sub/c.txt' "$A/zorbel.tmp" || kt_fail "listing lacks sub/c.txt"
+grep -q 'SUB/C.TXT' "$A/zorbel.tmp" || kt_fail "listing lacks SUB/C.TXT"
 
 kt_zcmd 'LHA X C:\ARCHIV\BAUM.LZH C:\ZIEL\' </dev/null >/dev/null
-cmp -s "$KT/c/WORK/SUB/C.TXT" "$KT/c/ZIEL/sub/c.txt" || kt_fail "LHA X: sub/c.txt not restored"
-cmp -s "$KT/c/WORK/\$(touch y)" "$KT/c/ZIEL/\$(touch y)" || kt_fail "LHA X: hostile name not restored"
+diff -r "$KT/c/WORK" "$KT/c/ZIEL" || kt_fail "LHA X: the tree did not come back as it was"
 
 # No Debian packer makes LHA self-extractors.
 status=0

@@ -1,0 +1,397 @@
+#include "platform/kit/lha_pack.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <unordered_map>
+
+#include "platform/kit/lh5_encoder.h"
+#include "platform/kit/lha_format.h"
+
+namespace zb::kit {
+
+namespace {
+
+constexpr size_t kChunk = 1 << 16;
+
+std::string Why() { return std::strerror(errno); }
+
+// The name as a console line shows it: control characters as "?".
+std::string Shown(const std::string& name) {
+  std::string s = name;
+  for (char& c : s) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return s;
+}
+
+uint32_t Mtime(const struct stat& st) {
+  if (st.st_mtime < 0) return 0;
+  return st.st_mtime > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_mtime);
+}
+
+// One entry to store: where to read it and the path it gets.
+struct Item {
+  std::string source;
+  std::string path;
+  struct stat st {};
+};
+
+// The output file with the offset its next byte goes to.
+class Output {
+ public:
+  explicit Output(int fd) : fd_(fd) {}
+  uint64_t Position() const { return pos_; }
+  bool Write(const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+      ssize_t n = write(fd_, p, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      p += n;
+      size -= static_cast<size_t>(n);
+      pos_ += static_cast<uint64_t>(n);
+    }
+    return true;
+  }
+  bool WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes) {
+    return pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(bytes.size());
+  }
+  bool CutTo(uint64_t offset) {
+    if (ftruncate(fd_, static_cast<off_t>(offset)) != 0) return false;
+    if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return false;
+    pos_ = offset;
+    return true;
+  }
+  // Copies size bytes of `from` from offset on.
+  bool CopyFrom(int from, uint64_t offset, uint64_t size) {
+    std::vector<char> buffer(kChunk);
+    while (size > 0) {
+      ssize_t n = pread(from, buffer.data(), std::min<uint64_t>(size, kChunk), static_cast<off_t>(offset));
+      if (n <= 0) return false;
+      if (!Write(buffer.data(), static_cast<size_t>(n))) return false;
+      offset += static_cast<uint64_t>(n);
+      size -= static_cast<uint64_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  uint64_t pos_ = 0;
+};
+
+class Packer {
+ public:
+  Packer(const PackRequest& request, const PackReport& report) : request_(request), report_(report) {}
+
+  PackStatus Run();
+
+ private:
+  void Collect();
+  // Stores one entry; false on a write error (the run cannot go on).
+  bool Store(const Item& item);
+  bool StoreFile(const Item& item);
+  void LeaveOut(const std::string& name, const std::string& why) {
+    report_.problem(Shown(name) + ": " + why + " - nicht gepackt");
+    leftOut_ = true;
+  }
+  void Forget() {
+    if (request_.tempPath) request_.tempPath[0] = '\0';
+  }
+
+  const PackRequest& request_;
+  const PackReport& report_;
+  std::vector<Item> items_;
+  bool leftOut_ = false;
+  bool haveArchiveId_ = false;
+  struct stat archiveSt_ {};
+  Output* out_ = nullptr;
+  std::vector<uint8_t> chunk_ = std::vector<uint8_t>(kChunk);
+};
+
+// The stored form of a listed name; empty when it has none.
+std::string StoredPath(const std::string& name, std::string& why) {
+  std::string p = name;
+  for (;;) {
+    if (!p.empty() && p[0] == '/') {
+      p.erase(0, 1);
+    } else if (p.compare(0, 2, "./") == 0) {
+      p.erase(0, 2);
+    } else {
+      break;
+    }
+  }
+  std::string rest = p;
+  size_t start = 0;
+  while (start < rest.size()) {
+    size_t end = rest.find('/', start);
+    if (end == std::string::npos) end = rest.size();
+    std::string part = rest.substr(start, end - start);
+    if (part == "." || part == "..") {
+      why = "Pfad mit . oder ..";
+      return "";
+    }
+    start = end + 1;
+  }
+  why = Unstorable(p);
+  return why.empty() ? p : "";
+}
+
+void Packer::Collect() {
+  std::unordered_map<std::string, bool> seen;
+  for (const std::string& name : request_.names) {
+    Item item;
+    item.source = name;
+    if (stat(name.c_str(), &item.st) != 0) {
+      LeaveOut(name, Why());
+      continue;
+    }
+    if (haveArchiveId_ && item.st.st_dev == archiveSt_.st_dev && item.st.st_ino == archiveSt_.st_ino) continue;
+    std::string path = name;
+    if (S_ISDIR(item.st.st_mode)) {
+      if (path.empty() || path.back() != '/') path += '/';
+    } else if (!S_ISREG(item.st.st_mode)) {
+      LeaveOut(name, "weder Datei noch Verzeichnis");
+      continue;
+    } else if (!path.empty() && path.back() == '/') {
+      path.pop_back();
+    }
+    std::string why;
+    item.path = StoredPath(path, why);
+    if (item.path.empty()) {
+      LeaveOut(name, why);
+      continue;
+    }
+    if (!seen.emplace(item.path, true).second) continue;
+    items_.push_back(std::move(item));
+  }
+}
+
+bool Packer::Store(const Item& item) {
+  if (!S_ISDIR(item.st.st_mode)) return StoreFile(item);
+  HeaderFields f;
+  f.method = "-lhd-";
+  f.mtime = Mtime(item.st);
+  f.mode = static_cast<uint16_t>(item.st.st_mode);
+  f.path = item.path;
+  std::vector<uint8_t> header = Level2Header(f);
+  if (!out_->Write(header.data(), header.size())) return false;
+  report_.progress(Shown(item.path) + "  Verzeichnis");
+  return true;
+}
+
+bool Packer::StoreFile(const Item& item) {
+  int src = open(item.source.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (src < 0 || fstat(src, &st) != 0 || !S_ISREG(st.st_mode)) {
+    LeaveOut(item.source, src < 0 ? Why() : "keine Datei");
+    if (src >= 0) close(src);
+    return true;
+  }
+  if (static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFu) {
+    close(src);
+    LeaveOut(item.source, "4 GB oder größer (zu groß für LHA)");
+    return true;
+  }
+  HeaderFields f;
+  f.method = "-lh5-";
+  f.mtime = Mtime(st);
+  f.mode = static_cast<uint16_t>(st.st_mode);
+  f.path = item.path;
+  const uint64_t headerAt = out_->Position();
+  std::vector<uint8_t> header = Level2Header(f);
+  if (!out_->Write(header.data(), header.size())) {
+    close(src);
+    return false;
+  }
+  const uint64_t dataAt = out_->Position();
+  const uint64_t limit = static_cast<uint64_t>(st.st_size);
+
+  // First pass: compress until the result would be no smaller than the file.
+  bool tooBig = limit == 0, writeFailed = false, readFailed = false;
+  uint64_t original = 0;
+  uint16_t crc = 0;
+  if (!tooBig) {
+    Lh5Encoder encoder([&](const uint8_t* data, size_t size) {
+      if (out_->Position() - dataAt + size >= limit) {
+        tooBig = true;
+        return false;
+      }
+      if (!out_->Write(data, size)) writeFailed = true;
+      return !writeFailed;
+    });
+    for (;;) {
+      ssize_t n = read(src, chunk_.data(), chunk_.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) readFailed = true;
+      if (n <= 0) break;
+      crc = Crc16(crc, chunk_.data(), static_cast<size_t>(n));
+      original += static_cast<uint64_t>(n);
+      if (!encoder.Write(chunk_.data(), static_cast<size_t>(n))) break;
+    }
+    if (!tooBig && !writeFailed && !readFailed) encoder.Finish();
+    if (!tooBig && out_->Position() - dataAt >= original) tooBig = true;
+  }
+  if (writeFailed) {
+    close(src);
+    return false;
+  }
+  // Second pass where compression does not pay: the bytes as they are.
+  if (tooBig && !readFailed) {
+    if (!out_->CutTo(dataAt) || lseek(src, 0, SEEK_SET) < 0) {
+      close(src);
+      return false;
+    }
+    f.method = "-lh0-";
+    original = 0;
+    crc = 0;
+    for (;;) {
+      ssize_t n = read(src, chunk_.data(), chunk_.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) readFailed = true;
+      if (n <= 0) break;
+      crc = Crc16(crc, chunk_.data(), static_cast<size_t>(n));
+      original += static_cast<uint64_t>(n);
+      if (!out_->Write(chunk_.data(), static_cast<size_t>(n))) {
+        close(src);
+        return false;
+      }
+    }
+  }
+  int readErrno = errno;
+  close(src);
+  if (readFailed || original > 0xFFFFFFFFu) {
+    errno = readErrno;
+    LeaveOut(item.source, readFailed ? "Lesefehler: " + Why() : "4 GB oder größer (zu groß für LHA)");
+    return out_->CutTo(headerAt);
+  }
+  f.packedSize = static_cast<uint32_t>(out_->Position() - dataAt);
+  f.originalSize = static_cast<uint32_t>(original);
+  f.dataCrc = crc;
+  if (!out_->WriteAt(headerAt, Level2Header(f))) return false;
+  std::string how = "gespeichert";
+  if (f.method == "-lh5-") {
+    how = "gepackt auf " + std::to_string(original ? f.packedSize * 100ull / original : 100) + " %";
+  }
+  report_.progress(Shown(item.path) + "  " + how);
+  return true;
+}
+
+PackStatus Packer::Run() {
+  const std::string& archive = request_.archive;
+  int old = open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+  if (old < 0 && errno != ENOENT) {
+    report_.problem(Shown(archive) + ": " + Why());
+    return kNothingChanged;
+  }
+  std::vector<StoredEntry> oldEntries;
+  if (old >= 0) {
+    std::string error;
+    if (fstat(old, &archiveSt_) != 0 || !S_ISREG(archiveSt_.st_mode)) {
+      report_.problem(Shown(archive) + ": keine Archivdatei");
+      close(old);
+      return kNothingChanged;
+    }
+    haveArchiveId_ = true;
+    if (!ReadEntries(old, static_cast<uint64_t>(archiveSt_.st_size), oldEntries, error)) {
+      report_.problem(Shown(archive) + ": kein lesbares LHA-Archiv (" + error + "), nichts geändert");
+      close(old);
+      return kNothingChanged;
+    }
+  }
+  Collect();
+  if (items_.empty() && old < 0) {
+    if (!leftOut_) report_.problem("keine Dateien zum Packen gefunden");
+    return leftOut_ ? kLeftOut : kNothingChanged;
+  }
+
+  // The new archive goes beside the old one: same directory, so the
+  // rename replaces it in one step.
+  size_t slash = archive.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : archive.substr(0, slash == 0 ? 1 : slash);
+  std::string base = slash == std::string::npos ? archive : archive.substr(slash + 1);
+  std::string tmpl = dir + "/." + base + ".XXXXXX";
+  int fd = -1;
+  if (request_.tempPath && tmpl.size() < request_.tempCapacity) {
+    std::memcpy(request_.tempPath, tmpl.c_str(), tmpl.size() + 1);
+    fd = mkstemp(request_.tempPath);
+    if (fd >= 0) tmpl = request_.tempPath;
+  } else {
+    fd = mkstemp(tmpl.data());
+  }
+  if (fd < 0) {
+    Forget();
+    report_.problem(Shown(archive) + ": kann nicht geschrieben werden: " + Why());
+    if (old >= 0) close(old);
+    return kNothingChanged;
+  }
+  Output out(fd);
+  out_ = &out;
+  auto abandon = [&](const std::string& why) {
+    report_.problem(why + ", " + Shown(archive) + (old >= 0 ? " bleibt unverändert" : " nicht angelegt"));
+    close(fd);
+    unlink(tmpl.c_str());
+    Forget();
+    if (old >= 0) close(old);
+    return kNothingChanged;
+  };
+
+  // Old entries keep their places; one replaced by a new entry gets the
+  // new one there; the other new entries follow in their order.
+  std::unordered_map<std::string, size_t> byPath;
+  for (size_t i = 0; i < items_.size(); ++i) byPath.emplace(items_[i].path, i);
+  std::vector<bool> done(items_.size(), false);
+  for (const StoredEntry& e : oldEntries) {
+    auto it = byPath.find(e.path);
+    bool ok = true;
+    if (it == byPath.end()) {
+      ok = out.CopyFrom(old, e.offset, e.size);
+    } else if (!done[it->second]) {
+      done[it->second] = true;
+      ok = Store(items_[it->second]);
+    }
+    if (!ok) return abandon("Schreibfehler: " + Why());
+  }
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (!done[i] && !Store(items_[i])) return abandon("Schreibfehler: " + Why());
+  }
+  const uint8_t endMark = 0;
+  if (!out.Write(&endMark, 1)) return abandon("Schreibfehler: " + Why());
+
+  mode_t mode = old >= 0 ? archiveSt_.st_mode & 07777 : 0;
+  if (old < 0) {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (old >= 0) close(old);
+  old = -1;
+  if (fchmod(fd, mode) != 0 || close(fd) != 0) {
+    fd = -1;
+    unlink(tmpl.c_str());
+    Forget();
+    report_.problem("Schreibfehler: " + Why() + ", " + Shown(archive) + " bleibt unverändert");
+    return kNothingChanged;
+  }
+  if (rename(tmpl.c_str(), archive.c_str()) != 0) {
+    report_.problem(Shown(archive) + ": kann nicht ersetzt werden: " + Why());
+    unlink(tmpl.c_str());
+    Forget();
+    return kNothingChanged;
+  }
+  Forget();
+  return leftOut_ ? kLeftOut : kPackedAll;
+}
+
+}  // namespace
+
+PackStatus Pack(const PackRequest& request, const PackReport& report) { return Packer(request, report).Run(); }
+
+}  // namespace zb::kit
