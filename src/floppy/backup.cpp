@@ -1,13 +1,19 @@
 // The backup of the current directory tree onto diskettes: one ARJ archive
-// on A: in volumes of 1440 KB, written by ARJ in the packer window.
+// on A: in volumes of 1440 KB, written by ARJ in the packer window, then
+// tested whole by ARJ and, where A: is an image file, each volume written
+// into a diskette image of its own.
 #include <string>
+#include <vector>
 
+#include "floppy/drive_a.h"
 #include "floppy/floppy_texts.h"
+#include "floppy/set_images.h"
 #include "pack/notices.h"
 #include "pack/pack_commands.h"
 #include "pack/pack_prompts.h"
 #include "pack/runner.h"
 #include "platform/dos/dos.h"
+#include "platform/toolkit/marked.h"
 #include "platform/toolkit/toolkit.h"
 #include "shell/format.h"
 #include "shell/help.h"
@@ -16,6 +22,37 @@
 #include "shell/texts.h"
 
 namespace zb {
+
+namespace {
+
+// A set of the same name already on A: would be updated, not replaced, and
+// files deleted since would come back on restore. The user decides: Ja
+// deletes it, Nein (or Esc) runs nothing. False when the backup must not run.
+bool OldSetCleared(Program& p, const std::string& name) {
+  const std::vector<std::string> old = VolumeSet(p.dos, name);
+  if (old.empty() && SetImages(p.dos, name).empty()) return true;
+  toolkit::Toolkit& tk = p.tk;
+  tk.WriteMarked(10, 21, 127, 116,
+                 "~Auf A: liegt schon ein Backup~ " + name + " ~mit~ " + std::to_string(old.size()) +
+                     " ~Datei(en).~");
+  InstallHelp(p, kHelpDelete);
+  const toolkit::ChoiceResult answer =
+      tk.PromptChoice(0, 13, Cp(" Altes Backup löschen ? "), "", "Ja|Nein", 2);
+  if (answer.cancelled || answer.number != 1) return false;
+  if (DeleteVolumeSet(p.dos, name)) return true;
+  tk.MessageBox(" Fehler ", Cp("Altes Backup auf A: nicht gelöscht"));
+  return false;
+}
+
+// The end message says whether the backup can be restored.
+std::string EndText(int packer, bool tested, bool images) {
+  if (packer != 0) return "~Backup fehlgeschlagen: ~ Weiter mit ESC-Taste";
+  if (!tested) return Cp("~Backup nicht in Ordnung: ~ Weiter mit ESC-Taste");
+  if (!images) return "~Backup OK, Abbilder fehlerhaft: ~ Weiter mit ESC-Taste";
+  return Cp("~Backup beendet: ~ Prüfung OK. Weiter mit ESC-Taste");
+}
+
+}  // namespace
 
 void BackupToDiskettes(Program& p) {
   toolkit::Toolkit& tk = p.tk;
@@ -52,14 +89,27 @@ void BackupToDiskettes(Program& p) {
     tk.RestoreScreen(2);
     return;
   }
+  if (!OldSetCleared(p, s.ArchiveName)) {
+    s.PackSubmenuChoice = 7;
+    tk.RestoreScreen(2);
+    return;
+  }
 
-  // ARJ writes the volumes and talks to the user itself; its result is not
-  // looked at.
+  // ARJ writes the volumes and talks to the user itself; then it tests the
+  // whole set, and the images are made from the tested volumes.
   SetMemoryTop(p, MemoryMark::HeapTop);
   OpenPackerWindow(p, 1, 2, 80, 24);
-  RunCommand(p, BackupCommand(s.settings.TempDir, s.ArchiveName));
+  const int packer = RunCommand(p, BackupCommand(s.settings.TempDir, s.ArchiveName));
+  bool tested = false, images = false;
+  if (packer == 0) {
+    const std::vector<std::string> volumes = VolumeSet(p.dos, s.ArchiveName);
+    tested = !volumes.empty() && RunCommand(p, BackupTestCommand(s.ArchiveName)) == 0;
+    images = tested && WriteSetImages(p, s.ArchiveName, volumes);
+    tk.Flush();
+  }
   ClosePackerWindow(p);
-  ShowEndMessage(p, 22, "~Backup beendet: ~ Weiter mit ESC-Taste");
+  const std::string text = EndText(packer, tested, images);
+  ShowEndMessage(p, (80 - static_cast<int>(toolkit::VisibleLength(text))) / 2 + 1, text);
   s.PackSubmenuChoice = 7;
 }
 

@@ -1,10 +1,12 @@
 // The diskette formatter: a warning and a confirmation, then every track of
 // the 1.44 MB diskette in drive A: through the disk BIOS, then the boot
 // sector, both FATs and the root directory, with the progress and the
-// outcome on the format screen.
+// outcome on the format screen. A: is one diskette: after the format its
+// folder is empty too.
 #include <cctype>
 #include <string>
 
+#include "floppy/drive_a.h"
 #include "floppy/format_screen.h"
 #include "floppy/floppy_texts.h"
 #include "pack/notices.h"
@@ -96,6 +98,16 @@ void FormatDiskette(Program& p) {
     tk.WriteMarked(31, 18, 116, 116, "~falsches Disk-Format~");
     return;
   }
+  // A device the system has mounted is never written; nor is A:'s folder
+  // emptied where it holds another drive or the program.
+  if (p.disk.InUse()) {
+    tk.WriteMarked(28, 18, 116, 116, Cp("~Diskette ist eingehängt !~"));
+    return;
+  }
+  if (DriveFolderHoldsOthers(p.dos)) {
+    tk.WriteMarked(20, 18, 116, 116, Cp("~Ordner von A: enthält andere Laufwerke !~"));
+    return;
+  }
 
   diskBios.SetMediaType(drive, params);
   diskBios.InstallParamTable(params);
@@ -107,6 +119,9 @@ void FormatDiskette(Program& p) {
     tk.Flush();
     ok = bios::WriteSystemArea(diskBios, drive, params, info);
   }
+  // The medium is one diskette: what A: shows goes with the format. And
+  // "OK" only once everything is on the medium.
+  ok = ok && p.disk.Sync() && EmptyDriveFolder(p.dos);
   if (ok) {
     tk.WriteMarked(33, 18, 116, 116, "~Formatierung OK.~");
   } else {

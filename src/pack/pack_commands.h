@@ -39,5 +39,7 @@ std::string CommentCommand(const std::string& packer, const std::string& program
 
 // The backup of the current tree onto diskettes.
 std::string BackupCommand(const std::string& tempDir, const std::string& archiveName);
+// arj's own test of every volume of the backup, without questions.
+std::string BackupTestCommand(const std::string& archiveName);
 
 }  // namespace zb

@@ -21,8 +21,10 @@ bool AskArchiveName(Program& p) {
   ProgramState& s = p.state;
   InstallHelp(p, kHelpArchiveName);
   std::string answer;
-  const bool accepted =
-      p.tk.PromptString(answer, 0, 5, 8, "Archivname: ", "", LastPathPart(s.CurrentDir), true);
+  // The proposal as it will be used: a longer one shows cut, not scrolled
+  // to its end.
+  const bool accepted = p.tk.PromptString(answer, 0, 5, 8, "Archivname: ", "",
+                                          Cut(LastPathPart(s.CurrentDir), kArchiveNameChars), true);
   s.ArchiveName = Cut(answer, kArchiveNameChars);
   if (!accepted) return false;
   if (s.ArchiveName.empty()) {

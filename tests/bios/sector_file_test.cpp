@@ -134,7 +134,10 @@ TEST_F(SectorFileTest, DriveTypeFollowsTheImageSize) {
     uint8_t type;
   };
   for (const Case& c : {Case{kImage, kDrive1440K}, Case{0, kDrive1440K}, Case{737280, kDrive720K},
-                        Case{1228800, kDrive1200K}, Case{368640, kDrive360K}, Case{2949120, kDrive2880K}}) {
+                        Case{1228800, kDrive1200K}, Case{368640, kDrive360K}, Case{2949120, kDrive2880K},
+                        // No diskette size: never formatted in part.
+                        Case{2000000, kDriveOtherSize}, Case{4 << 20, kDriveOtherSize},
+                        Case{kImage - 512, kDriveOtherSize}}) {
     ASSERT_EQ(::truncate(image.c_str(), static_cast<off_t>(c.size)), 0);
     EXPECT_EQ(bios.GetDriveType(0), c.type) << c.size;
   }

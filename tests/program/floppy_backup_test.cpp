@@ -1,6 +1,9 @@
 // The backup onto diskettes: the name prompt, the screen with the size of
 // the tree, the start question, the diskette check and the ARJ line run in
 // the packer window.
+#include <algorithm>
+#include <fstream>
+
 #include "floppy_fixture.h"
 #include "platform/video/keys.h"
 #include "shell/operations.h"
@@ -11,6 +14,19 @@ namespace {
 
 using namespace video;  // key codes
 namespace fs = std::filesystem;
+
+// ARJ as the backup needs it: the "arj a" line writes the volumes given into
+// A:'s folder; every line ends with the next code of `results` (0 after).
+class VolumeRunner : public RecordingRunner {
+ public:
+  int Run(Program& p, const std::string& tail) override {
+    if (tail.rfind("/C arj a ", 0) == 0)
+      for (const auto& [name, bytes] : volumes) std::ofstream(folder_ / name, std::ios::binary) << bytes;
+    return RecordingRunner::Run(p, tail);
+  }
+  std::vector<std::pair<std::string, std::string>> volumes = {{"WORK.arj", "eins"}, {"WORK.a01", "zwei"}};
+  fs::path folder_;
+};
 
 class BackupTest : public testing::FloppyFixture {
  protected:
@@ -23,46 +39,143 @@ class BackupTest : public testing::FloppyFixture {
     state.settings.StandardPacker = "LHA";
     state.settings.CountSubdirs = "0";  // the backup sums the tree all the same
     state.PackSubmenuChoice = 3;
+    volumes.folder_ = Root() / "A";
+    UseRunner(volumes);
     P().tk.WriteAt(1, 1, "VORHER");
     before = P().tk.Screen();
   }
-  bool Backup(const std::vector<int>& keys) { return RunWith(BackupToDiskettes, keys); }
+  void UseRunner(CommandRunner& r) {
+    runner_ = &r;
+    programV_ = std::make_unique<Program>(Program{state, DosA(), P().tk, P().out, r, disk});
+  }
+  bool Backup(const std::vector<int>& keys) {
+    return RunWith([this](Program&) { BackupToDiskettes(*programV_); }, keys);
+  }
   bool ShownAnywhere(const std::string& text) const {
     for (int y = 1; y <= 25; ++y)
       if (Row(y).find(text) != std::string::npos) return true;
     return false;
   }
   bool ScreenAsBefore() { return P().tk.Screen().cells == before.cells; }
+  // The end message's column, or 0 when it does not stand centred on row 21.
+  int EndMessageAt(const std::string& text) const {
+    const size_t at = Row(21).find(text);
+    const int column = static_cast<int>(at) + 1;
+    return at != std::string::npos && column == (80 - static_cast<int>(text.size())) / 2 + 1 ? column : 0;
+  }
+  std::vector<std::string> FolderA() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Root() / "A")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 
+  VolumeRunner volumes;
   video::ScreenBuffer before;
+
+ private:
+  CommandRunner* runner_ = nullptr;
+  std::unique_ptr<Program> programV_;
 };
 
-TEST_F(BackupTest, RunsArjOntoDriveAWithOrWithoutTempDir) {
+TEST_F(BackupTest, RunsArjThenItsTestOfTheVolumesOntoDriveA) {
   struct Case {
-    std::string tempDir, currentDir, tail;
+    std::string tempDir, currentDir, tail, name;
   };
   for (const Case& c :
-       {Case{"", "C:\\WORK", "/C arj a -r -I1 -v1440 a:WORK"},
-        Case{"C:\\TEMP", "C:\\WORK", "/C arj a -r -I1 -wC:\\TEMP -v1440 a:WORK"},
+       {Case{"", "C:\\WORK", "/C arj a -r -I1 -v1440 a:WORK", "WORK"},
+        Case{"C:\\TEMP", "C:\\WORK", "/C arj a -r -I1 -wC:\\TEMP -v1440 a:WORK", "WORK"},
         // A proposal longer than 8 characters is cut.
-        Case{"", "C:\\PROJEKTE.ALT", "/C arj a -r -I1 -v1440 a:PROJEKTE"}}) {
-    runner.tails.clear();
+        Case{"", "C:\\PROJEKTE.ALT", "/C arj a -r -I1 -v1440 a:PROJEKTE", "PROJEKTE"}}) {
+    volumes.tails.clear();
+    volumes.volumes = {{c.name + ".arj", "x"}};
     state.MemoryTopCalls.clear();
     state.PackSubmenuChoice = 3;
     state.settings.TempDir = c.tempDir;
     state.CurrentDir = c.currentDir;
     ASSERT_FALSE(Backup({kKeyEnter, kKeyEnter, 'x', kKeyEnter, kKeyEsc})) << c.tail;
-    EXPECT_EQ(runner.tails, std::vector<std::string>{c.tail});
+    EXPECT_EQ(volumes.tails, (std::vector<std::string>{c.tail, "/C arj t -v -y a:" + c.name}));
     EXPECT_EQ(state.MemoryTopCalls, (std::vector<int>{0, 1}));  // heap top, then back
     EXPECT_EQ(state.CurrentPacker, "ARJ");
     EXPECT_EQ(state.PackSubmenuChoice, 7);
+    for (const char* f : {"A/WORK.arj", "A/PROJEKTE.arj", "WORK-1.IMG", "PROJEKTE-1.IMG"}) fs::remove(Root() / f);
   }
+}
+
+TEST_F(BackupTest, NameFieldShowsTheProposalCutAsItWillBeUsed) {
+  state.CurrentDir = "C:\\PROJECTS.OLD";
+  ASSERT_TRUE(Backup({}));  // the name prompt waits
+  EXPECT_TRUE(ShownAnywhere("Archivname: PROJECTS")) << Row(6);
+}
+
+TEST_F(BackupTest, EndMessageSaysWhetherTheSetIsSound) {
+  struct Case {
+    const char* name;
+    std::vector<int> results;
+    bool writesVolumes;
+    size_t runs;
+    std::string text;
+  };
+  for (const Case& c : {
+           Case{"sound", {0, 0}, true, 2, Cp("Backup beendet:  Prüfung OK. Weiter mit ESC-Taste")},
+           Case{"arj a fails", {2}, true, 1, "Backup fehlgeschlagen:  Weiter mit ESC-Taste"},
+           Case{"no interpreter", {CommandRunner::kNotRun}, false, 1,
+                "Backup fehlgeschlagen:  Weiter mit ESC-Taste"},
+           Case{"arj t fails", {0, 3}, true, 2, "Backup nicht in Ordnung:  Weiter mit ESC-Taste"},
+           Case{"no volume written", {0, 0}, false, 1, "Backup nicht in Ordnung:  Weiter mit ESC-Taste"},
+       }) {
+    for (const char* f : {"A/WORK.arj", "WORK-1.IMG"}) fs::remove(Root() / f);
+    volumes.tails.clear();
+    volumes.results = c.results;
+    volumes.volumes = c.writesVolumes ? decltype(volumes.volumes){{"WORK.arj", "x"}} : decltype(volumes.volumes){};
+    ASSERT_TRUE(Backup({kKeyEnter, kKeyEnter, ' '})) << c.name;  // only Esc leaves the end message
+    EXPECT_EQ(volumes.tails.size(), c.runs) << c.name;
+    EXPECT_NE(EndMessageAt(c.text), 0) << c.name << ": " << Row(21);
+  }
+}
+
+TEST_F(BackupTest, AnOldSetOfTheSameNameIsDeletedOnJaAndNeinRunsNothing) {
+  // The old set and its images; another set and another file of the name stay.
+  for (const char* f : {"A/WORK.ARJ", "A/WORK.A01", "A/WORK.A02", "A/OTHER.ARJ", "A/WORK.TXT", "WORK-1.IMG",
+                        "WORK-2.IMG", "OTHER-1.IMG"})
+    WriteHost(f, "alt");
+  const std::vector<std::string> all = FolderA();
+
+  // Esc and Nein: nothing runs, nothing goes.
+  for (const std::vector<int>& answer : {std::vector<int>{kKeyEsc}, std::vector<int>{kKeyEnter}}) {
+    std::vector<int> keys = {kKeyEnter, kKeyEnter};
+    keys.insert(keys.end(), answer.begin(), answer.end());
+    state.PackSubmenuChoice = 3;
+    ASSERT_FALSE(Backup(keys));
+    EXPECT_TRUE(volumes.tails.empty());
+    EXPECT_EQ(FolderA(), all);
+    EXPECT_TRUE(HostExists("WORK-2.IMG"));
+    EXPECT_EQ(state.PackSubmenuChoice, 7);
+    EXPECT_TRUE(ScreenAsBefore());
+  }
+
+  // The question: what lies there, Nein preselected, F1 explains.
+  ASSERT_TRUE(Backup({kKeyEnter, kKeyEnter}));
+  EXPECT_TRUE(ShownAnywhere("Auf A: liegt schon ein Backup WORK mit 3 Datei(en)."));
+  EXPECT_TRUE(ShownAnywhere(Cp("Altes Backup löschen ?")));
+  ASSERT_TRUE(Backup({kKeyEnter, kKeyEnter, kKeyF1}));
+  EXPECT_TRUE(ShownAnywhere(Cp("löschen Sie das ausgewählte Archiv")));
+
+  // Ja: the old volumes and images go before arj runs; the new set is tested.
+  volumes.volumes = {{"WORK.arj", "neu"}};
+  ASSERT_FALSE(Backup({kKeyEnter, kKeyEnter, kKeyUp, kKeyEnter, kKeyEsc}));
+  EXPECT_EQ(volumes.tails.size(), 2u);
+  EXPECT_EQ(FolderA(), (std::vector<std::string>{"OTHER.ARJ", "WORK.TXT", "WORK.arj"}));
+  EXPECT_EQ(ReadHost("A/WORK.arj"), "neu");
+  EXPECT_TRUE(HostExists("OTHER-1.IMG"));
+  EXPECT_TRUE(HostExists("WORK-1.IMG"));  // the new set's image
+  EXPECT_FALSE(HostExists("WORK-2.IMG"));
 }
 
 TEST_F(BackupTest, OnlyEscLeavesTheEndMessage) {
   ASSERT_TRUE(Backup({kKeyEnter, kKeyEnter, kKeyEnter, ' ', 'x'}));
-  EXPECT_EQ(runner.tails.size(), 1u);
-  EXPECT_EQ(Row(21, 22, 59), "Backup beendet:  Weiter mit ESC-Taste ");
+  EXPECT_EQ(volumes.tails.size(), 2u);
+  EXPECT_EQ(EndMessageAt(Cp("Backup beendet:  Prüfung OK. Weiter mit ESC-Taste")), 16);
 }
 
 TEST_F(BackupTest, ScreenShowsTheTreeAndItsSizeBeforeTheStartQuestion) {
@@ -88,7 +201,7 @@ TEST_F(BackupTest, ScreenShowsTheTreeAndItsSizeBeforeTheStartQuestion) {
   EXPECT_EQ(state.DirSize, 1234);
   EXPECT_EQ(state.SizeText, "      1.234");
   EXPECT_NE(Row(15).find("Starten ?"), std::string::npos);  // the prompt, top at row 13
-  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_TRUE(volumes.tails.empty());
 
   ASSERT_TRUE(Backup({kKeyEnter, kKeyF1}));
   EXPECT_TRUE(ShownAnywhere("Wollen Sie das Backup starten...?"));
@@ -97,7 +210,7 @@ TEST_F(BackupTest, ScreenShowsTheTreeAndItsSizeBeforeTheStartQuestion) {
 TEST_F(BackupTest, NamePromptCancelOrEmptyNameKeepsTheSubmenuOpen) {
   ASSERT_FALSE(Backup({kKeyEsc}));
   EXPECT_EQ(state.PackSubmenuChoice, 3);
-  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_TRUE(volumes.tails.empty());
 
   state.CurrentDir = "C:\\";  // a root directory: no proposal
   ASSERT_TRUE(Backup({kKeyEnter}));
@@ -105,7 +218,7 @@ TEST_F(BackupTest, NamePromptCancelOrEmptyNameKeepsTheSubmenuOpen) {
   P().tk.Screen() = before;
   ASSERT_FALSE(Backup({kKeyEnter, kKeyEnter}));
   EXPECT_EQ(state.PackSubmenuChoice, 3);
-  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_TRUE(volumes.tails.empty());
   EXPECT_TRUE(ScreenAsBefore());
 }
 
@@ -115,7 +228,7 @@ TEST_F(BackupTest, CancelOrNeinAtTheStartQuestionClosesTheSubmenu) {
     state.PackSubmenuChoice = 3;
     ASSERT_FALSE(Backup(keys));
     EXPECT_EQ(state.PackSubmenuChoice, 7);
-    EXPECT_TRUE(runner.tails.empty());
+    EXPECT_TRUE(volumes.tails.empty());
     EXPECT_TRUE(ScreenAsBefore());
   }
 }
@@ -127,7 +240,7 @@ TEST_F(BackupTest, NoDisketteGivesTheNoticeAfterJaAndRunsNothing) {
   P().tk.Screen() = before;
   ASSERT_FALSE(Backup({kKeyEnter, kKeyEnter, kKeyEnter}));
   EXPECT_EQ(state.PackSubmenuChoice, 7);
-  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_TRUE(volumes.tails.empty());
   EXPECT_TRUE(state.MemoryTopCalls.empty());
   EXPECT_TRUE(ScreenAsBefore());
 }

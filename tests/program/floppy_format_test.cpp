@@ -140,19 +140,27 @@ TEST_F(FormatDisketteTest, RefusedDriveKeepsTheSubmenuOpenAndTheDisketteUntouche
     bool noDrive;
     uint8_t type;
     std::string text;
+    int column = 31;
+    bool inUse = false;
   };
+  WriteHost("A/ALT.ARJ", "alt");
   for (const Case& c : {Case{true, 4, "Kein Laufwerk A:"}, Case{false, bios::kDrive360K, "falsches Disk-Format"},
                         Case{false, bios::kDrive1200K, "falsches Disk-Format"},
                         Case{false, bios::kDrive720K, "falsches Disk-Format"},
-                        Case{false, bios::kDrive2880K, "falsches Disk-Format"}}) {
+                        Case{false, bios::kDrive2880K, "falsches Disk-Format"},
+                        Case{false, bios::kDriveOtherSize, "falsches Disk-Format"},
+                        // A mounted device.
+                        Case{false, bios::kDrive1440K, Cp("Diskette ist eingehängt !"), 28, true}}) {
     bios::FakeDisk fake;
     fake.SetNoDrive(c.noDrive);
     fake.SetDriveType(c.type);
+    fake.SetInUse(c.inUse);
     Bind(fake);
     state.PackSubmenuChoice = 4;
     ASSERT_FALSE(Format({kKeyEnter}));
-    EXPECT_EQ(BufferRow(18, 31, 30 + static_cast<int>(c.text.size())), c.text) << c.text;
-    EXPECT_EQ(AttrAt(31, 18), 116);
+    EXPECT_EQ(BufferRow(18, c.column, c.column - 1 + static_cast<int>(c.text.size())), c.text) << c.text;
+    EXPECT_EQ(AttrAt(c.column, 18), 116);
+    EXPECT_EQ(ReadHost("A/ALT.ARJ"), "alt") << c.text;
     EXPECT_EQ(fake.Functions(), std::vector<uint8_t>{bios::kFnGetDriveParams}) << c.text;
     EXPECT_TRUE(VectorChanges().empty());
     EXPECT_EQ(state.PackSubmenuChoice, 4);
@@ -195,7 +203,10 @@ TEST_F(FormatDisketteTest, FailuresAbortWithTheirTextsAndRestoreTheVectorAfterEs
        "Eine Spur ist fehlerhaft !", 10 + 3600, 0},
       {"system area", [](bios::FakeDisk& f) { f.FailNext(bios::kFnWriteSectors, 60, 0x20); },
        " Bearbeite Bootsektor und FAT", 160, 60},
+      // Everything written, but it does not reach the medium.
+      {"sync", [](bios::FakeDisk& f) { f.SetSyncFails(true); }, " Bearbeite Bootsektor und FAT", 160, 16},
   };
+  WriteHost("A/ALT.ARJ", "alt");
   for (const Case& c : cases) {
     bios::FakeDisk fake;
     c.script(fake);
@@ -210,7 +221,36 @@ TEST_F(FormatDisketteTest, FailuresAbortWithTheirTextsAndRestoreTheVectorAfterEs
     EXPECT_EQ(VectorChanges(), (std::vector<uint32_t>{kProgramTable, vectorBefore})) << c.name;
     EXPECT_EQ(state.PackSubmenuChoice, 7) << c.name;
     EXPECT_TRUE(CursorVisible()) << c.name;
+    EXPECT_EQ(ReadHost("A/ALT.ARJ"), "alt") << c.name;  // A: is as it was
   }
+}
+
+TEST_F(FormatDisketteTest, FormattingEmptiesTheFolderOfDriveA) {
+  // What A: shows goes with the format: files, hidden ones, directories.
+  for (const char* f : {"A/BACKUP.ARJ", "A/BACKUP.A01", "A/.versteckt", "A/SUB/DEEP/X.TXT"}) WriteHost(f, "alt");
+  fs::create_symlink(Root() / "WORK", Root() / "A" / "LINK");
+  WriteHost("WORK/BLEIBT.TXT", "bleibt");
+  ASSERT_FALSE(Format({kKeyEnter, kKeyEsc}));
+  EXPECT_EQ(BufferRow(18, 33, 48), "Formatierung OK.");
+  EXPECT_EQ(disk.Syncs(), 1);
+  EXPECT_TRUE(fs::is_empty(Root() / "A"));
+  EXPECT_EQ(ReadHost("WORK/BLEIBT.TXT"), "bleibt");  // a link goes, not what it points to
+  dos::FindState f;
+  EXPECT_EQ(DosA().FindFirst("A:\\*.*", 0x17, f), dos::kErrNoMoreFiles);
+}
+
+TEST_F(FormatDisketteTest, AFolderOfADriveHoldingOtherDrivesIsNeverEmptied) {
+  // A: bound to the folder that holds C:'s tree and the program.
+  std::vector<dos::DriveBinding> drives = {{'A', Root().string(), (Root() / "A.IMG").string()},
+                                           {'C', (Root() / "WORK").string(), ""}};
+  dos::Dos wide(drives, (Root() / "ZB" / "zorbel").string());
+  Program program{state, wide, P().tk, P().out, runner, disk};
+  backend.PushKeys({kKeyEnter});
+  FormatDiskette(program);
+  const std::string text = Cp("Ordner von A: enthält andere Laufwerke !");
+  EXPECT_EQ(BufferRow(18, 20, 19 + static_cast<int>(text.size())), text);
+  EXPECT_EQ(disk.Count(bios::kFnFormatTrack), 0);
+  EXPECT_TRUE(HostExists("ZB/zorbel"));
 }
 
 TEST_F(FormatDisketteTest, DirtyImageBecomesAnEmptyFat12Diskette) {
@@ -239,6 +279,25 @@ TEST_F(FormatDisketteTest, DirtyImageBecomesAnEmptyFat12Diskette) {
   }
   EXPECT_EQ(bytes.substr(19 * 512, 14 * 512), std::string(14 * 512, '\0'));  // root directory
   EXPECT_EQ(bytes.substr(33 * 512), std::string((2880 - 33) * 512, '\xF6'));  // data area
+}
+
+}  // namespace
+}  // namespace zb
+
+namespace zb {
+namespace {
+
+// A file of no diskette size is never written in part: the formatter
+// refuses it before the first track.
+TEST_F(FormatDisketteTest, AnImageOfNoDisketteSizeIsRefusedAndLeftAlone) {
+  const fs::path image = Root() / "A.IMG";
+  const std::string odd(2000000, '\x5A');
+  WriteHost("A.IMG", odd);
+  bios::SectorFileDisk sectorFile(DosA(), image.string());
+  UseDisk(sectorFile);
+  ASSERT_FALSE(Format({kKeyEnter}));
+  EXPECT_EQ(BufferRow(18, 31, 50), "falsches Disk-Format");
+  EXPECT_EQ(ReadHost("A.IMG"), odd);
 }
 
 }  // namespace

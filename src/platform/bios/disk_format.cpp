@@ -67,4 +67,33 @@ bool WriteSystemArea(DiskBios& bios, uint8_t drive, const DriveParams& params,
   return status == kStatusOk;
 }
 
+namespace {
+
+// Notes whether a track failed for write protection; shows nothing.
+struct QuietScreen : FormatScreen {
+  bool writeProtected = false;
+  void Progress(int, int) override {}
+  void Message(std::string_view marked) override { writeProtected = marked == kTextWriteProtected; }
+};
+
+}  // namespace
+
+QuietFormat FormatQuietly(Int13& disk, dos::Dos& dos) {
+  DiskBios bios(disk, dos);
+  DriveParams params;
+  FormatInfo info;
+  const uint8_t type = bios.GetDriveType(0);
+  if (type == kDriveNone) return QuietFormat::kNoDrive;
+  if (!SelectDiskFormat(type, params, info)) return QuietFormat::kWrongFormat;
+  if (disk.InUse()) return QuietFormat::kInUse;
+  bios.SetMediaType(0, params);
+  bios.InstallParamTable(params);
+  QuietScreen screen;
+  const bool ok = FormatTracks(bios, 0, params, screen) && WriteSystemArea(bios, 0, params, info) &&
+                  disk.Sync();
+  bios.RestoreParamTable();
+  if (ok) return QuietFormat::kOk;
+  return screen.writeProtected ? QuietFormat::kWriteProtected : QuietFormat::kFailed;
+}
+
 }  // namespace zb::bios

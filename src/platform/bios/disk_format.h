@@ -7,6 +7,8 @@
 #include "platform/bios/disk_bios.h"
 #include "platform/bios/disk_layout.h"
 
+namespace zb::dos { class Dos; }
+
 namespace zb::bios {
 
 // What the track formatter shows while it works; the formatter's screen
@@ -31,5 +33,11 @@ bool FormatTracks(DiskBios& bios, uint8_t drive, const DriveParams& params, Form
 // first write that fails.
 bool WriteSystemArea(DiskBios& bios, uint8_t drive, const DriveParams& params,
                      const FormatInfo& info);
+
+// The whole format of drive A: without a screen, in the formatter's order:
+// drive type, media type, parameter table, every track, the system area,
+// the table back, and everything on the medium (Int13::Sync).
+enum class QuietFormat { kOk, kNoDrive, kWrongFormat, kInUse, kWriteProtected, kFailed };
+QuietFormat FormatQuietly(Int13& disk, dos::Dos& dos);
 
 }  // namespace zb::bios

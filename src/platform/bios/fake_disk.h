@@ -31,7 +31,18 @@ class FakeDisk : public Int13 {
   // BL of function 08h (4, a 1.44 MB drive, unless set).
   void SetDriveType(uint8_t type) { driveType_ = type; }
 
+  // The medium is held by the system (mounted); Sync fails. Both go to
+  // `inner` when it is given and they are not set.
+  void SetInUse(bool on) { inUse_ = on; }
+  void SetSyncFails(bool on) { syncFails_ = on; }
+
   void Call(Regs& regs) override;
+  bool InUse() override { return inUse_ || (inner_ && inner_->InUse()); }
+  bool Sync() override {
+    ++syncs_;
+    return !syncFails_ && (!inner_ || inner_->Sync());
+  }
+  int Syncs() const { return syncs_; }
 
   const std::vector<Record>& Calls() const { return calls_; }
   int Count(uint8_t function) const;
@@ -49,6 +60,9 @@ class FakeDisk : public Int13 {
   std::map<uint8_t, Failure> failures_;
   bool writeProtected_ = false;
   bool noDrive_ = false;
+  bool inUse_ = false;
+  bool syncFails_ = false;
+  int syncs_ = 0;
   uint8_t driveType_ = kDrive1440K;
   std::vector<Record> calls_;
 };

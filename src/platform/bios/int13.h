@@ -74,6 +74,9 @@ enum DriveType : uint8_t {
   kDrive720K = 3,
   kDrive1440K = 4,
   kDrive2880K = 5,
+  // A medium of no diskette size (a sector file of 2,000,000 bytes, a
+  // 4 MB device): no format fits it.
+  kDriveOtherSize = 0x10,
 };
 
 // Interrupt 13h: the registers go in, the BIOS leaves its results in them
@@ -82,6 +85,12 @@ class Int13 {
  public:
   virtual ~Int13() = default;
   virtual void Call(Regs& regs) = 0;
+
+  // Two questions a BIOS never has to answer but a host back end must: the
+  // medium is in use by the system (a mounted block device), and everything
+  // written has reached the medium (false when that fails).
+  virtual bool InUse() { return false; }
+  virtual bool Sync() { return true; }
 };
 
 }  // namespace zb::bios

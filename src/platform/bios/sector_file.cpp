@@ -45,21 +45,21 @@ struct Fd {
   Fd& operator=(const Fd&) = delete;
 };
 
+// A medium the host will not let us write: a read-only file, file system
+// or block device (a diskette with its tab set), whether opening or writing
+// says so.
+bool WriteProtectError(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
 uint8_t OpenStatus(int err) {
-  switch (err) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return kStatusWriteProtected;
-    default:
-      return kStatusTimeout;  // gone since the drive was asked for
-  }
+  // Otherwise gone (or taken by the system) since the drive was asked for.
+  return WriteProtectError(err) ? kStatusWriteProtected : kStatusTimeout;
 }
 
 uint8_t Put(int fd, long long offset, const uint8_t* bytes, size_t count) {
   while (count > 0) {
     ssize_t n = ::pwrite(fd, bytes, count, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && WriteProtectError(errno)) return kStatusWriteProtected;
     if (n <= 0) {
       // Past the end of a device: the sector is not there.
       return (n == 0 || errno == ENOSPC || errno == EFBIG) ? kStatusSectorNotFound
@@ -80,20 +80,43 @@ bool SectorFileDisk::Present() const {
   return S_ISREG(st.st_mode) || S_ISBLK(st.st_mode);
 }
 
+bool SectorFileDisk::IsBlockDevice() const {
+  struct stat st {};
+  return ::stat(path_.c_str(), &st) == 0 && S_ISBLK(st.st_mode);
+}
+
+int SectorFileDisk::OpenForWriting() const {
+  return ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | (IsBlockDevice() ? O_EXCL : 0));
+}
+
 uint8_t SectorFileDisk::DriveType() const {
-  // A file of another standard diskette size stands for a drive of that
-  // size; any other size (an empty file, say) is a 1.44 MB drive, and
-  // formatting makes the file that large.
+  // A file or device of another standard diskette size stands for a drive
+  // of that size, an empty file for a 1.44 MB drive (formatting makes the
+  // file that large); any other size fits no diskette format.
   long long size = -1;
   Fd f(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
   if (f.fd >= 0) size = ::lseek(f.fd, 0, SEEK_END);
   switch (size) {
+    case 0:
+    case kImageBytes: return kDrive1440K;
     case 368640: return kDrive360K;
     case 1228800: return kDrive1200K;
     case 737280: return kDrive720K;
     case 2949120: return kDrive2880K;
-    default: return kDrive1440K;
+    default: return kDriveOtherSize;
   }
+}
+
+bool SectorFileDisk::InUse() {
+  if (!IsBlockDevice()) return false;
+  // The kernel refuses an exclusive open of a mounted device (EBUSY).
+  Fd f(::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_EXCL));
+  return f.fd < 0 && errno == EBUSY;
+}
+
+bool SectorFileDisk::Sync() {
+  Fd f(::open(path_.c_str(), O_RDONLY | O_CLOEXEC));
+  return f.fd >= 0 && ::fsync(f.fd) == 0;
 }
 
 void SectorFileDisk::Call(Regs& r) {
@@ -150,7 +173,7 @@ void SectorFileDisk::FormatTrack(Regs& r) {
       return;
     }
   }
-  Fd f(::open(path_.c_str(), O_WRONLY | O_CLOEXEC));
+  Fd f(OpenForWriting());
   if (f.fd < 0) {
     Finish(r, OpenStatus(errno));
     return;
@@ -178,7 +201,7 @@ void SectorFileDisk::WriteSectors(Regs& r) {
     Finish(r, kStatusSectorNotFound);
     return;
   }
-  Fd f(::open(path_.c_str(), O_WRONLY | O_CLOEXEC));
+  Fd f(OpenForWriting());
   if (f.fd < 0) {
     Finish(r, OpenStatus(errno));
     return;

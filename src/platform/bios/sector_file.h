@@ -1,6 +1,8 @@
 // The disk BIOS over a sector file: drive A: is an image file or a block
 // device of 1,474,560 bytes, 80 tracks x 2 heads x 18 sectors of 512 bytes;
-// logical sector L = (track * 2 + head) * 18 + sector - 1.
+// logical sector L = (track * 2 + head) * 18 + sector - 1. An empty file is
+// a blank diskette (formatting makes it that large); a medium of any other
+// size than a diskette's is a drive no format fits, so it is never written.
 #pragma once
 
 #include <map>
@@ -43,6 +45,10 @@ class SectorFileDisk : public Int13 {
   SectorFileDisk(const dos::Dos& dos, std::string path);
 
   void Call(Regs& regs) override;
+  // A block device that the system holds (mounted, or opened exclusively).
+  bool InUse() override;
+  // fsync of the image or device.
+  bool Sync() override;
 
   ParamTableMemory& Memory() { return memory_; }
   const std::string& Path() const { return path_; }
@@ -54,6 +60,10 @@ class SectorFileDisk : public Int13 {
 
  private:
   bool Present() const;
+  bool IsBlockDevice() const;
+  // Opens the medium for writing; a block device exclusively, so that one
+  // mounted meanwhile is never written.
+  int OpenForWriting() const;
   uint8_t DriveType() const;
   void GetDriveParams(Regs& r);
   void SetMediaType(Regs& r);

@@ -1,0 +1,124 @@
+#include "floppy/drive_a.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
+
+#include "platform/dos/dos.h"
+
+namespace zb {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// `inner` is `outer` or lies below it (both made absolute and normal,
+// links resolved where they exist).
+bool Within(const fs::path& inner, const fs::path& outer) {
+  std::error_code ec;
+  const fs::path a = fs::weakly_canonical(inner, ec), b = fs::weakly_canonical(outer, ec);
+  auto ai = a.begin();
+  for (auto bi = b.begin(); bi != b.end(); ++bi, ++ai) {
+    if (bi->empty()) continue;  // the trailing "" of a path ending in '/'
+    if (ai == a.end() || *ai != *bi) return false;
+  }
+  return true;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The volume number of a name's extension: ARJ 0, A01 1, ..., then the
+// three-digit ones arj goes on with; -1 for any other extension.
+int VolumeNumber(const std::string& ext) {
+  const std::string e = dos::UpperDos(ext);
+  if (e == "ARJ") return 0;
+  if (e.size() != 3) return -1;
+  const bool digits12 = std::isdigit(static_cast<unsigned char>(e[1])) &&
+                        std::isdigit(static_cast<unsigned char>(e[2]));
+  if (e[0] == 'A' && digits12) return std::stoi(e.substr(1));
+  if (std::isdigit(static_cast<unsigned char>(e[0])) && digits12) return std::stoi(e);
+  return -1;
+}
+
+}  // namespace
+
+bool DriveFolderHoldsOthers(const dos::Dos& dos) {
+  const dos::DriveBinding* a = dos.Drive('A');
+  if (!a) return false;
+  for (const dos::DriveBinding& d : dos.Drives()) {
+    if (d.letter != 'A' && Within(d.hostDir, a->hostDir)) return true;
+  }
+  return Within(fs::path(dos.ProgramHostPath()).parent_path(), a->hostDir);
+}
+
+bool EmptyDriveFolder(const dos::Dos& dos) {
+  const dos::DriveBinding* a = dos.Drive('A');
+  if (!a) return true;
+  std::error_code ec;
+  fs::directory_iterator it(a->hostDir, ec), end;
+  if (ec) return !fs::exists(a->hostDir);  // no folder: nothing to empty
+  bool ok = true;
+  for (; it != end; it.increment(ec)) {
+    const fs::path entry = it->path();
+    // The image may lie in the folder (or below it): it is the diskette.
+    if (!a->diskette.empty() && Within(a->diskette, entry)) continue;
+    std::error_code rc;
+    fs::remove_all(entry, rc);  // a link goes, not what it points to
+    if (rc) ok = false;
+  }
+  return ok && !ec;
+}
+
+std::vector<std::string> VolumeSet(const dos::Dos& dos, const std::string& name) {
+  std::map<int, std::string> volumes;
+  const std::string base = dos::UpperDos(name);
+  dos::FindState f;
+  for (int rc = dos.FindFirst("A:\\" + base + ".*", dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrSystem, f);
+       rc == dos::kOk; rc = dos.FindNext(f)) {
+    const std::string& n = f.entry.name;
+    const size_t dot = n.find('.');
+    if (dot == std::string::npos || dos::UpperDos(n.substr(0, dot)) != base) continue;
+    const int number = VolumeNumber(n.substr(dot + 1));
+    if (number >= 0) volumes.emplace(number, "A:\\" + n);
+  }
+  std::vector<std::string> out;
+  for (auto& [number, path] : volumes) out.push_back(path);
+  return out;
+}
+
+std::string SetImagePath(const dos::Dos& dos, const std::string& name, int number) {
+  const dos::DriveBinding* a = dos.Drive('A');
+  if (!a || !IsRegularFile(a->diskette)) return {};
+  return (fs::path(a->diskette).parent_path() / (name + "-" + std::to_string(number) + ".IMG")).string();
+}
+
+std::vector<std::string> SetImages(const dos::Dos& dos, const std::string& name, int fromNumber) {
+  std::vector<std::string> out;
+  if (SetImagePath(dos, name, 1).empty()) return out;
+  // Numbered without gaps; the first missing one ends the set.
+  for (int n = fromNumber;; ++n) {
+    std::string path = SetImagePath(dos, name, n);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) break;
+    out.push_back(std::move(path));
+  }
+  return out;
+}
+
+bool DeleteVolumeSet(dos::Dos& dos, const std::string& name) {
+  bool ok = true;
+  for (const std::string& v : VolumeSet(dos, name)) ok = dos.Delete(v) == dos::kOk && ok;
+  for (const std::string& image : SetImages(dos, name)) {
+    std::error_code ec;
+    ok = fs::remove(image, ec) && ok;
+  }
+  return ok;
+}
+
+}  // namespace zb

@@ -1,0 +1,38 @@
+// Drive A: as one diskette: the folder that DOS shows as A: and that the
+// packers write to, and the image or device the formatter formats, are one
+// medium. Formatting empties the folder; a backup's volume set lies in it,
+// and the set's own diskette images lie beside A:'s image.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zb::dos { class Dos; }
+
+namespace zb {
+
+// True when A:'s folder holds (or is) the folder of another drive or the
+// program's own directory: emptying it would take those along, so the
+// formatter refuses before anything is written.
+bool DriveFolderHoldsOthers(const dos::Dos& dos);
+
+// Removes everything in A:'s folder (A:'s image stays where it lies inside);
+// false when something could not be removed.
+bool EmptyDriveFolder(const dos::Dos& dos);
+
+// The volumes of the archive `name` on A: as DOS paths in volume order:
+// NAME.ARJ, NAME.A01, NAME.A02, ... (the ones that are there).
+std::vector<std::string> VolumeSet(const dos::Dos& dos, const std::string& name);
+
+// The host path of image `number` (from 1) of the set `name`: NAME-1.IMG,
+// ... beside A:'s image; empty when A: is not bound to an image file.
+std::string SetImagePath(const dos::Dos& dos, const std::string& name, int number);
+
+// The images of the set `name` that exist (NAME-N.IMG beside A:'s image), by
+// number; those from `fromNumber` on.
+std::vector<std::string> SetImages(const dos::Dos& dos, const std::string& name, int fromNumber = 1);
+
+// Deletes the volumes of `name` on A: and its images; false when one stays.
+bool DeleteVolumeSet(dos::Dos& dos, const std::string& name);
+
+}  // namespace zb
