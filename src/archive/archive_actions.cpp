@@ -8,6 +8,7 @@
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
 #include "pack/pack_prompts.h"
+#include "screen/screen.h"
 #include "shell/help.h"
 #include "shell/operations.h"
 #include "shell/texts.h"
@@ -93,17 +94,17 @@ void RenameArchive(Program& p) {
   const std::string oldFile = s.ArchiveNamePart + s.ArchiveExtPart;
   const std::string newFile = s.NewArchiveName + s.ArchiveExtPart;
   if (FlagOn(s.settings.ConfirmActions) &&
-      !Confirm(p, " Umbenennen ", "^Datei " + oldFile + " in " + newFile + " umbenennen ?", 0)) {
+      !Confirm(p, " Umbenennen ", "^Datei " + EscapeMarks(oldFile) + " in " + EscapeMarks(newFile) + " umbenennen ?", 0)) {
     return;
   }
   const std::string target = s.ArchiveDirPart + newFile;
   if (int err = p.dos.Rename(s.ArchivePath, target); err != dos::kOk) {
     // Rename never replaces: the archive and the other file stay as they are.
     if (p.dos.Resolve(target).exists) {
-      ShowError(p, Cp("^Eine Datei ") + newFile + Cp(" gibt es dort schon.|^") + oldFile +
+      ShowError(p, Cp("^Eine Datei ") + EscapeMarks(newFile) + Cp(" gibt es dort schon.|^") + EscapeMarks(oldFile) +
                               Cp(" wurde nicht umbenannt."));
     } else {
-      ShowError(p, "^" + oldFile + Cp(" wurde nicht umbenannt:|^") + DosErrorText(err));
+      ShowError(p, "^" + EscapeMarks(oldFile) + Cp(" wurde nicht umbenannt:|^") + DosErrorText(err));
     }
     return;
   }
@@ -116,7 +117,7 @@ void DeleteArchive(Program& p) {
   const std::string file = s.ArchiveNamePart + s.ArchiveExtPart;
   if (FlagOn(s.settings.ConfirmActions)) {
     InstallHelp(p, kHelpDelete);
-    if (!Confirm(p, Cp(" Löschen "), "^Das Archiv " + file + Cp(" wirklich löschen ?"),
+    if (!Confirm(p, Cp(" Löschen "), "^Das Archiv " + EscapeMarks(file) + Cp(" wirklich löschen ?"),
                  kHelpDelete)) {
       return;
     }
@@ -128,7 +129,7 @@ void DeleteArchive(Program& p) {
     err = p.dos.Delete(s.ArchivePath);
   }
   if (err != dos::kOk) {
-    ShowError(p, "^" + file + Cp(" wurde nicht gelöscht:|^") + DosErrorText(err));
+    ShowError(p, "^" + EscapeMarks(file) + Cp(" wurde nicht gelöscht:|^") + DosErrorText(err));
     return;
   }
   ShowDone(p, "Die Datei : " + file + Cp(" wurde gelöscht.. "));

@@ -11,6 +11,7 @@
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
 #include "pack/pack_prompts.h"
+#include "screen/screen.h"
 #include "shell/help.h"
 #include "shell/texts.h"
 
@@ -55,7 +56,7 @@ void CopyArchive(Program& p) {
   tk.HideCursor();
   dos::FileHandle source = 0;
   if (int err = p.dos.Open(s.ArchivePath, dos::kOpenRead, source); err != dos::kOk) {
-    ShowError(p, "^Das Archiv " + file + Cp(" kann nicht gelesen werden:|^") + DosErrorText(err));
+    ShowError(p, "^Das Archiv " + EscapeMarks(file) + Cp(" kann nicht gelesen werden:|^") + DosErrorText(err));
     return;
   }
   std::string targetDir;
@@ -77,13 +78,13 @@ void CopyArchive(Program& p) {
   // Creating the target would empty the archive itself.
   if (SameFile(p.dos, s.ArchivePath, target)) {
     p.dos.Close(source);
-    ShowError(p, "^Das Archiv " + file + Cp(" liegt schon dort:|^Ziel und Quelle sind dieselbe Datei."));
+    ShowError(p, "^Das Archiv " + EscapeMarks(file) + Cp(" liegt schon dort:|^Ziel und Quelle sind dieselbe Datei."));
     return;
   }
   dos::FileHandle dest = 0;
   if (int err = p.dos.Create(target, dest); err != dos::kOk) {
     p.dos.Close(source);
-    ShowError(p, Cp("^Die Kopie kann nicht angelegt werden:|^") + Cut(target, 70) + "|^" +
+    ShowError(p, Cp("^Die Kopie kann nicht angelegt werden:|^") + EscapeMarks(Cut(target, 70)) + "|^" +
                             DosErrorText(err));
     return;
   }

@@ -15,6 +15,7 @@
 #include "platform/dos/dos.h"
 #include "platform/toolkit/marked.h"
 #include "platform/toolkit/toolkit.h"
+#include "screen/screen.h"
 #include "shell/format.h"
 #include "shell/help.h"
 #include "shell/main_screen.h"
@@ -65,13 +66,14 @@ void BackupToDiskettes(Program& p) {
 
   tk.DrawBox(5, 3, 76, 23, 127, 112, 1);
   tk.WriteMarked(10, 5, 116, 116, "~HINWEIS:~");
-  tk.WriteMarked(10, 7, 127, 116, "~Sie machen ein Backup von:~ " + s.CurrentDir);
+  tk.WriteMarked(10, 7, 127, 116, "~Sie machen ein Backup von:~ " + EscapeMarks(s.CurrentDir));
   // The whole tree, whatever the panel counts.
   SumDirTree(p);
-  s.SizeText = FormatSize(s.DirSize);
+  const SizeParts size = SizeWithUnit(s.DirSize);
+  s.SizeText = size.number;
   tk.WriteMarked(10, 8, 127, 116,
-                 "~mit dem Packer~ " + s.CurrentPacker + Cp("~ .Die Backupgröße beträgt~") +
-                     s.SizeText + "~ Byte~");
+                 "~mit dem Packer~ " + EscapeMarks(s.CurrentPacker) + Cp("~ .Die Backupgröße beträgt~") +
+                     EscapeMarks(s.SizeText) + "~" + size.unit + "~");
   tk.WriteMarked(8, 10, 112, 116, DashLine());
   tk.WriteMarked(10, 11, 116, 112, "~    ACHTUNG! Nur neu formatierte Disketten verwenden !!~");
 

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "platform/toolkit/toolkit.h"
+#include "screen/screen.h"
 #include "shell/texts.h"
 
 namespace zb {
 
 void WritePackerStatus(Program& p) {
-  p.tk.WriteMarked(65, 25, 30, 31, "~PACKER: ~" + p.state.CurrentPacker);
+  p.tk.WriteMarked(65, 25, 30, 31, "~PACKER: ~" + EscapeMarks(p.state.CurrentPacker));
 }
 
 void ShowError(Program& p, const std::string& text) { p.tk.MessageBox(" Fehler ", text); }
@@ -31,7 +32,7 @@ std::string DosErrorText(int code) {
 }
 
 void RefuseUnknownPacker(Program& p) {
-  ShowError(p, Cp("^Unbekannter Packer: ") + p.state.CurrentPacker);
+  ShowError(p, Cp("^Unbekannter Packer: ") + EscapeMarks(p.state.CurrentPacker));
 }
 
 }  // namespace zb

@@ -33,6 +33,7 @@ using toolkit::StringList;
 using toolkit::TagItem;
 using toolkit::kTagBit;
 
+using toolkit::EscapeMarks;
 using toolkit::StripMarks;
 using toolkit::VisibleLength;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace zb {
 
@@ -23,6 +24,29 @@ std::string FormatSize(int64_t n) {
   return std::string(blanks, ' ') + grouped;
 }
 
+SizeParts SizeWithUnit(int64_t n) {
+  if (n < kSizeUnitFrom) {
+    std::string text = FormatSize(n);
+    // Up to 2 147 483 647 the classic form; beyond, the short unit keeps
+    // the text inside the box.
+    const char* unit = text.size() <= 13 ? " Byte" : " B";
+    return {std::move(text), unit};
+  }
+  static constexpr const char* kUnits[] = {" GByte", " TByte", " PByte", " EByte"};
+  int64_t value = n / 1000000000;
+  size_t unit = 0;
+  while (value >= 1000000 && unit + 1 < std::size(kUnits)) {
+    value /= 1000;
+    ++unit;
+  }
+  return {FormatSize(value), kUnits[unit]};
+}
+
+std::string SizeLine(int64_t n) {
+  SizeParts t = SizeWithUnit(n);
+  return t.number + t.unit;
+}
+
 std::string LastPathPart(std::string_view path) {
   size_t pos = path.size();
   // Go back to the last backslash at (1-based) position 2 or later.
@@ -32,11 +56,22 @@ std::string LastPathPart(std::string_view path) {
   return std::string(path.substr(pos).substr(0, 12));
 }
 
-std::string ShortenPath(std::string_view path) {
-  std::string_view head = path.substr(0, std::min<size_t>(5, path.size()));
-  size_t slash = head.find('\\');
-  std::string out = slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
-  return out + "..." + LastPathPart(path);
+namespace {
+// The path up to and including the first backslash among its first 5
+// characters; empty when there is none.
+std::string DrivePart(std::string_view path) {
+  size_t slash = path.substr(0, std::min<size_t>(5, path.size())).find('\\');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+}  // namespace
+
+std::string ShortenPath(std::string_view path) { return DrivePart(path) + "..." + LastPathPart(path); }
+
+std::string FitPath(std::string_view path, size_t width) {
+  if (path.size() <= width) return std::string(path);
+  std::string out = DrivePart(path) + "...";
+  if (out.size() >= width) return out.substr(0, width);
+  return out + std::string(path.substr(path.size() - (width - out.size())));
 }
 
 std::string PanelPath(std::string_view path) {
@@ -44,8 +79,9 @@ std::string PanelPath(std::string_view path) {
 }
 
 std::string TimeText(int hour, int minute, int second) {
-  bool pm = hour >= 13;
-  int shown = pm ? hour - 12 : hour;
+  // 12-hour clock: noon to 23:59 is pm, midnight shows as 12 am.
+  const bool pm = hour >= 12;
+  const int shown = hour % 12 == 0 ? 12 : hour % 12;
   char buf[48];
   std::snprintf(buf, sizeof buf, "%2d:%02d:%02d %s", shown, minute, second, pm ? "pm" : "am");
   return buf;

@@ -8,6 +8,7 @@
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
+#include "screen/screen.h"
 #include "shell/format.h"
 #include "shell/texts.h"
 
@@ -62,19 +63,20 @@ void SumCurrentDir(Program& p, bool recurse, WalkEnd mode) {
   s.SizeInterrupted = !walk->Complete();
 }
 
-// The size box holds 18 characters: the figure and " Byte", the unit
-// shortened to " B" where the figure is too wide for it. A size that counts
+// The size box holds 18 characters: the figure and its unit (SizeWithUnit),
+// " Byte" shortened to " B" where the figure is too wide for it. A size that counts
 // only part of the tree has "≥" in front of its figure, taking the figure's
 // leading blanks where it has them.
-std::string SizeLine(const std::string& sizeText, bool interrupted) {
+std::string SizeBoxText(const SizeParts& size, bool interrupted) {
   constexpr size_t kBox = 18;
+  const std::string& sizeText = size.number;
   std::string figure = sizeText;
   if (interrupted) {
     const size_t blanks = std::min(sizeText.find_first_not_of(' '), sizeText.size());
     const std::string mark = blanks >= 2 ? "\xF2 " : "\xF2";
     figure = sizeText.substr(0, blanks - std::min(blanks, mark.size())) + mark + sizeText.substr(blanks);
   }
-  return figure + (figure.size() + 5 <= kBox ? " Byte" : " B");
+  return figure + (figure.size() + size.unit.size() <= kBox ? size.unit : std::string(" B"));
 }
 
 // A target directory on rows 20 and 22: the current directory in full when
@@ -85,11 +87,15 @@ std::string TargetText(const std::string& target, const std::string& currentDir)
   return PanelPath(target);
 }
 
+// Row 11 of the missing-file box: from column 25 to the frame in column 74.
+constexpr size_t kCfgPathColumns = 49;
+
 }  // namespace
 
 bool LocateConfig(Program& p) {
   ProgramState& s = p.state;
-  s.ProgramDir = Cut(DirectoryOf(p.dos.ProgramPath()), 67);
+  // Never cut: the path is what the file is looked for under.
+  s.ProgramDir = DirectoryOf(p.dos.ProgramPath());
   if (FindConfigFile(p.dos, s.ProgramDir, p.dos.GetEnv("PATH"))) return true;
 
   toolkit::Toolkit& tk = p.tk;
@@ -98,12 +104,10 @@ bool LocateConfig(Program& p) {
   tk.WriteMarked(33, 5, 127, 112, "~*~ CFG-FEHLER ~*~");
   tk.WriteMarked(10, 7, 127, 112, "~~Die Datei ZORBEL.CFG wurde vom Programm nicht gefunden!");
   tk.WriteMarked(10, 9, 127, 112, "~~Diese Datei muss im selben Verzeichnis sein,wie das");
-  // The path must stay readable: a long one moves left so that it ends in
-  // column 80 at the latest.
-  std::string where = "~~Hauptprogramm: " + s.ProgramDir + "ZORBEL.CFG";
-  int visible = static_cast<int>(where.size()) - 2;
-  int column = visible <= 71 ? 10 : std::max(1, 81 - visible);
-  tk.WriteMarked(column, 11, 127, 112, where);
+  // A long path is shortened for the display only, so that it ends inside
+  // the box's frame.
+  const std::string shown = FitPath(ConfigPath(s.ProgramDir), kCfgPathColumns);
+  tk.WriteMarked(10, 11, 127, 112, "~~Hauptprogramm: " + EscapeMarks(shown));
   tk.WriteMarked(20, 13, 127, 112, Cp("~Taste drücken~ um das Programm zu beenden."));
   tk.DrawShadow(5, 4, 75, 15);
   tk.Flush();
@@ -130,7 +134,7 @@ bool DrawMainScreen(Program& p) {
   tk.PaintRow(25, 30);
   tk.WriteAt(16, 25, "\xB3");
   tk.WriteMarked(3, 25, 30, 31, "~[F1]~ HILFE ");
-  tk.WriteMarked(65, 25, 30, 31, "~PACKER: ~" + s.CurrentPacker);
+  tk.WriteMarked(65, 25, 30, 31, "~PACKER: ~" + EscapeMarks(s.CurrentPacker));
 
   video::TextOutput& out = p.out;
   out.SetForeground(14);
@@ -162,9 +166,11 @@ void DrawDirPanel(Program& p) {
   out.SetBackground(1);
   toolkit::Toolkit& tk = p.tk;
   tk.DrawBox(53, 17, 74, 19, 31, 16, 1);
-  s.SizeText = FormatSize(s.DirSize);
+  // The box holds 18 characters; larger sizes take a shorter unit.
+  const SizeParts size = SizeWithUnit(s.DirSize);
+  s.SizeText = size.number;
   tk.MoveCursor(55, 18);
-  out.Write(SizeLine(s.SizeText, s.SizeInterrupted));
+  out.Write(SizeBoxText(size, s.SizeInterrupted));
   tk.MoveCursor(33, 18);
   out.Write(PanelPath(s.CurrentDir));
   tk.MoveCursor(33, 20);
@@ -173,7 +179,7 @@ void DrawDirPanel(Program& p) {
   out.Write(TargetText(s.settings.UnpackDir, s.CurrentDir));
   std::string name = s.CurrentPacker;
   name.resize(5, ' ');
-  tk.WriteMarked(65, 25, 30, 31, "~PACKER: ~" + name);
+  tk.WriteMarked(65, 25, 30, 31, "~PACKER: ~" + EscapeMarks(name));
 }
 
 void SumDirFiles(Program& p, WalkEnd mode) { SumCurrentDir(p, false, mode); }

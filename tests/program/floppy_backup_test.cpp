@@ -207,6 +207,14 @@ TEST_F(BackupTest, ScreenShowsTheTreeAndItsSizeBeforeTheStartQuestion) {
   EXPECT_TRUE(ShownAnywhere("Wollen Sie das Backup starten...?"));
 }
 
+TEST_F(BackupTest, ScreenShowsADirectoryAliasAsItIs) {
+  state.CurrentDir = "C:\\WORK\\DATEN~1";
+  ASSERT_TRUE(Backup({kKeyEnter}));
+  EXPECT_EQ(BufferRow(7, 10, 51), "Sie machen ein Backup von: C:\\WORK\\DATEN~1");
+  EXPECT_EQ(AttrAt(51, 7), 116);  // still plain after the `~`
+  EXPECT_EQ(AttrAt(30, 8), 127);  // the next row unchanged: "Die" marked
+}
+
 TEST_F(BackupTest, NamePromptCancelOrEmptyNameKeepsTheSubmenuOpen) {
   ASSERT_FALSE(Backup({kKeyEsc}));
   EXPECT_EQ(state.PackSubmenuChoice, 3);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 namespace zb {
 namespace {
 
@@ -36,11 +39,45 @@ TEST(PathParts, LastPartAndShortening) {
 }
 
 TEST(Clock, TwelveHourText) {
-  EXPECT_EQ(TimeText(0, 5, 9), " 0:05:09 am");
-  EXPECT_EQ(TimeText(12, 0, 0), "12:00:00 am");
-  EXPECT_EQ(TimeText(13, 1, 2), " 1:01:02 pm");
-  EXPECT_EQ(TimeText(23, 59, 59), "11:59:59 pm");
-  EXPECT_EQ(TimeText(23, 59, 59).size(), 11u);
+  // Noon to 23:59 is pm; midnight is 12 am.
+  struct Case { int h, m, sec; const char* text; } cases[] = {
+      {0, 0, 0, "12:00:00 am"},   {0, 5, 9, "12:05:09 am"},   {1, 0, 0, " 1:00:00 am"},
+      {11, 59, 59, "11:59:59 am"}, {12, 0, 0, "12:00:00 pm"},  {12, 5, 9, "12:05:09 pm"},
+      {13, 1, 2, " 1:01:02 pm"},  {23, 59, 59, "11:59:59 pm"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TimeText(c.h, c.m, c.sec), c.text) << c.h << ":" << c.m;
+    EXPECT_EQ(TimeText(c.h, c.m, c.sec).size(), 11u);
+  }
+}
+
+TEST(FormatSize, EveryValueFitsTheSizeBox) {
+  // The box holds 18 characters from column 55.
+  struct Case { int64_t n; const char* text; } cases[] = {
+      {0, "         0 Byte"},
+      {2147483647, "2.147.483.647 Byte"},
+      {12345678901LL, "12.345.678.901 B"},
+      {999999999999LL, "999.999.999.999 B"},
+      {1000000000000LL, "      1.000 GByte"},
+      {12345678901234LL, "     12.345 GByte"},
+      {999999999999999LL, "    999.999 GByte"},
+      {1000000000000000LL, "      1.000 TByte"},
+      {999999999999999999LL, "    999.999 TByte"},
+      {INT64_MAX, "      9.223 PByte"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SizeLine(c.n), c.text) << c.n;
+    EXPECT_LE(SizeLine(c.n).size(), 18u) << c.n;
+  }
+}
+
+TEST(PathParts, FitPathShortensTheMiddle) {
+  EXPECT_EQ(FitPath("C:\\ZB\\ZORBEL.CFG", 49), "C:\\ZB\\ZORBEL.CFG");
+  std::string deep = "C:\\" + std::string(60, 'A') + "\\ZORBEL.CFG";
+  std::string fitted = FitPath(deep, 49);
+  EXPECT_EQ(fitted.size(), 49u);
+  EXPECT_EQ(fitted.substr(0, 6), "C:\\...");
+  EXPECT_EQ(fitted.substr(fitted.size() - 11), "\\ZORBEL.CFG");
 }
 
 TEST(Memory, SaturatesInsteadOfWrapping) {

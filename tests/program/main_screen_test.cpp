@@ -1,6 +1,7 @@
 #include "shell/main_screen.h"
 
 #include "program_fixture.h"
+#include "shell/format.h"
 #include "shell/main_loop.h"
 #include "platform/video/keys.h"
 
@@ -60,6 +61,13 @@ TEST_F(MainScreen, PanelShowsDirectoryTargetsSizeAndPacker) {
   DrawDirPanel(P());
   EXPECT_EQ(BufferRow(18, 55, 71), "999.999.999.999 B");
   EXPECT_EQ(AttrAt(73, 18) & 0x0F, 16 & 0x0F);  // the frame stays
+  for (int64_t huge : {int64_t{1000000000000}, int64_t{100000000000000}, INT64_MAX}) {
+    state.DirSize = huge;
+    DrawDirPanel(P());
+    EXPECT_EQ(BufferRow(18, 55, 72), SizeLine(huge) + std::string(18 - SizeLine(huge).size(), ' ')) << huge;
+    EXPECT_EQ(P().tk.Screen().At(73, 18).ch, 0xB3) << huge;  // the box's right frame
+    EXPECT_EQ(P().tk.Screen().At(75, 18).ch, 0xB3) << huge;  // the panel's
+  }
 }
 
 TEST_F(MainScreen, MissingConfigShowsErrorScreenAndWaitsForKey) {

@@ -232,6 +232,31 @@ TEST(MarkedText, VisibleWidthsAndSplitting) {
   EXPECT_EQ(DialogTextWidth(lines), 5);
 }
 
+TEST(MarkedText, EscapedDataShowsAsItIs) {
+  // Every mark character and the escape itself, as data.
+  const std::string data = std::string("^A~1|B") + kLiteral + "C";
+  const std::string text = "^~Name:~ " + EscapeMarks(data) + "|zwei";
+  auto lines = SplitDialogText(text);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].centred);
+  EXPECT_EQ(StripMarks(lines[0].text), "Name: " + data);
+  EXPECT_EQ(VisibleLength(lines[0].text), 6 + static_cast<int>(data.size()));
+  // A cut never splits an escaped character from its escape.
+  EXPECT_EQ(StripMarks(CutVisible(EscapeMarks("A~B"), 2)), "A~");
+  EXPECT_EQ(StripMarks(CutVisible(EscapeMarks("A~B"), 1)), "A");
+  // A `^` in data at a line's start does not centre it.
+  EXPECT_FALSE(SplitDialogText(EscapeMarks("^X"))[0].centred);
+  EXPECT_EQ(MarkedLetter(EscapeMarks("~X") + " ~O~k"), 'O');
+}
+
+TEST_F(DrawTest, WriteMarkedShowsEscapedDataInTheCurrentColour) {
+  tk.WriteMarked(1, 1, 0x4E, 0x1F, "~Datei:~ " + EscapeMarks("A~1|^.ZIP") + " ~x~");
+  EXPECT_EQ(tk.Screen().Text(1, 1, 18), "Datei: A~1|^.ZIP x");
+  EXPECT_EQ(tk.Screen().At(1, 1).attr, 0x4E);
+  for (int x = 7; x <= 17; ++x) EXPECT_EQ(tk.Screen().At(x, 1).attr, 0x1F) << x;
+  EXPECT_EQ(tk.Screen().At(18, 1).attr, 0x4E);
+}
+
 TEST(MarkedText, UpperCasingCoversUmlauts) {
   const std::pair<unsigned char, unsigned char> cases[] = {
       {'a', 'A'}, {'z', 'Z'}, {'A', 'A'}, {'1', '1'}, {0x84, 0x8E}, {0x94, 0x99}, {0x81, 0x9A},

@@ -4,44 +4,62 @@
 
 namespace zb::toolkit {
 
-int VisibleLength(std::string_view text) {
-  return static_cast<int>(std::count_if(text.begin(), text.end(),
-                                        [](char c) { return c != kMarkToggle; }));
-}
-
-std::string CutVisible(std::string_view text, int width) {
+std::string EscapeMarks(std::string_view data) {
   std::string out;
-  int shown = 0;
-  for (char c : text) {
-    if (c != kMarkToggle) {
-      if (shown >= width) break;
-      ++shown;
-    }
+  out.reserve(data.size());
+  for (char c : data) {
+    if (c == kMarkToggle || c == kLineBreak || c == kCentreMark || c == kLiteral) out += kLiteral;
     out += c;
   }
   return out;
 }
 
+int VisibleLength(std::string_view text) {
+  int n = 0;
+  ForEachMarked(text, [&](char) { return ++n, true; }, [] {});
+  return n;
+}
+
+std::string CutVisible(std::string_view text, int width) {
+  size_t i = 0;
+  int shown = 0;
+  while (i < text.size()) {
+    const size_t step = text[i] == kLiteral && i + 1 < text.size() ? 2 : 1;
+    if (text[i] != kMarkToggle) {
+      if (shown >= width) break;
+      ++shown;
+    }
+    i += step;
+  }
+  return std::string(text.substr(0, i));
+}
+
 std::string StripMarks(std::string_view text) {
   std::string out;
-  for (char c : text)
-    if (c != kMarkToggle) out += c;
+  ForEachMarked(text, [&](char c) { return out += c, true; }, [] {});
   return out;
 }
 
 char MarkedLetter(std::string_view label) {
-  size_t at = label.find(kMarkToggle);
-  if (at == std::string_view::npos || at + 1 >= label.size()) return 0;
-  char c = label[at + 1];
-  return c == kMarkToggle ? 0 : c;
+  // The first character shown after the first `~`; none after "~~".
+  enum { kBefore, kAfter, kDone } state = kBefore;
+  char letter = 0;
+  ForEachMarked(
+      label,
+      [&](char c) {
+        if (state == kAfter) {
+          letter = c;
+          state = kDone;
+        }
+        return state != kDone;
+      },
+      [&] { state = state == kBefore ? kAfter : kDone; });
+  return letter;
 }
 
 std::vector<DialogLine> SplitDialogText(std::string_view text) {
   std::vector<DialogLine> lines;
-  size_t start = 0;
-  for (;;) {
-    size_t end = text.find(kLineBreak, start);
-    std::string_view part = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+  auto add = [&](std::string_view part) {
     DialogLine line;
     if (!part.empty() && part.front() == kCentreMark) {
       line.centred = true;
@@ -49,9 +67,17 @@ std::vector<DialogLine> SplitDialogText(std::string_view text) {
     }
     line.text = std::string(part);
     lines.push_back(std::move(line));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
+  };
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kLiteral) {
+      ++i;  // the next character is data, never a line end
+    } else if (text[i] == kLineBreak) {
+      add(text.substr(start, i - start));
+      start = i + 1;
+    }
   }
+  add(text.substr(std::min(start, text.size())));
   return lines;
 }
 

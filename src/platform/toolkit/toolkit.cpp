@@ -113,13 +113,13 @@ void Toolkit::WriteCentered(int row, uint8_t attr, std::string_view text) {
 void Toolkit::WriteMarked(int x, int y, uint8_t markedAttr, uint8_t plainAttr,
                           std::string_view text) {
   bool marked = false;
-  for (char c : text) {
-    if (c == kMarkToggle) {
-      marked = !marked;
-      continue;
-    }
-    Put(x++, y, static_cast<uint8_t>(c), marked ? markedAttr : plainAttr);
-  }
+  ForEachMarked(
+      text,
+      [&](char c) {
+        Put(x++, y, static_cast<uint8_t>(c), marked ? markedAttr : plainAttr);
+        return true;
+      },
+      [&] { marked = !marked; });
 }
 
 void Toolkit::MoveCursor(int x, int y) {
