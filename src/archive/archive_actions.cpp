@@ -104,7 +104,7 @@ void RenameArchive(Program& p) {
       ShowError(p, Cp("^Eine Datei ") + EscapeMarks(newFile) + Cp(" gibt es dort schon.|^") + EscapeMarks(oldFile) +
                               Cp(" wurde nicht umbenannt."));
     } else {
-      ShowError(p, "^" + EscapeMarks(oldFile) + Cp(" wurde nicht umbenannt:|^") + DosErrorText(err));
+      ShowError(p, Cp("^") + EscapeMarks(oldFile) + Cp(" wurde nicht umbenannt:|^") + DosErrorText(err));
     }
     return;
   }
@@ -129,7 +129,7 @@ void DeleteArchive(Program& p) {
     err = p.dos.Delete(s.ArchivePath);
   }
   if (err != dos::kOk) {
-    ShowError(p, "^" + EscapeMarks(file) + Cp(" wurde nicht gelöscht:|^") + DosErrorText(err));
+    ShowError(p, Cp("^") + EscapeMarks(file) + Cp(" wurde nicht gelöscht:|^") + DosErrorText(err));
     return;
   }
   ShowDone(p, "Die Datei : " + file + Cp(" wurde gelöscht.. "));

@@ -91,7 +91,7 @@ void EditSettings(Program& p) {
   // However the form ends, the edits go on to the save question.
   form.Run(tk, kPackDirField);
   for (size_t i = 0; i < kFlagItems.size(); ++i) {
-    set.*kFlagItems[i].flag = form.Marked(kFlagsField, static_cast<int>(i) + 1) ? "1" : "";
+    set.*kFlagItems[i].flag = std::string(form.Marked(kFlagsField, static_cast<int>(i) + 1) ? "1" : "");
   }
   if (int item = form.Chosen(kPackerField); item != 0) {
     s.CurrentPacker = kPackerItems[static_cast<size_t>(item - 1)].sets;

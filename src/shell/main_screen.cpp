@@ -186,6 +186,8 @@ void SumDirFiles(Program& p, WalkEnd mode) { SumCurrentDir(p, false, mode); }
 
 void SumDirTree(Program& p, WalkEnd mode) { SumCurrentDir(p, true, mode); }
 
-void DetectSubdirs(Program& p) { p.state.SubdirFlag = p.dos.HasPlainSubdirectory(".") ? "1" : "0"; }
+void DetectSubdirs(Program& p) {
+  p.state.SubdirFlag = std::string(p.dos.HasPlainSubdirectory(".") ? "1" : "0");
+}
 
 }  // namespace zb

@@ -106,12 +106,9 @@ std::optional<std::string> Interpreter::HostPath(std::string_view dosPath) const
     // Directories on the way are missing: the part that exists, then the
     // rest as typed, so that the program's own attempt fails there. "." and
     // ".." are applied first, never above the root.
-    std::string prefix;
-    size_t i = 0;
-    if (HasDrive(dosPath)) {
-      prefix = dosPath.substr(0, 2);
-      i = 2;
-    }
+    const size_t driveChars = HasDrive(dosPath) ? 2 : 0;
+    std::string prefix(dosPath.substr(0, driveChars));
+    size_t i = driveChars;
     bool rooted = i < dosPath.size() && IsSep(dosPath[i]);
     if (rooted) prefix += '\\';
     std::vector<std::string> comps;

@@ -119,7 +119,8 @@ std::vector<DirName> AssignDosNames(std::vector<std::string> hostNames) {
     int n = lastN[key];
     std::string alias;
     do {
-      std::string num = "~" + std::to_string(++n);
+      std::string num(1, '~');
+      num += std::to_string(++n);
       alias = base.substr(0, std::min(base.size(), 8 - num.size())) + num;
       if (!ext.empty()) alias += "." + ext;
     } while (taken.count(alias));

@@ -230,7 +230,8 @@ ChoiceResult Toolkit::PromptChoice(int x, int y, std::string_view label, std::st
 
   while (done == 0) {
     for (int i = 1; i <= n; ++i) {
-      std::string text = " " + StripMarks(items[static_cast<size_t>(i - 1)]);
+      std::string text(1, ' ');
+      text += StripMarks(items[static_cast<size_t>(i - 1)]);
       text.resize(static_cast<size_t>(barWidth), ' ');
       WriteAttr(r.TextX(), firstRow + i - 1, i == current ? scheme_.choiceBar : scheme_.dialogText,
                 text);

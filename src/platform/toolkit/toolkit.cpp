@@ -168,9 +168,10 @@ Toolkit::Region Toolkit::SaveRegion(int x1, int y1, int x2, int y2) const {
 }
 
 void Toolkit::RestoreRegion(const Region& r) {
+  // SaveRegion kept the rectangle on the screen.
   size_t i = 0;
   for (int y = r.y1; y <= r.y2; ++y)
-    for (int x = r.x1; x <= r.x2; ++x) screen_.At(x, y) = r.cells[i++];
+    for (int x = r.x1; x <= r.x2; ++x) screen_.cells[y - 1][x - 1] = r.cells[i++];
   screen_.cursor = r.cursor;
 }
 
