@@ -17,6 +17,14 @@ namespace zb {
 
 namespace {
 
+// A name for the rename: no drive, no directory, no wildcard, no blank and
+// nothing else DOS refuses in a name; the extension is the archive's own.
+bool IsPlainName(const std::string& name) {
+  if (name == "." || name == "..") return false;
+  for (unsigned char c : name)
+    if (dos::IsRefusedNameChar(c) || c == '\\' || c == '/' || c == ' ' || c == '.') return false;
+  return true;
+}
 
 // The closing display of rename and delete, then Esc.
 void ShowDone(Program& p, const std::string& text) {
@@ -64,7 +72,11 @@ void ExtractArchive(Program& p) {
     NoticeNoDirectory(p);
     return;
   }
-  // An existing directory or a bad name shows in the packer's output.
+  if (!TargetUsable(p, target)) {
+    target.clear();
+    return;
+  }
+  // An existing directory or a missing parent shows in the packer's output.
   target = MakeTargetDirectory(p.dos, target, 60);
   OpenPackerWindow(p, 1, 2, 80, 24);
   SetMemoryTop(p, MemoryMark::HeapTop);
@@ -89,6 +101,12 @@ void RenameArchive(Program& p) {
   }
   if (s.NewArchiveName.empty()) {
     NoticeNoName(p);
+    return;
+  }
+  if (!IsPlainName(s.NewArchiveName)) {
+    // The archive keeps its directory: no drive, no path, no wildcard.
+    ShowError(p, Cp("^Ungültiger neuer Name: ") + s.NewArchiveName +
+                     Cp("|^Erlaubt ist nur ein Name ohne Laufwerk, Verzeichnis,|^Leerzeichen und Platzhalter."));
     return;
   }
   const std::string oldFile = s.ArchiveNamePart + s.ArchiveExtPart;

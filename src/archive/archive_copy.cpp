@@ -72,6 +72,10 @@ void CopyArchive(Program& p) {
     NoticeNoCopyTarget(p);
     return;
   }
+  if (!TargetUsable(p, targetDir)) {
+    p.dos.Close(source);
+    return;
+  }
   targetDir = MakeTargetDirectory(p.dos, targetDir, 255);
   const std::string target = targetDir + file;
 

@@ -29,8 +29,9 @@ std::string PackMarkedCommand(const std::string& packer, const std::string& pref
                               const std::string& markedFiles);
 // Marked files onto diskettes: always ARJ with volumes of 1440 KB on A:.
 std::string DisketteMarkedCommand(const std::string& archiveName, const std::string& markedFiles);
-// True when a target selects the diskette form (its first character is a capital A).
-inline bool IsDisketteTarget(const std::string& packDir) { return !packDir.empty() && packDir[0] == 'A'; }
+// True when a target selects the diskette form: it names drive A: (begins
+// with "A:"). A relative target such as AUSGABE is an ordinary directory.
+inline bool IsDisketteTarget(const std::string& packDir) { return packDir.rfind("A:", 0) == 0; }
 
 // The archive comment: only for ARJ and RAR.
 bool PackerTakesComment(const std::string& packer);

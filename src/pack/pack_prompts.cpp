@@ -1,5 +1,6 @@
 #include "pack/pack_prompts.h"
 
+#include "pack/messages.h"
 #include "pack/notices.h"
 #include "pack/pack_commands.h"
 #include "pack/runner.h"
@@ -46,7 +47,23 @@ bool AskTargetDirectory(Program& p) {
     NoticeNoDirectory(p);
     return false;
   }
-  return true;
+  return TargetUsable(p, target);
+}
+
+bool TargetUsable(Program& p, const std::string& dir) {
+  int err = dos::kOk;
+  std::string reason;
+  if (dir.find(' ') != std::string::npos) {
+    reason = Cp("Ein Leerzeichen ist in DOS-Namen nicht erlaubt.");
+  } else if (dir.size() >= 2 && dir[1] == ':' && !p.dos.Drive(dir[0])) {
+    err = dos::kErrInvalidDrive;
+  } else {
+    err = dos::PathFormError(dir);
+  }
+  if (err != dos::kOk) reason = DosErrorText(err);
+  if (reason.empty()) return true;
+  ShowError(p, Cp("^Ungültiges Ziel: ") + dir + "|^" + reason);
+  return false;
 }
 
 std::string MakeTargetDirectory(dos::Dos& dos, std::string dir, size_t limit, bool* made) {

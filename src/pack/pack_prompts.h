@@ -18,9 +18,15 @@ bool AskArchiveName(Program& p);
 
 // Asks for the target directory, proposing PackDir (or CurrentDir when
 // PackDir is empty). True when one was accepted (PackDir then holds it, in
-// memory only); false on a cancel, and after NoticeNoDirectory for an empty
-// answer.
+// memory only); false on a cancel, after NoticeNoDirectory for an empty
+// answer, and after the box of TargetUsable for a target it refuses.
 bool AskTargetDirectory(Program& p);
+
+// Whether a typed target directory can be handed to a packer. A blank in
+// it (the command line would split there), a drive without binding or a
+// name DOS refuses gets a " Fehler " box naming the target, and false:
+// nothing is then created or run.
+bool TargetUsable(Program& p, const std::string& dir);
 
 // Creates the last level of PackDir (errors ignored: it may exist, or its
 // parent may be missing) and leaves PackDir ending in one backslash. True

@@ -17,10 +17,6 @@
 
 namespace zb {
 
-namespace {
-constexpr size_t kMarkedChars = 255;
-}  // namespace
-
 bool BuildFileList(Program& p, std::vector<toolkit::ListItem>& list) {
   p.state.MarkedFiles.clear();
   list.clear();
@@ -80,7 +76,8 @@ void MarkFiles(Program& p) {
   for (const toolkit::ListItem& item : list) {
     if (item.marked) marked += item.text;
   }
-  p.state.MarkedFiles = Cut(marked, kMarkedChars);
+  // Every marked name, however many: a cut list would leave files out.
+  p.state.MarkedFiles = marked;
 }
 
 void PackSelectedFiles(Program& p) {

@@ -15,7 +15,7 @@ namespace zb {
 bool BuildFileList(Program& p, std::vector<toolkit::ListItem>& list);
 
 // The marking screen over the main screen; leaves the marked names in list
-// order in MarkedFiles (each followed by a blank, cut to 255 characters),
+// order in MarkedFiles (each followed by a blank; never cut),
 // however the list was left. Empty when nothing was marked.
 void MarkFiles(Program& p);
 

@@ -11,7 +11,7 @@ namespace {
 constexpr uint8_t kConsoleOutputVector = 0x29;
 }
 
-std::string CommandTail(const std::string& commandLine) { return Cut("/C " + commandLine, 126); }
+std::string CommandTail(const std::string& commandLine) { return "/C " + commandLine; }
 
 void OpenPackerWindow(Program& p, int x1, int y1, int x2, int y2) {
   p.out.SetAttr(14);

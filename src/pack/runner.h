@@ -12,8 +12,8 @@
 
 namespace zb {
 
-// Starts COMSPEC with the command tail "/C " + command line, cut to 126
-// characters, in the current directory, and shows its output through the
+// Starts COMSPEC with the command tail "/C " + command line (whole: the
+// host has no 126-character limit) in the current directory, and shows its output through the
 // program's TextOutput until it ends.
 class CommandRunner {
  public:
@@ -61,7 +61,8 @@ void ShowEndMessage(Program& p, int column, const std::string& text);
 // Reads keys straight from the keyboard until Esc, then puts the cursor back.
 void WaitForEsc(Program& p);
 
-// "/C " + command, cut to the 126 characters of a command tail.
+// "/C " + command. Never cut: a cut line drops marked files or names
+// another directory.
 std::string CommandTail(const std::string& commandLine);
 
 }  // namespace zb

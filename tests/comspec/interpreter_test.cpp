@@ -9,11 +9,11 @@ namespace {
 
 using test::DosTree;
 
-TEST(CommandTail, JoinsArgumentsAndCutsAt126) {
+TEST(CommandTail, JoinsArgumentsAndNeverCuts) {
   EXPECT_EQ(JoinTail({"/C", "ARJ", "l", "X.ARJ"}), "/C ARJ l X.ARJ");
   EXPECT_EQ(JoinTail({"/C ARJ l X.ARJ"}), "/C ARJ l X.ARJ");
   std::string longLine = "/C ARJ A -I1 C:\\ARCHIV\\NAME " + std::string(200, 'X');
-  EXPECT_EQ(JoinTail({longLine}), longLine.substr(0, 126));
+  EXPECT_EQ(JoinTail({longLine}), longLine);
 }
 
 TEST(CommandTail, CommandFollowsTheCSwitch) {
@@ -129,7 +129,7 @@ TEST_F(InterpreterTest, TranslatesArguments) {
       // The path inside a switch.
       {"-zC:\\ZB\\zorbel.CMT", "-z" + C("ZB/ZORBEL.CMT")},
       {"-wC:\\TMP", "-w" + C("TMP")},
-      // A drive without binding: left alone.
+      // A drive without binding: left alone (Prepare refuses the command).
       {"Q:\\X", "Q:\\X"},
       {"-wQ:\\TMP", "-wQ:\\TMP"},
   };
@@ -209,6 +209,12 @@ TEST_F(InterpreterTest, WhyNothingRuns) {
       {"LIMIT l C:\\X.LIM", "Befehl oder Dateiname nicht gefunden\r\n", 1},
       {"ARJ l X >", "Syntaxfehler\r\n", 1},
       {"ARJ l X >Q:\\OUT", "Datei kann nicht angelegt werden: Q:\\OUT\r\n", 1},
+      // A DOS path with no host form never reaches the packer, which would
+      // make a file of that literal name.
+      {"ARJ A -I1 Q:\\X\\NAME", "Ungültige Laufwerksangabe: Q:\\X\\NAME\r\n", 1},
+      {"ARJ c -zQ:\\ZB\\zorbel.CMT C:\\X", "Ungültige Laufwerksangabe: -zQ:\\ZB\\zorbel.CMT\r\n", 1},
+      {"ARJ X C:\\X.ARJ C:C:\\TMP\\ZIEL\\", "Ungültiger Pfad: C:C:\\TMP\\ZIEL\\\r\n", 1},
+      {"ARJ X C:\\X.ARJ ZIEL\\A*B\\", "Ungültiger Pfad: ZIEL\\A*B\\\r\n", 1},
       {"", "", 0},
   };
   for (const Case& c : cases) {

@@ -115,11 +115,9 @@ TEST_F(ZcmdTest, TailAsOneArgumentOrSeveral) {
   EXPECT_EQ(several.out, one.out);
 }
 
-TEST_F(ZcmdTest, TailIsCutAt126Characters) {
-  // "/C ECHOARGS " is 12 characters, the first word 50 and a blank: 63 of
-  // the second word's 100 characters remain.
-  Result r = Zcmd({"/C ECHOARGS " + std::string(50, 'A') + " " + std::string(100, 'B')});
-  EXPECT_EQ(r.out, "[" + std::string(50, 'A') + "]\n[" + std::string(63, 'B') + "]\n");
+TEST_F(ZcmdTest, TailIsNeverCut) {
+  Result r = Zcmd({"/C ECHOARGS " + std::string(50, 'A') + " " + std::string(300, 'B')});
+  EXPECT_EQ(r.out, "[" + std::string(50, 'A') + "]\n[" + std::string(300, 'B') + "]\n");
 }
 
 TEST_F(ZcmdTest, ExitCodeIsTheProgramsOwn) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,25 @@ TEST_F(Files, DirectoryServices) {
   EXPECT_EQ(dos->Delete("C:\\ARCHIV\\X.ARJ"), kOk);
   EXPECT_EQ(dos->RmDir("C:\\ARCHIV"), kOk);
   EXPECT_FALSE(tree.Exists("c/ARCHIV"));
+}
+
+TEST_F(Files, NamesDosRefusesAreNeverMade) {
+  // A colon inside the path, wildcards and the other characters DOS refuses
+  // give error 3 from every service, and no host entry is made.
+  tree.File("c/DATEN.ARJ", "alt");
+  for (const char* path : {"C:C:\\TMP", "C:\\C:\\ZIEL", "C:\\A*B", "C:\\A?B", "C:\\A<B", "C:\\A>B",
+                           "C:\\A|B", "C:\\A\"B", "C:\\A\tB", "ZIEL:"}) {
+    SCOPED_TRACE(path);
+    FileHandle h = 0;
+    EXPECT_EQ(dos->MkDir(path), kErrPathNotFound);
+    EXPECT_EQ(dos->Create(path, h), kErrPathNotFound);
+    EXPECT_EQ(dos->Rename("C:\\DATEN.ARJ", path), kErrPathNotFound);
+    EXPECT_EQ(PathFormError(path), kErrPathNotFound);
+  }
+  for (const char* path : {"C:\\TMP\\ZIEL", "C:ZIEL", "ZIEL\\", "A:", "..\\X", "C:\\~1.TXT", "C:\\A#B{1}"})
+    EXPECT_EQ(PathFormError(path), kOk) << path;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Path("c")), {}), 2);  // BIN, DATEN.ARJ
+  EXPECT_EQ(tree.Read("c/DATEN.ARJ"), "alt");
 }
 
 TEST_F(Files, DeleteRefusals) {

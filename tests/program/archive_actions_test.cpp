@@ -158,6 +158,43 @@ TEST_F(ArchiveActionsTest, RenameNoticesAndConfirmation) {
   }
 }
 
+TEST_F(ArchiveActionsTest, ExtractAndCopyRefuseUnusableTargets) {
+  // The same rule as for packing: nothing is made, nothing runs, the
+  // archive stays as it was.
+  for (const char* target : {"C:\\MEIN ZIEL", "Q:\\X", "C:C:\\TMP\\ZIEL"}) {
+    for (auto action : {ExtractArchive, CopyArchive}) {
+      SCOPED_TRACE(target);
+      Choose("ARCHIV/DATEN.ARJ", "inhalt");
+      AnswerKeys(30, target);
+      backend.PushKey(kKeyEnter);  // the box
+      action(P());
+      EXPECT_TRUE(backend.ScriptEmpty());
+      EXPECT_TRUE(Shown(Cp("Ungültiges Ziel: ") + target));
+      EXPECT_EQ(state.settings.UnpackDir, "");
+    }
+  }
+  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_EQ(std::distance(fs::directory_iterator(Root()), {}), 3);  // ARCHIV, WORK, ZB
+  EXPECT_EQ(std::distance(fs::directory_iterator(Root() / "ARCHIV"), {}), 1);
+  EXPECT_EQ(ReadHost("ARCHIV/DATEN.ARJ"), "inhalt");
+}
+
+TEST_F(ArchiveActionsTest, RenameTakesAPlainNameOnly) {
+  state.settings.ConfirmActions = "0";
+  for (const char* name : {"..\\OBEN", "A*", "B?", "C:X", "SUB\\X", "A B", "X.Y", ".."}) {
+    SCOPED_TRACE(name);
+    Choose("ARCHIV/DATEN.ARJ", "inhalt");
+    AnswerKeys(5, name);
+    backend.PushKey(kKeyEnter);  // the box
+    RenameArchive(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_TRUE(Shown(Cp("Ungültiger neuer Name: ") + name));
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(Root()), {}), 3);  // ARCHIV, WORK, ZB
+  EXPECT_EQ(std::distance(fs::directory_iterator(Root() / "ARCHIV"), {}), 1);
+  EXPECT_EQ(ReadHost("ARCHIV/DATEN.ARJ"), "inhalt");
+}
+
 TEST_F(ArchiveActionsTest, RenameResultDisplay) {
   Choose("ARCHIV/DATEN.ARJ");
   state.settings.ConfirmActions = "0";

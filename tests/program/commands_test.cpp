@@ -44,9 +44,12 @@ TEST(PackCommands, MarkedFilesDisketteAndComment) {
               c.line);
   }
   EXPECT_EQ(DisketteMarkedCommand("BRIEFE", "A.TXT "), "ARJ A -V1440 a:BRIEFE A.TXT  ");
-  EXPECT_TRUE(IsDisketteTarget("A:\\DATEN\\"));
-  EXPECT_TRUE(IsDisketteTarget("ARCHIV\\"));
-  EXPECT_FALSE(IsDisketteTarget("a:\\"));
+  // Only drive A: itself selects the diskette form.
+  for (auto [target, diskette] : std::initializer_list<std::pair<const char*, bool>>{
+           {"A:\\DATEN\\", true}, {"A:\\", true}, {"A:", true}, {"ARCHIV\\", false},
+           {"AUSGABE\\", false}, {"a:\\", false}, {"C:\\A:\\", false}, {"", false}}) {
+    EXPECT_EQ(IsDisketteTarget(target), diskette) << target;
+  }
   EXPECT_EQ(CommentCommand("ARJ", "C:\\ZB\\", "C:\\ARCHIV\\", "TOOLS"),
             "ARJ c -zC:\\ZB\\zorbel.CMT C:\\ARCHIV\\TOOLS");
   EXPECT_TRUE(PackerTakesComment("RAR"));

@@ -1,6 +1,8 @@
 // Packing the current directory: the lines handed to the runner over packer,
 // subdirectory answer and comment flag, the targets, the prompts' cancels
 // and notices, and the packer choice.
+#include <algorithm>
+
 #include "pack/choose_packer.h"
 #include "pack/pack_prompts.h"
 #include "pack_fixture.h"
@@ -123,6 +125,37 @@ TEST_F(PackDirectoryTest, TargetThatCannotBeMadeIsNamedInTheWindowAndThePackerSt
   }
   EXPECT_FALSE(HostExists("FEHLT"));
   EXPECT_EQ(ReadHost("DATEI"), "not a directory");
+}
+
+TEST_F(PackDirectoryTest, UnusableTargetsAreRefusedBeforeAnythingIsMadeOrRun) {
+  struct Case { const char* target; const char* reason; } cases[] = {
+      {"C:\\MEIN ZIEL", "Ein Leerzeichen ist in DOS-Namen nicht erlaubt."},
+      {"Q:\\X", "ungültiges Laufwerk"},
+      {"C:C:\\TMP\\ZIEL", "Verzeichnis nicht gefunden"},
+      {"C:\\A*B", "Verzeichnis nicht gefunden"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    state.settings.PackDir = "C:\\ARCHIV";
+    state.PackSubmenuChoice = 1;
+    backend.PushKeys({kKeyEnter, kKeyEnter});
+    Answer(c.target);
+    backend.PushKey(kKeyEnter);  // the box
+    PackDirectory(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_TRUE(Shown(Cp("Ungültiges Ziel: ") + c.target));
+    EXPECT_TRUE(Shown(Cp(c.reason)));
+    EXPECT_EQ(state.PackSubmenuChoice, 1);
+  }
+  EXPECT_TRUE(runner.tails.empty());
+  // Only what the tree held before: no "MEIN", "C:", "A*B" or "Q:" anywhere.
+  std::vector<std::string> top;
+  for (const auto& e : fs::directory_iterator(Root())) top.push_back(e.path().filename().string());
+  std::sort(top.begin(), top.end());
+  EXPECT_EQ(top, (std::vector<std::string>{"WORK", "ZB"}));
+  std::vector<std::string> work;
+  for (const auto& e : fs::directory_iterator(Root() / "WORK")) work.push_back(e.path().filename().string());
+  EXPECT_EQ(work, (std::vector<std::string>{"TOOLS"}));
 }
 
 TEST_F(PackDirectoryTest, ArchiveNameIsCutTo8AndAnEmptyNameGivesTheNotice) {

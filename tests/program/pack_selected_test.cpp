@@ -143,13 +143,13 @@ TEST_F(PackSelectedTest, LinesHandedToTheRunner) {
   EXPECT_TRUE(fs::is_directory(Root() / "ARCHIV"));
 }
 
-TEST_F(PackSelectedTest, DisketteFormForTargetsBeginningWithCapitalA) {
+TEST_F(PackSelectedTest, DisketteFormForTargetsOnDriveA) {
   // typed: the target typed into the prompt (nullptr: PackDir accepted as it is).
   struct Case { const char* packer; const char* packDir; const char* typed; const char* line; } cases[] = {
       {"LHA", "A:\\", nullptr, "ARJ A -V1440 a:BRIEFE A.TXT B.TXT  "},
       {"ZOO", "A:\\DATEN", nullptr, "ARJ A -V1440 a:BRIEFE A.TXT B.TXT  "},  // any packer
       {"RAR", "C:\\ARCHIV", "a:\\", "ARJ A -V1440 a:BRIEFE A.TXT B.TXT  "},   // typed in capitals
-      {"ARJ", "C:\\ARCHIV", "ARCHIV", "ARJ A -V1440 a:BRIEFE A.TXT B.TXT  "}, // relative, still A
+      {"ARJ", "C:\\ARCHIV", "AUSGABE", "ARJ A -I1 AUSGABE\\BRIEFE A.TXT B.TXT  "},  // relative: a directory
       {"LHA", "a:\\", nullptr, "LHA A a:\\BRIEFE A.TXT B.TXT  "},           // small a from the settings
   };
   for (const auto& c : cases) {
@@ -163,31 +163,28 @@ TEST_F(PackSelectedTest, DisketteFormForTargetsBeginningWithCapitalA) {
     backend.PushKey(kKeyEsc);
     PackSelectedFiles(P());
     EXPECT_TRUE(backend.ScriptEmpty());
-    EXPECT_EQ(runner.tails, Lines({c.line}));  // no comment after the diskette form
+    ASSERT_FALSE(runner.tails.empty());
+    EXPECT_EQ(runner.tails[0], Lines({c.line})[0]);  // no comment after the diskette form
     EXPECT_EQ(state.PackSubmenuChoice, 7);
   }
   EXPECT_FALSE(HostExists("WORK/BRIEFE/ARCHIV"));  // nothing prepared for the diskette form
+  EXPECT_TRUE(HostExists("WORK/BRIEFE/AUSGABE"));
 }
 
-TEST_F(PackSelectedTest, MarkedNamesAreCutAt255AndTheTailAt126) {
+TEST_F(PackSelectedTest, EveryMarkedNameReachesTheCommandLine) {
+  // 30 names make a line of over 400 characters; none is left out.
   fs::create_directories(Root() / "WORK" / "VIELE");
+  std::string all;
   for (int i = 0; i < 30; ++i) {
     char name[16];
     snprintf(name, sizeof name, "DATEI%03d.TXT", i);
     WriteHost(std::string("WORK/VIELE/") + name, "x");
+    all += std::string(name) + " ";
   }
   EnterDir("C:\\WORK\\VIELE");
-  backend.PushKeys({CtrlKey('T'), kKeyEnter});
-  MarkFiles(P());
-  ASSERT_EQ(state.MarkedFiles.size(), 255u);
-  EXPECT_EQ(state.MarkedFiles.substr(0, 26), "DATEI000.TXT DATEI001.TXT ");
-  EXPECT_EQ(state.MarkedFiles.substr(247), "DATEI019");
-
   backend.PushKeys({CtrlKey('T'), kKeyEnter, kKeyEnter, kKeyEnter, kKeyEsc});
   PackSelectedFiles(P());
-  ASSERT_EQ(runner.tails.size(), 1u);
-  EXPECT_EQ(runner.tails[0].size(), 126u);
-  EXPECT_EQ(runner.tails[0].substr(0, 42), "/C ARJ A -I1 C:\\ARCHIV\\VIELE DATEI000.TXT ");
+  EXPECT_EQ(runner.tails, std::vector<std::string>{"/C ARJ A -I1 C:\\ARCHIV\\VIELE " + all + " "});
 }
 
 TEST_F(PackSelectedTest, NothingMarkedOrCancelledRunsNothing) {

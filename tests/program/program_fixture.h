@@ -45,7 +45,8 @@ class ProgramFixture : public ::testing::Test {
     out_.reset();
     tk_.reset();
     dos_.reset();
-    std::vector<dos::DriveBinding> drives = {{'C', root_.string(), ""}};
+    // A: as shipped: a folder (which a test makes when it needs it).
+    std::vector<dos::DriveBinding> drives = {{'A', (root_ / "A").string(), ""}, {'C', root_.string(), ""}};
     dos_ = std::make_unique<dos::Dos>(drives, (root_ / "ZB" / "zorbel").string());
     std::string error;
     dos_->SetStartDirectory((root_ / "WORK").string(), error);

@@ -141,15 +141,15 @@ TEST_F(RunnerChild, CtrlCInterruptsTheChild) {
   EXPECT_EQ(Window().find("fertig"), std::string::npos) << Window();
 }
 
-TEST_F(RunnerChild, InterpreterGetsTheCutTailATerminalOfTheWindowsSizeAndTheCurrentDirectory) {
+TEST_F(RunnerChild, InterpreterGetsTheWholeTailATerminalOfTheWindowsSizeAndTheCurrentDirectory) {
   const std::string command = "stty size; echo $TERM; pwd; echo " + std::string(100, 'A');
   EXPECT_EQ(RunInWindow(command), 0);
-  EXPECT_EQ(ReadHost("ZB/SHELL.tail"), "/C " + command.substr(0, 123));
+  EXPECT_EQ(ReadHost("ZB/SHELL.tail"), "/C " + command);
   EXPECT_EQ(Win(3), Line("21 78"));
   EXPECT_EQ(Win(4), Line("dumb"));
   EXPECT_EQ(Win(5), Line(fs::canonical(Root() / "WORK").string()));
   EXPECT_EQ(Win(6), std::string(78, 'A'));
-  EXPECT_EQ(Win(7), Line(std::string(123 - 33 - 78, 'A')));
+  EXPECT_EQ(Win(7), Line(std::string(100 - 78, 'A')));
 }
 
 TEST_F(RunnerChild, ComspecMissingOrNamingNoProgramRunsNothing) {

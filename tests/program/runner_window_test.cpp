@@ -83,21 +83,10 @@ TEST_F(RunnerWindow, HookAndMemoryMarksFollowTheCallOrder) {
   EXPECT_EQ(AttrAt(40, 12), 15);
 }
 
-TEST_F(RunnerWindow, CommandTailIsCutTo126Characters) {
-  struct Case {
-    size_t commandLength;
-    size_t tailLength;
-  };
-  for (Case c : {Case{0, 3}, Case{122, 125}, Case{123, 126}, Case{124, 126}, Case{255, 126}}) {
-    std::string command(c.commandLength, 'x');
-    if (!command.empty()) command[0] = 'A';
-    const std::string tail = CommandTail(command);
-    EXPECT_EQ(tail.size(), c.tailLength) << c.commandLength;
-    EXPECT_EQ(tail, ("/C " + command).substr(0, 126));
-  }
-  RunCommand(P(), std::string(200, 'y'));
+TEST_F(RunnerWindow, CommandTailIsTheWholeLine) {
+  RunCommand(P(), std::string(300, 'y'));
   ASSERT_EQ(runner.tails.size(), 1u);
-  EXPECT_EQ(runner.tails[0], "/C " + std::string(123, 'y'));
+  EXPECT_EQ(runner.tails[0], "/C " + std::string(300, 'y'));
 }
 
 TEST_F(RunnerWindow, EndMessageWaitsForEscOnlyAndPutsTheCursorBack) {

@@ -48,7 +48,6 @@ std::string JoinTail(const std::vector<std::string>& args) {
     if (i) tail += ' ';
     tail += args[i];
   }
-  if (tail.size() > kMaxTail) tail.resize(kMaxTail);
   return tail;
 }
 
@@ -98,6 +97,7 @@ Interpreter::Interpreter(const dos::Dos& dos, std::string kitHostDir)
     : dos_(dos), kitHostDir_(std::move(kitHostDir)), cwdHost_(dos.Resolve(dos.CurrentDirectory()).host) {}
 
 std::optional<std::string> Interpreter::HostPath(std::string_view dosPath) const {
+  if (dos::PathFormError(dosPath) != dos::kOk) return std::nullopt;
   dos::Resolved r = dos_.Resolve(dosPath);
   std::string host;
   if (r.error == dos::kOk) {
@@ -180,6 +180,22 @@ std::string Interpreter::TranslateArgument(std::string_view word) const {
   return r.error == dos::kOk && r.exists ? Relative(r.host) : w;
 }
 
+int Interpreter::PathError(std::string_view word) const {
+  std::string_view path;
+  switch (Classify(word)) {
+    case WordKind::kSwitch: return dos::kOk;
+    case WordKind::kSwitchWithPath: path = word.substr(2); break;
+    case WordKind::kDrivePath: path = word; break;
+    case WordKind::kOther:
+      if (std::none_of(word.begin(), word.end(), IsSep)) return dos::kOk;
+      path = word;
+      break;
+  }
+  if (HasDrive(path) && !dos_.Drive(path[0])) return dos::kErrInvalidDrive;
+  if (dos::PathFormError(path) != dos::kOk || !HostPath(path)) return dos::kErrPathNotFound;
+  return dos::kOk;
+}
+
 std::optional<std::string> Interpreter::FindProgram(std::string_view name) const {
   if (name.empty()) return std::nullopt;
   if (HasDrive(name) || std::any_of(name.begin(), name.end(), IsSep)) {
@@ -223,7 +239,15 @@ Prepared Interpreter::Prepare(std::string_view command) const {
   }
   Launch launch;
   launch.program = *program;
-  for (size_t k = 1; k < split.words.size(); ++k) launch.args.push_back(TranslateArgument(split.words[k]));
+  for (size_t k = 1; k < split.words.size(); ++k) {
+    const std::string& word = split.words[k];
+    if (int err = PathError(word)) {
+      out.message = (err == dos::kErrInvalidDrive ? "Ungültige Laufwerksangabe: " : "Ungültiger Pfad: ") + word + "\r\n";
+      out.status = 1;
+      return out;
+    }
+    launch.args.push_back(TranslateArgument(word));
+  }
   if (split.output) {
     launch.outputAsTyped = *split.output;
     launch.output = HostPath(*split.output);

@@ -17,9 +17,6 @@
 
 namespace zb::comspec {
 
-// DOS passes at most this many characters of a command tail ("/C " included).
-inline constexpr size_t kMaxTail = 126;
-
 inline constexpr std::string_view kNotFound = "Befehl oder Dateiname nicht gefunden\r\n";
 
 // The packer names the program issues. Each is looked up in the packer kit
@@ -29,9 +26,10 @@ inline constexpr std::string_view kNotFound = "Befehl oder Dateiname nicht gefun
 inline constexpr std::array<std::string_view, 8> kKitNames = {
     "ARJ", "LHA", "RAR", "PKZIP", "PKUNZIP", "PKARC", "PKXARC", "LIMIT"};
 
-// The command tail from the interpreter's arguments: joined with single
-// blanks (the tail may come as one argument or split over several) and cut
-// to kMaxTail characters.
+// The command tail from the interpreter's arguments, joined with single
+// blanks (the tail may come as one argument or split over several). It is
+// never cut: the host has no limit on a command line, and a cut line would
+// drop names or change a path.
 std::string JoinTail(const std::vector<std::string>& args);
 
 // The command after the "/C" switch (either case) that opens the tail;
@@ -88,6 +86,12 @@ class Interpreter {
   // names (relative host names) and the paths inside switches translated,
   // everything else unchanged.
   std::string TranslateArgument(std::string_view word) const;
+
+  // The DOS error of an argument that names a DOS path without a host form
+  // (a drive without binding: kErrInvalidDrive; a name DOS refuses or no
+  // directory to put it in: kErrPathNotFound), else kOk. Such an argument
+  // is never passed on: the program would make a file of that literal name.
+  int PathError(std::string_view word) const;
 
   // The host path of the program a command names: a DOS path, or a name
   // looked up (case-insensitively) in the packer kit, the current directory

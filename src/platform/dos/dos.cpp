@@ -403,6 +403,13 @@ struct Dos::Impl {
       w.error = kErrInvalidDrive;
       return w;
     }
+    // A name DOS refuses ("C:C:\TMP", "A*B") is never looked up or made.
+    for (unsigned char c : path) {
+      if (IsRefusedNameChar(c)) {
+        w.error = kErrPathNotFound;
+        return w;
+      }
+    }
     if (!path.empty() && IsSep(path[0])) {
       path.remove_prefix(1);
     } else if (auto it = curDir.find(w.drive); it != curDir.end()) {

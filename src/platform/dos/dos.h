@@ -269,5 +269,12 @@ bool IsValid83(std::string_view upperName);
 // "*" alone matches names without an extension, "*.*" every name.
 bool MatchPattern(std::string_view pattern, std::string_view name);
 std::string UpperDos(std::string_view text);  // a-z to A-Z
+// Whether DOS refuses `c` in a file or directory name: a control character,
+// a colon (other than the one after a drive letter) or * ? < > | ".
+bool IsRefusedNameChar(unsigned char c);
+// The error DOS gives a path for its form alone: kErrPathNotFound when a
+// name in it holds a character DOS refuses (so "C:C:\TMP" or "C:\A*B" never
+// becomes a host name), else kOk. Separators and a leading drive are allowed.
+int PathFormError(std::string_view dosPath);
 
 }  // namespace zb::dos

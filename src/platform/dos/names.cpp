@@ -1,6 +1,7 @@
 #include "platform/dos/names.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <utility>
@@ -63,6 +64,18 @@ std::string UpperDos(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(Upper(static_cast<unsigned char>(c)));
   return out;
+}
+
+bool IsRefusedNameChar(unsigned char c) {
+  return c < 0x20 || std::string_view("\"*:<>?|").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+int PathFormError(std::string_view dosPath) {
+  if (dosPath.size() >= 2 && dosPath[1] == ':' && std::isalpha(static_cast<unsigned char>(dosPath[0])))
+    dosPath.remove_prefix(2);
+  for (unsigned char c : dosPath)
+    if (IsRefusedNameChar(c)) return kErrPathNotFound;
+  return kOk;
 }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
