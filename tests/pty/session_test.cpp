@@ -285,7 +285,9 @@ TEST(SessionEnd, TerminateAndDestructorEndEvenAStubbornChild) {
     bool destroy;
     int code;
   } cases[] = {
-      {"echo $$; sleep 30", false, 128 + SIGHUP},
+      {"echo $$; sleep 30", false, 128 + SIGTERM},
+      // SIGTERM, never SIGHUP, comes first: a packer cleans up on it.
+      {"trap 'exit 3' TERM; trap 'exit 4' HUP; sleep 30 & echo $$; wait", false, 3},
       {"trap '' HUP TERM; echo $$; sleep 30", false, 128 + SIGKILL},
       {"trap '' HUP TERM; echo $$; sleep 30", true, 0},
   };

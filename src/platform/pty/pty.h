@@ -70,9 +70,8 @@ class Session {
   // child that ignores every other signal); Pump then sees it end.
   void Kill();
 
-  // Ends the child's process group: SIGHUP, then SIGTERM after a short grace,
-  // then SIGKILL to what is left after another; returns once the child is
-  // reaped.
+  // Ends the child's process group: SIGTERM, then SIGKILL to what is left
+  // after a grace time; returns once the child is reaped.
   void Terminate();
 
  private:

@@ -82,7 +82,6 @@ constexpr size_t kMaxPending = 64 * 1024;
 // How long a reaped child's terminal may stay silent before we stop
 // listening to whoever still holds it open.
 constexpr int kQuietAfterExitMs = 100;
-constexpr int kHangupGraceMs = 50;
 // Longer than the command interpreter's own grace between SIGTERM and
 // SIGKILL to what it runs, so that packers can remove their temporary files.
 constexpr int kTermGraceMs = 700;
@@ -430,13 +429,12 @@ void Session::Kill() {
 void Session::Terminate() {
   if (reaped_) return;
   // The child leads its own session and process group, so -pid_ reaches
-  // whatever it started in the foreground as well.
+  // whatever it started in the foreground as well. SIGTERM first, never a
+  // hang-up: packers remove their temporary files on SIGTERM (zip dies of
+  // SIGHUP and leaves them).
   if (!HasExited()) {
-    kill(-pid_, SIGHUP);
-    if (!WaitExit(kHangupGraceMs)) {
-      kill(-pid_, SIGTERM);
-      WaitExit(kTermGraceMs);
-    }
+    kill(-pid_, SIGTERM);
+    WaitExit(kTermGraceMs);
   }
   // Whatever of the group is left (the child, or what it started and that
   // ignored the signals) ends now; the unreaped child keeps the group's id
