@@ -42,8 +42,9 @@ bool FindConfigFile(const dos::Dos& dos, const std::string& programDir, const st
 // Reads ZORBEL.CFG into the state (ConfigLines, settings, CurrentPacker).
 // When the file cannot be read during the run, the lines read last are used.
 void LoadSettings(Program& p);
-// Replaces one line of ZORBEL.CFG (clears the screen first). A file that
-// cannot be read is left alone; a failed rewrite leaves the old file whole.
-void SaveConfigLine(Program& p, int lineNumber, const std::string& text);
+// Replaces one line of ZORBEL.CFG (clears the screen first) and returns the
+// DOS error code (0 when saved). A file that cannot be read is left alone; a
+// failed rewrite leaves the old file whole.
+int SaveConfigLine(Program& p, int lineNumber, const std::string& text);
 
 }  // namespace zb

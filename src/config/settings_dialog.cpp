@@ -3,9 +3,12 @@
 #include <array>
 
 #include "config/config_file.h"
+#include "pack/messages.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/form.h"
 #include "platform/toolkit/toolkit.h"
+#include "screen/screen.h"
+#include "shell/format.h"
 #include "shell/operations.h"
 #include "shell/texts.h"
 
@@ -14,6 +17,7 @@ namespace zb {
 namespace {
 
 constexpr size_t kDirChars = 50;
+constexpr size_t kErrorPathChars = 60;
 
 // The radio group's items in screen order, with the CurrentPacker value
 // that selects each and the one it sets (KEIN-PACKER: none).
@@ -63,6 +67,7 @@ void EditSettings(Program& p) {
   Settings& set = s.settings;
   toolkit::Toolkit& tk = p.tk;
 
+  const toolkit::Toolkit::Region before = tk.SaveRegion(1, 1, video::kCols, video::kRows);
   tk.DrawBox(1, 2, 80, 24, 127, 112, toolkit::kFrameSingle);
   tk.DrawBox(26, 3, 55, 5, 112, 127, toolkit::kFrameSingle);
   tk.WriteCentered(4, 112, " ZORBEL-Voreinstellungen ");
@@ -88,8 +93,10 @@ void EditSettings(Program& p) {
   tk.DrawBox(46, 21, 77, 23, 112, 127, toolkit::kFrameSingle);
   tk.WriteMarked(49, 22, 127, 112, "~~[TAB]~ weiter~ [ESC]~ beenden~");
 
-  // However the form ends, the edits go on to the save question.
+  // However the form ends, the edits go on to the save question; the form
+  // is removed first.
   form.Run(tk, kPackDirField);
+  tk.RestoreRegion(before);
   for (size_t i = 0; i < kFlagItems.size(); ++i) {
     set.*kFlagItems[i].flag = std::string(form.Marked(kFlagsField, static_cast<int>(i) + 1) ? "1" : "");
   }
@@ -100,11 +107,22 @@ void EditSettings(Program& p) {
   const int answer =
       tk.ButtonDialog(" Speichern ", "^Konfiguration Abspeichern?", " ~O~k ", " ~N~ein ", "");
   if (answer == 1) {
-    SaveConfigLine(p, 1, s.CurrentPacker);
-    SaveConfigLine(p, 3, dos::UpperDos(form.Text(kPackDirField)));
-    SaveConfigLine(p, 2, dos::UpperDos(form.Text(kUnpackDirField)));
-    SaveConfigLine(p, 4, dos::UpperDos(form.Text(kTempDirField)));
-    for (const FlagItem& item : kFlagItems) SaveConfigLine(p, item.line, set.*item.flag);
+    std::vector<std::pair<int, std::string>> lines = {
+        {1, s.CurrentPacker},
+        {3, dos::UpperDos(form.Text(kPackDirField))},
+        {2, dos::UpperDos(form.Text(kUnpackDirField))},
+        {4, dos::UpperDos(form.Text(kTempDirField))}};
+    for (const FlagItem& item : kFlagItems) lines.emplace_back(item.line, set.*item.flag);
+    for (const auto& [line, text] : lines) {
+      // The first line that cannot be saved ends the save: the file keeps
+      // what it had, and the user learns why.
+      if (int err = SaveConfigLine(p, line, text); err != dos::kOk) {
+        ShowError(p, Cp("^Die Einstellungen wurden nicht gespeichert:|^") +
+                         EscapeMarks(FitPath(ConfigPath(s.ProgramDir), kErrorPathChars)) + "|^" +
+                         DosErrorText(err));
+        break;
+      }
+    }
   }
   s.PackSubmenuChoice = 7;
 }

@@ -43,13 +43,13 @@ void LoadSettings(Program& p) {
 
 namespace zb {
 
-void SaveConfigLine(Program& p, int lineNumber, const std::string& text) {
+int SaveConfigLine(Program& p, int lineNumber, const std::string& text) {
   p.out.ClrScr();
   const std::string path = ConfigPath(p.state.ProgramDir);
   std::string bytes;
-  if (p.dos.ReadFile(path, bytes) != dos::kOk) return;
+  if (int err = p.dos.ReadFile(path, bytes); err != dos::kOk) return err;
   std::string updated = RewriteConfig(bytes, lineNumber, text);
-  if (updated != bytes) p.dos.ReplaceFile(path, updated);
+  return updated == bytes ? dos::kOk : p.dos.ReplaceFile(path, updated);
 }
 
 }  // namespace zb

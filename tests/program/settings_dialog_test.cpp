@@ -10,6 +10,7 @@
 namespace zb {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::ProgramFixture;
 using video::AltKey;
 using video::kKeyDown;
@@ -150,6 +151,39 @@ TEST_F(SettingsDialogTest, Screen) {
   EXPECT_EQ(Row(18, 39, 74), Cp("Unterverzeichnis-Größe mit einlesen "));
   EXPECT_EQ(Row(22, 49, 74), "[TAB] weiter [ESC] beenden");
   EXPECT_EQ(AttrAt(2, 12), 127);
+}
+
+TEST_F(SettingsDialogTest, FormIsRemovedBeforeTheSaveQuestion) {
+  P().tk.WriteAt(1, 12, "DAHINTER");
+  P().tk.Flush();
+  ASSERT_TRUE(Waits({kKeyEsc}));  // the save question waits
+  EXPECT_NE(Row(12).find("Konfiguration Abspeichern?"), std::string::npos);
+  EXPECT_EQ(Row(12, 1, 8), "DAHINTER");
+  for (int y : {7, 8, 9, 14, 22}) {
+    EXPECT_EQ(Row(y).find("verzeichnis"), std::string::npos) << y;
+    EXPECT_EQ(Row(y).find("PACKER"), std::string::npos) << y;
+    EXPECT_EQ(Row(y).find("[TAB]"), std::string::npos) << y;
+  }
+}
+
+TEST_F(SettingsDialogTest, TypedPathReplacesTheOfferedOne) {
+  // Tab into the unpack field and type: the old path goes.
+  Run({kKeyTab, 'c', ':', '\\', 'n', 'e', 'u', kKeyEsc, kKeyEnter});
+  EXPECT_EQ(SettingsFromLines(ReadConfigLines(ReadHost("ZB/ZORBEL.CFG"))).UnpackDir, "C:\\NEU");
+}
+
+TEST_F(SettingsDialogTest, FailedSaveSaysWhyAndChangesNothing) {
+  // A settings file that cannot be rewritten: here a directory stands in
+  // its place.
+  fs::remove(Root() / "ZB" / "ZORBEL.CFG");
+  fs::create_directories(Root() / "ZB" / "ZORBEL.CFG");
+  Run({kKeyTab, 'X', kKeyEsc, kKeyEnter, kKeyEnter});
+  int y = 1;
+  while (y <= 25 && Row(y).find("Die Einstellungen wurden nicht gespeichert:") == std::string::npos) ++y;
+  ASSERT_LE(y, 25);
+  EXPECT_NE(Row(y - 2).find(" Fehler "), std::string::npos);  // the box's title
+  EXPECT_NE(Row(y + 1).find("C:\\ZB\\ZORBEL.CFG"), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(Root() / "ZB" / "ZORBEL.CFG"));
 }
 
 }  // namespace

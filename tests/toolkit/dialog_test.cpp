@@ -142,7 +142,15 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, PromptEditTest,
     ::testing::Values(
         EditCase{"DefaultAccepted", "C:\\ARCHIV", 30, true, {}, "C:\\ARCHIV"},
-        EditCase{"TypingAppends", "AB", 8, false, {'c', 'd'}, "ABcd"},
+        // The cursor starts at the end; a character typed first replaces the
+        // whole text, after any editing or moving key it is inserted.
+        EditCase{"FirstTypedKeyReplaces", "AB", 8, false, {'c', 'd'}, "cd"},
+        EditCase{"EndThenTypingAppends", "AB", 8, false, {vk::kKeyEnd, 'c', 'd'}, "ABcd"},
+        EditCase{"BackspaceFirstKeepsTheRest", "ABC", 8, false, {vk::kKeyBackspace, 'x'}, "ABx"},
+        EditCase{"CtrlYClears", "OLD", 8, true, {vk::kKeyLeft, vk::kKeyClearField, 'n'}, "N"},
+        EditCase{"CtrlYOnAnEmptyField", "", 8, false, {vk::kKeyClearField}, ""},
+        EditCase{"BackInTheFieldReplacesAgain", "AB", 8, false,
+                 {vk::kKeyEnd, 'c', vk::kKeyTab, vk::kKeyShiftTab, 'x'}, "x"},
         EditCase{"UpperCasesLettersAndUmlauts", "", 8, true, {'a', 'z', 0x84, 0x94, 0x81, '1'},
                  "AZ\x8E\x99\x9A" "1"},
         EditCase{"NoUpperKeepsCase", "", 8, false, {'a', 0x84}, "a\x84"},
@@ -191,7 +199,7 @@ TEST_F(DialogTest, PromptStringResultMayBeItsOwnDefault) {
   io.PushKeys({'X', vk::kKeyEsc});
   EXPECT_FALSE(tk.PromptString(dir, 0, 5, 30, "Verzeichnis: ", "", dir, true));
   EXPECT_EQ(dir, "C:\\PACK");
-  io.PushKeys({'2', vk::kKeyEnter});
+  io.PushKeys({vk::kKeyEnd, '2', vk::kKeyEnter});
   EXPECT_TRUE(tk.PromptString(dir, 0, 5, 30, "Verzeichnis: ", "", dir, true));
   EXPECT_EQ(dir, "C:\\PACK2");
 }

@@ -119,6 +119,42 @@ TEST_F(FormTest, TextFieldsEditAndKeepTheirLength) {
   EXPECT_EQ(form.Text(3), ":\\TEMP");
 }
 
+TEST_F(FormTest, EnteringATextFieldPutsTheCursorAtTheEndAndTypingReplaces) {
+  // Tab into field 3: the cursor stands behind "C:\TEMP".
+  io.PushKeys({vk::kKeyTab, vk::kKeyTab});
+  io.PushKey(0);  // nothing: the picture of field 3 entered is shown
+  io.PushKey(vk::kKeyEsc);
+  form.Run(tk);
+  EXPECT_EQ(io.Shown().cursor.x, 25 + 7);
+  EXPECT_EQ(io.Shown().cursor.y, 9);
+  EXPECT_TRUE(io.Shown().cursor.visible);
+  EXPECT_EQ(io.Shown().At(25, 9).attr, io.Shown().At(31, 9).attr);
+  EXPECT_NE(io.Shown().At(25, 9).attr, io.Shown().At(32, 9).attr);  // the text to be replaced, inverted
+
+  struct Case {
+    const char* name;
+    std::vector<int> keys;
+    const char* text;
+  } cases[] = {
+      {"TypedPathReplacesTheOldOne", {vk::kKeyTab, vk::kKeyTab, 'C', ':', '\\', 'N', 'E', 'U'}, "C:\\NEU"},
+      {"JumpKeyEntersLikeTab", {vk::AltKey('T'), 'X'}, "X"},
+      {"EditingKeyKeepsTheText", {vk::AltKey('T'), vk::kKeyBackspace, 'X'}, "C:\\TEMX"},
+      {"CtrlYClears", {vk::AltKey('T'), vk::kKeyHome, vk::kKeyClearField}, ""},
+      {"ReenteredFieldReplacesAgain",
+       {vk::AltKey('T'), vk::kKeyEnd, '1', vk::kKeyShiftTab, vk::kKeyTab, '2'}, "2"},
+  };
+  for (const auto& c : cases) {
+    InputForm f;
+    f.AddText(25, 7, 50, "~P~ackverzeichnis: ", "");
+    f.AddText(25, 8, 50, "~E~ntpackverzeichnis: ", "");
+    f.AddText(25, 9, 50, "~T~emp-Verzeichnis: ", "C:\\TEMP");
+    io.PushKeys(c.keys);
+    io.PushKey(vk::kKeyEsc);
+    f.Run(tk);
+    EXPECT_EQ(f.Text(3), c.text) << c.name;
+  }
+}
+
 TEST_F(FormTest, RadioGroupChoosesOneOrNone) {
   Run({vk::AltKey('S'), vk::kKeyDown, vk::kKeyDown, vk::kKeySpace});
   EXPECT_EQ(form.Chosen(4), 4);
@@ -151,13 +187,16 @@ TEST_F(FormTest, ClicksFocusFieldsAndSwitchItems) {
   io.PushMouse(10, 17);  // radio item 4
   io.PushMouse(30, 8);   // field 2, behind its (empty) text
   io.PushKey('q');
+  io.PushMouse(27, 9);   // field 3 between "C:" and "\TEMP": a click keeps the text
+  io.PushKey('x');
   io.PushMouse(5, 5);    // nothing there
   io.PushKey(vk::kKeyEsc);
   form.Run(tk);
   EXPECT_TRUE(form.Marked(5, 2));
   EXPECT_EQ(form.Chosen(4), 4);
   EXPECT_EQ(form.Text(2), "q");
-  EXPECT_EQ(form.Focus(), 2);
+  EXPECT_EQ(form.Text(3), "C:x\\TEMP");
+  EXPECT_EQ(form.Focus(), 3);
 }
 
 TEST_F(FormTest, UpperCasingFieldAndIdleHook) {

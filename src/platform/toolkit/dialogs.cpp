@@ -166,6 +166,7 @@ bool Toolkit::PromptString(std::string& result, int x, int y, int width, std::st
   WriteMarked(r.TextX(), row, scheme_.dialogMarked, scheme_.dialogText, label);
   PlaceButtons(buttons, r, r.y2 - 1);
   EditField field(initial, width, upper);
+  field.Enter();
   int focus = 0;
   int done = 0;  // kActOk or kActCancel once the prompt ends
 
@@ -186,7 +187,11 @@ bool Toolkit::PromptString(std::string& result, int x, int y, int width, std::st
       continue;
     }
     const int key = ev.key;
-    if (PromptKey(*this, buttons, key, focus, done)) continue;
+    const int focusBefore = focus;
+    if (PromptKey(*this, buttons, key, focus, done)) {
+      if (focus == 0 && focusBefore != 0) field.Enter();
+      continue;
+    }
     if (key == vk::kKeyEnter) {
       done = kActOk;
     } else if (char letter = vk::AltLetter(key); letter != 0) {

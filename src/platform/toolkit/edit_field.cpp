@@ -16,9 +16,32 @@ EditField::EditField(std::string text, int capacity, bool upper)
       upper_(upper),
       pos_(static_cast<int>(text_.size())) {}
 
-void EditField::SetCursorPos(int pos) { pos_ = std::clamp(pos, 0, static_cast<int>(text_.size())); }
+void EditField::SetCursorPos(int pos) {
+  pos_ = std::clamp(pos, 0, static_cast<int>(text_.size()));
+  replace_ = false;
+}
+
+void EditField::Enter() {
+  pos_ = static_cast<int>(text_.size());
+  replace_ = true;
+}
+
+namespace {
+bool Typed(int key) { return key >= 32 && key <= 255 && key != 127; }
+}  // namespace
 
 bool EditField::HandleKey(int key) {
+  const bool handled = Edit(key);
+  if (handled) replace_ = false;
+  return handled;
+}
+
+bool EditField::Edit(int key) {
+  if (key == vk::kKeyClearField || (replace_ && Typed(key))) {
+    text_.clear();
+    pos_ = 0;
+    if (key == vk::kKeyClearField) return true;
+  }
   const int len = static_cast<int>(text_.size());
   switch (key) {
     case vk::kKeyLeft: if (pos_ > 0) --pos_; return true;
@@ -34,7 +57,7 @@ bool EditField::HandleKey(int key) {
       return true;
     default: break;
   }
-  if (key < 32 || key > 255 || key == 127) return false;
+  if (!Typed(key)) return false;
   char c = static_cast<char>(upper_ ? UpperCp437(static_cast<unsigned char>(key)) : key);
   if (insert_ || pos_ == len) {
     if (len >= capacity_) return true;  // full: the key is taken and dropped
@@ -57,6 +80,11 @@ void EditField::Draw(Toolkit& tk, int x, int y, int width, uint8_t attr, bool fo
   std::string shown = text_.substr(std::min(static_cast<size_t>(scroll_), text_.size()));
   shown.resize(static_cast<size_t>(width_), ' ');
   tk.WriteAttr(x, y, attr, shown);
+  if (focused && replace_) {
+    // The text that the next typed character replaces shows inverted.
+    const uint8_t inverted = static_cast<uint8_t>(((attr & 0x0F) << 4 | attr >> 4) & 0x7F);
+    tk.WriteAttr(x, y, inverted, shown.substr(0, std::min(text_.size() - static_cast<size_t>(scroll_), shown.size())));
+  }
   if (focused) {
     tk.MoveCursor(x + std::min(pos_ - scroll_, width_ - 1), y);
     tk.Screen().cursor.visible = true;

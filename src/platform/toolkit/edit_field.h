@@ -2,6 +2,11 @@
 // view that scrolls when the text is longer than the field on the screen.
 // Typed characters are CP437 codes; upper-casing turns a-z and ä ö ü into
 // capitals as they are typed.
+//
+// Prompts and form fields behave alike: entering a field puts the cursor
+// at the end of its text, and a character typed before any other key
+// replaces the whole text (a moving or editing key keeps it for editing);
+// Ctrl+Y clears the field.
 #pragma once
 
 #include <cstdint>
@@ -19,23 +24,32 @@ class EditField {
   const std::string& Text() const { return text_; }
   int CursorPos() const { return pos_; }
   bool InsertMode() const { return insert_; }
+  // Places the cursor; the text is then kept for editing.
   void SetCursorPos(int pos);
+  // The field gets the focus: cursor at the end, the next typed character
+  // replaces the text.
+  void Enter();
+  // Whether the next typed character replaces the whole text.
+  bool ReplacesOnType() const { return replace_; }
 
-  // Left, Right, Home, End, Backspace, Del, Ins and typed characters; false
-  // when the key is none of these.
+  // Left, Right, Home, End, Backspace, Del, Ins, Ctrl+Y and typed
+  // characters; false when the key is none of these.
   bool HandleKey(int key);
 
   // Shows the field at x,y over `width` columns and puts the screen cursor
-  // on it when `focused`.
+  // on it when `focused`; a text that typing would replace shows inverted.
   void Draw(Toolkit& tk, int x, int y, int width, uint8_t attr, bool focused);
   // The text position under screen column `column` of a field drawn at x.
   int PosAt(int x, int column) const;
 
  private:
+  bool Edit(int key);
+
   std::string text_;
   int capacity_;
   bool upper_;
   bool insert_ = true;
+  bool replace_ = false;
   int pos_ = 0;
   int scroll_ = 0;  // first text position shown
   int width_ = 0;   // columns of the last Draw

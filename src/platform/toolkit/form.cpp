@@ -34,7 +34,6 @@ int InputForm::AddText(int x, int y, int length, std::string_view label, std::st
   Field f{Kind::kText, x, y, std::max(1, length), std::string(label),
           x - 1 - VisibleLength(label), y, 0};
   f.edit = EditField(std::move(value), f.width, upper);
-  f.edit.SetCursorPos(0);
   return Add(std::move(f), jumpKey);
 }
 
@@ -139,7 +138,15 @@ void InputForm::Run(Toolkit& tk, int start) {
   if (fields_.empty()) return;
   focus_ = std::clamp(start, 1, Fields()) - 1;
   const int n = Fields();
+  int entered = -1;  // the field whose entry was last seen
   for (;;) {
+    if (entered != focus_) {
+      // A text field entered by a key: the cursor at the end, the next
+      // typed character replaces the text (a click places the cursor).
+      Field& now = fields_[static_cast<size_t>(focus_)];
+      if (now.kind == Kind::kText) now.edit.Enter();
+      entered = focus_;
+    }
     Draw(tk);
     Field& f = fields_[static_cast<size_t>(focus_)];
     InputEvent ev = tk.WaitInput();
@@ -147,6 +154,7 @@ void InputForm::Run(Toolkit& tk, int start) {
       int field = 0, item = 0;
       if (!Hit(ev.x, ev.y, field, item)) continue;
       focus_ = field;
+      entered = field;
       Field& g = fields_[static_cast<size_t>(field)];
       if (g.kind == Kind::kText) {
         g.edit.SetCursorPos(g.edit.PosAt(g.x, ev.x));

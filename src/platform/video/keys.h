@@ -14,6 +14,7 @@ enum Key : int {
   kKeyEnter = 13,
   kKeyEsc = 27,
   kKeySpace = 32,
+  kKeyClearField = 25,  // Ctrl+Y
 
   kKeyShiftTab = kExt + 15,
   kKeyF1 = kExt + 59,  // 315
