@@ -1,0 +1,59 @@
+// What a whole-directory pack stores: the entries of the directory it runs
+// in, walked once, each sorted into "to store" or "left out" with the reason.
+// The packer adapters of the kit and the kit's own writers all take their
+// names from here, so every packer packs the same files and names the same
+// leftovers.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zb::kit {
+
+enum class ListMode {
+  kFlat,  // the regular files of the directory itself
+  kTree,  // every directory and regular file below it
+};
+
+// Why an entry is not stored.
+enum class LeftOutReason {
+  kLinkOutside,   // a link to a file outside every bound drive
+  kLinkToDir,     // a link to a directory (never followed)
+  kLinkDangling,  // a link whose target does not exist
+  kSpecial,       // neither a regular file nor a directory (pipe, device, socket)
+  kUnreadable,    // a directory that cannot be read
+};
+
+struct ListEntry {
+  std::string path;  // relative to the directory packed, no "./"; directories end in "/"
+  bool directory = false;
+  bool link = false;  // a link to a file inside the bound drives
+};
+
+struct LeftOut {
+  std::string path;  // as in ListEntry
+  LeftOutReason reason;
+};
+
+struct ListResult {
+  std::vector<ListEntry> entries;  // sorted bytewise by path
+  std::vector<LeftOut> leftOut;    // sorted bytewise by path
+  std::string error;               // set when the directory itself cannot be read
+};
+
+// Walks the host directory `dir`. `archive` (a path as the packer gets it,
+// relative to `dir` or absolute) is left out silently when it exists.
+// `driveRoots` are the host directories of the bound drives: a link counts
+// as a file when its real target lies inside one of them.
+ListResult ListDirectory(const std::string& dir, ListMode mode, const std::string& archive,
+                         const std::vector<std::string>& driveRoots);
+
+// The line that names a left-out entry (German, the name shown with control
+// characters as ^X so that it stays one line).
+std::string LeftOutLine(const LeftOut& item);
+
+// A name shown on one line: bytes below 20h become ^@..^_, DEL becomes ^?.
+std::string OneLine(std::string_view name);
+
+}  // namespace zb::kit

@@ -1,0 +1,109 @@
+#include "platform/kit/packer_names.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/names.h"
+
+namespace zb::kit {
+
+namespace {
+
+// The names of one directory: to store and to leave out, bytewise sorted.
+struct DirNames {
+  std::vector<std::string> keep;
+  std::vector<std::string> drop;
+};
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The directory part ("" or "A/B/") and the last name of an entry path.
+std::pair<std::string, std::string> Split(std::string path) {
+  if (!path.empty() && path.back() == '/') path.pop_back();
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// Prefix patterns below `prefix` for the names of `keep` that begin with it,
+// avoiding every name of `drop`.
+void Cover(const std::string& dir, const std::string& prefix, const std::vector<std::string>& keep,
+           const std::vector<std::string>& drop, std::vector<std::string>& out) {
+  bool clash = std::any_of(drop.begin(), drop.end(), [&](const std::string& d) { return StartsWith(d, prefix); });
+  auto first = std::lower_bound(keep.begin(), keep.end(), prefix);
+  if (first == keep.end() || !StartsWith(*first, prefix)) return;
+  if (!clash) {
+    out.push_back(ArjLiteral(dir + prefix) + "*");
+    return;
+  }
+  auto it = first;
+  if (*it == prefix) {
+    out.push_back(ArjLiteral(dir + prefix));
+    ++it;
+  }
+  while (it != keep.end() && StartsWith(*it, prefix)) {
+    std::string next = prefix + (*it)[prefix.size()];
+    Cover(dir, next, keep, drop, out);
+    while (it != keep.end() && StartsWith(*it, next)) ++it;
+  }
+}
+
+}  // namespace
+
+std::string ArjLiteral(std::string_view path) {
+  std::string out;
+  for (size_t i = 0; i < path.size(); ++i) {
+    char c = path[i];
+    bool first = i == 0;
+    if (c == '[' || c == '*' || c == '?' || (first && (c == '-' || c == kArjListChar))) {
+      out += '[';
+      out += c;
+      out += ']';
+    } else if (c == '\\') {
+      out += '?';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> ArjPatterns(const ListResult& list, ListMode mode) {
+  std::map<std::string, DirNames> dirs;
+  dirs[""];
+  for (const ListEntry& e : list.entries) {
+    auto [dir, name] = Split(e.path);
+    dirs[dir].keep.push_back(name);
+    if (e.directory) dirs[e.path];
+  }
+  for (const LeftOut& l : list.leftOut) {
+    auto [dir, name] = Split(l.path);
+    dirs[dir].drop.push_back(name);
+  }
+  std::vector<std::string> out;
+  for (auto& [dir, names] : dirs) {
+    if (mode == ListMode::kFlat && !dir.empty()) continue;
+    std::sort(names.keep.begin(), names.keep.end());
+    std::sort(names.drop.begin(), names.drop.end());
+    Cover(dir, "", names.keep, names.drop, out);
+  }
+  return out;
+}
+
+std::vector<ArcName> ArcNames(const std::vector<std::string>& files, const std::vector<std::string>& dirEntries) {
+  std::map<std::string, std::string> dosOf;
+  for (dos::DirName& n : dos::AssignDosNames(dirEntries)) dosOf[n.host] = std::move(n.dos);
+  std::vector<ArcName> out;
+  for (const std::string& host : files) {
+    auto it = dosOf.find(host);
+    std::string dosName = it == dosOf.end() ? dos::UpperDos(host) : it->second;
+    out.push_back({host, dosName == dos::UpperDos(host) ? host : dosName});
+  }
+  return out;
+}
+
+}  // namespace zb::kit

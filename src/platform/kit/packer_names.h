@@ -1,0 +1,44 @@
+// How the names of a pack reach the Debian packers literally: arj takes
+// every name as a wildcard pattern, arc stores names of at most 12 bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/kit/kit_list.h"
+
+namespace zb::kit {
+
+// arj's list character while the kit runs it ("-!" switch): a byte no
+// pattern begins with, so that a name beginning with "!" stays a name.
+inline constexpr char kArjListChar = '\x01';
+
+// An arj pattern that matches exactly `path`: '[', '*' and '?' are written as
+// one-character classes; a backslash, which arj cannot match, as '?'; a
+// leading '-' or list character as a class, so that arj never takes the
+// name for a switch or a list file.
+std::string ArjLiteral(std::string_view path);
+
+// The patterns that make arj, run in the packed directory, pick exactly the
+// entries of `list`: "DIR/*" for a directory with nothing to leave out, and
+// for one with leftovers the shortest prefixes "DIR/PREFIX*" (or exact
+// names) that reach every entry to store and none that is left out. arj
+// reads a directory once per pattern, so a directory of many files costs a
+// handful of reads, never one per file. In a tree every directory but the
+// packed one comes from its parent's pattern.
+std::vector<std::string> ArjPatterns(const ListResult& list, ListMode mode);
+
+// One file of a directory as arc gets it.
+struct ArcName {
+  std::string host;    // the host name
+  std::string stored;  // the name arc stores: the host name, or its DOS name
+};
+
+// The names arc stores for `files` (host names of the directory whose
+// entries are all `dirEntries`): a host name that is a valid 8.3 name in
+// any letter case and unique in upper case stays as it is; every other name
+// is stored under its DOS name, as the DOS view shows it.
+std::vector<ArcName> ArcNames(const std::vector<std::string>& files, const std::vector<std::string>& dirEntries);
+
+}  // namespace zb::kit
