@@ -1,5 +1,6 @@
 #include "shell/terminal_program.h"
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -33,6 +34,10 @@ int RunOnTerminal(const std::string& programHostPath, const char* name,
   const dos::DriveBinding* a = dos.Drive('A');
   bios::SectorFileDisk disk(dos, a ? a->diskette : std::string());
 
+  // A write beyond a file-size limit (ulimit -f) fails with EFBIG and the
+  // writing operation says so; the signal would end the program. Children
+  // get the default action back.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     video::TerminalBackend terminal;
     // No child outlives the program, whatever signal ends it.

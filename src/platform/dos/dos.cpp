@@ -811,8 +811,10 @@ int Dos::Write(FileHandle handle, const void* buffer, uint16_t count, uint16_t& 
     ssize_t n = write(fd, p + written, count - written);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      // A full disk is no error: the caller sees fewer bytes written.
-      if (errno == ENOSPC || errno == EFBIG || errno == EDQUOT) break;
+      // A full disk is no error: the caller sees fewer bytes written. A
+      // file-size limit is one (a write error), so the operation says so.
+      if (errno == ENOSPC || errno == EDQUOT) break;
+      if (errno == EFBIG) return kErrWriteFault;
       if (written) break;
       if (errno == EBADF) return kErrAccessDenied;
       return errno == EROFS ? kErrWriteProtect : kErrWriteFault;

@@ -203,7 +203,8 @@ class Dos {
   // (kErrNotSameDevice). Delete, Create and opening for writing refuse a
   // read-only file (kErrAccessDenied) and a read-only medium
   // (kErrWriteProtect). Write reports a full disk as kOk with `written` below
-  // `count`; a write of 0 bytes cuts the file at the current position.
+  // `count`, a file-size limit as kErrWriteFault; a write of 0 bytes cuts the
+  // file at the current position.
   int MkDir(std::string_view dosPath);
   int RmDir(std::string_view dosPath);
   int Rename(std::string_view from, std::string_view to);  // never replaces

@@ -3,6 +3,7 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <term.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -45,7 +46,11 @@ bool g_haveSavedModes = false;
 char g_leaveSeq[256];
 size_t g_leaveLen = 0;
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the program (SIGXFSZ is ignored
+// instead, so that a write beyond a file-size limit fails with EFBIG).
+constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGSEGV, SIGABRT, SIGBUS,
+                            SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,    SIGXCPU, SIGPIPE, SIGALRM,
+                            SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 struct sigaction g_oldActions[std::size(kSignals)];
 
 void RawRestore() {
@@ -388,7 +393,10 @@ void TerminalBackend::Read(int timeoutMs) {
     return true;
   };
 
-  if (!readOne(timeoutMs)) return;
+  if (!readOne(timeoutMs)) {
+    EndOnHangup();
+    return;
+  }
   while (decoder_.Pending())
     if (!readOne(kEscWaitMs)) decoder_.Timeout(keys);
 
@@ -402,6 +410,16 @@ void TerminalBackend::Read(int timeoutMs) {
     ev.key = k;
     events_.push_back(ev);
   }
+}
+
+void TerminalBackend::EndOnHangup() {
+  // A read that found nothing may have met the end of the input: a closed
+  // terminal reads as nothing, at once and for ever. That ends the program
+  // as a hang-up does (terminal put back, children ended), whether or not
+  // the terminal sent SIGHUP (it does not when it is not our controlling
+  // terminal).
+  struct pollfd p {STDIN_FILENO, POLLIN, 0};
+  if (poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) raise(SIGHUP);
 }
 
 InputEvent TerminalBackend::Poll(int timeoutMs) {

@@ -55,6 +55,7 @@ class TerminalBackend : public Backend {
  private:
   struct Impl;
   void Read(int timeoutMs);  // reads input into events_
+  void EndOnHangup();        // raises SIGHUP when the input has ended
   void Repaint();            // the whole screen, or the size request
   void DrawRows(bool all);
   void ApplyCursor();
