@@ -1,8 +1,17 @@
 # Helpers for the benchmark scripts (sourced by bench/*.sh; bench/run has
 # built the tools and exported ZB_BENCH_TOOLS and ZB_BENCH_BIN).
+#
+# Every row compares ours with a peer measured in the same run, in turn
+# (ours, peer, ours, peer, ...) after one warm-up run of each, so that a
+# change of the machine's load hits both alike. A row gives the median of
+# each side's times, the median of the pair-by-pair ratios and their
+# spread (the smallest and the largest ratio of a pair).
 set -euo pipefail
 : "${ZB_BENCH_TOOLS:?run the benchmarks through bench/run}"
 : "${ZB_BENCH_BIN:?run the benchmarks through bench/run}"
+BENCH_RUNS=${ZB_BENCH_RUNS:-5}
+BENCH_PY=/usr/bin/python3  # the system's, with python3-pyte
+BENCH_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 # A temporary directory removed when the script ends.
 bench_tmp() {
@@ -10,20 +19,48 @@ bench_tmp() {
   trap 'rm -rf "$BENCH_TMP"' EXIT
 }
 
-# Runs COMMAND... and prints its wall time in seconds.
+# Runs COMMAND... (a function or a program) and prints its wall time in
+# seconds; its own output is thrown away.
 bench_wall() {
-  local t0 t1
-  t0=$(date +%s%N)
+  local t0=$EPOCHREALTIME t1
   "$@" >/dev/null 2>&1
-  t1=$(date +%s%N)
-  awk -v ns=$((t1 - t0)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
+  t1=$EPOCHREALTIME
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f\n", b - a }'
 }
 
-# The smallest of the numbers on standard input.
-bench_min() { sort -g | head -1; }
-
-# One result line: NAME OURS PEER PEAK_KB (times in seconds).
-bench_result() {
-  awk -v n="$1" -v o="$2" -v p="$3" -v kb="$4" \
-    'BEGIN { printf "%s | %.3f s | %.3f s | %.2fx | %.1f MB\n", n, o, p, (p > 0 ? o / p : 0), kb / 1024 }'
+# Runs OURS and PEER (functions or programs without arguments) in turn,
+# RUNS times each (default BENCH_RUNS), after a warm-up run of each. The
+# times in seconds are left in BENCH_OURS and BENCH_PEER.
+bench_pairs() {
+  local ours=$1 peer=$2 runs=${3:-$BENCH_RUNS} i
+  BENCH_OURS=() BENCH_PEER=()
+  "$ours" >/dev/null 2>&1 || true
+  "$peer" >/dev/null 2>&1 || true
+  for ((i = 0; i < runs; i++)); do
+    BENCH_OURS+=("$(bench_wall "$ours")")
+    BENCH_PEER+=("$(bench_wall "$peer")")
+  done
 }
+
+# One result row: NAME PEAK_KB [UNIT], from BENCH_OURS and BENCH_PEER
+# (times in seconds; UNIT ms shows them in milliseconds).
+bench_row() {
+  local name=$1 kb=$2 unit=${3:-s}
+  paste <(printf '%s\n' "${BENCH_OURS[@]}") <(printf '%s\n' "${BENCH_PEER[@]}") |
+    awk -v n="$name" -v kb="$kb" -v unit="$unit" '
+      function median(a, k,   i, j, t) {
+        for (i = 2; i <= k; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+        return k % 2 ? a[(k + 1) / 2] : (a[k / 2] + a[k / 2 + 1]) / 2
+      }
+      { o[NR] = $1; p[NR] = $2; r[NR] = ($2 > 0 ? $1 / $2 : 0) }
+      END {
+        k = NR; mo = median(o, k); mp = median(p, k); mr = median(r, k)
+        lo = r[1]; hi = r[k]  # sorted by median()
+        f = unit == "ms" ? 1000 : 1
+        fmt = unit == "ms" ? "%s | %.1f ms | %.1f ms | %.2fx | %.2f-%.2fx | %.1f MB\n" : "%s | %.3f s | %.3f s | %.2fx | %.2f-%.2fx | %.1f MB\n"
+        printf fmt, n, mo * f, mp * f, mr, lo, hi, kb / 1024
+      }'
+}
+
+# The largest number on standard input (peak memory of several runs).
+bench_max() { sort -n | tail -1; }

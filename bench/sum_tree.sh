@@ -1,41 +1,62 @@
-# The size of a directory tree as the main screen sums it (SumDirTree
-# through the DOS services: find first/next, change directory, 8.3 aliases
-# for host names), against `du -sb` on the same tree: 100 000 files in
-# 10 000 directories, names as Linux trees have them (lower case, longer
-# than 8.3). Warm caches, best of three each; goal at most 1.5x.
+# The main screen's pass with CountSubdirs on (SumDirTree through the DOS
+# stand-in's size walk, the panel, DetectSubdirs), run by the sumtree tool,
+# against `du -sb` on the same tree, warm caches, and against plainwalk, a
+# one-thread getdents64 + fstatat walk (the single-core floor). The tree
+# shapes: files spread over many directories, one directory of 400 000
+# files, and 5 000 to 40 000 directories side by side; the last row checks
+# that side-by-side directories cost what the same number of directories in
+# smaller groups costs. Goals: at most 0.7x du on the spread trees, 1.0x on
+# 40 000 siblings and on the 400 000-file pass; 1.2x for the siblings
+# against four walks of 10 000; peak memory 20 MB for the million files,
+# 60 MB in the directory of 400 000.
 source "$(dirname "$0")/common.bash"
 bench_tmp
-runs=${ZB_BENCH_RUNS:-3}
-tree="$BENCH_TMP/tree"
+trees="$BENCH_TMP/trees"
+mkdir -p "$trees"
 
-python3 - "$tree" <<'PY'
-import os, random, sys
-root = sys.argv[1]
-rnd = random.Random(1)
-n = 0
-for top in range(100):
-    for sub in range(100):
-        # 100 top directories with 99 subdirectories each: 10 000 in all.
-        d = os.path.join(root, f"projekt_{top:03d}") if sub == 0 else \
-            os.path.join(root, f"projekt_{top:03d}", f"Unterordner {sub:02d}")
-        os.makedirs(d, exist_ok=True)
-        for f in range(10):
-            name = f"datei_{n:06d}.txt" if f % 3 else f"D{n:06d}.DAT"
-            with open(os.path.join(d, name), "wb") as out:
-                out.write(b"x" * rnd.randrange(0, 3000))
-            n += 1
-PY
-expected=$(find "$tree" -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
-got=$("$ZB_BENCH_TOOLS/sumtree" "$tree")
-[ "$got" = "$expected" ] || { echo "sum_tree: SumDirTree gave $got bytes, the files hold $expected" >&2; exit 1; }
+make_tree() { "$BENCH_PY" "$BENCH_DIR/make_tree.py" "$@"; }
+make_tree spread "$trees/spread100k" 100000 10000
+make_tree spread "$trees/spread1m" 1000000 50000
+make_tree flat "$trees/flat400k" 400000
+for n in 5000 10000 20000 40000; do make_tree siblings "$trees/siblings$n" "$n"; done
 
-ours=() peer=() rss=()
-du -sb "$tree" >/dev/null
-for ((i = 0; i < runs; i++)); do
-  peer+=("$(bench_wall du -sb "$tree")")
-  ours+=("$(bench_wall /usr/bin/time -f %M -o "$BENCH_TMP/rss" "$ZB_BENCH_TOOLS/sumtree" "$tree")")
-  rss+=("$(cat "$BENCH_TMP/rss")")
+# Our pass must count exactly what the files hold (no hard links here).
+check() {
+  local want got
+  want=$(find "$1" -type f -printf '%s\n' | awk '{ s += $1 } END { print s + 0 }')
+  got=$("$ZB_BENCH_TOOLS/sumtree" "$1")
+  [ "$got" = "$want" ] || { echo "sum_tree: $1: our pass gave $got bytes, the files hold $want" >&2; exit 1; }
+}
+
+tree=
+rss="$BENCH_TMP/rss"
+ours() { /usr/bin/time -f %M -a -o "$rss" "$ZB_BENCH_TOOLS/sumtree" "$tree"; }
+du_peer() { du -sb "$tree"; }
+floor_peer() { "$ZB_BENCH_TOOLS/plainwalk" "$tree"; }
+peak() { grep -E '^[0-9]+$' "$rss" | bench_max; }
+
+row() {  # TREE NAME FLOOR(yes/no)
+  tree="$trees/$1"
+  check "$tree"
+  : >"$rss"
+  bench_pairs ours du_peer
+  bench_row "main-screen pass, $2 (peer: du -sb)" "$(peak)"
+  if [ "$3" = yes ]; then
+    : >"$rss"
+    bench_pairs ours floor_peer
+    bench_row "main-screen pass, $2 (peer: one-thread walk)" "$(peak)"
+  fi
+}
+row spread100k "100 000 files in 10 000 directories" yes
+row spread1m "1 000 000 files in 50 000 directories" yes
+row flat400k "one directory of 400 000 files" yes
+for n in 5000 10000 20000 40000; do
+  row "siblings$n" "$(printf "%'d" "$n" | tr , ' ') directories side by side" no
 done
-bench_result "SumDirTree, 100 000 files in 10 000 directories" \
-  "$(printf '%s\n' "${ours[@]}" | bench_min)" "$(printf '%s\n' "${peer[@]}" | bench_min)" \
-  "$(printf '%s\n' "${rss[@]}" | sort -n | tail -1)"
+
+# Linear: 40 000 siblings against four passes over 10 000.
+tree="$trees/siblings40000"
+: >"$rss"
+four() { "$ZB_BENCH_TOOLS/sumtree" --repeat 4 "$trees/siblings10000"; }
+bench_pairs ours four
+bench_row "40 000 side by side (peer: our pass over 10 000, four times)" "$(peak)"

@@ -6,6 +6,7 @@ set -euo pipefail
 
 zb_packages_build="cmake make g++ pkg-config libncurses-dev"
 zb_packages_run="arj zip unzip arc lhasa jlha-utils unrar-free mtools"
+zb_packages_bench="time python3-pyte"
 zb_packages_test="libgtest-dev libgmock-dev tmux mtools dosfstools qemu-system-x86 clang libclang-rt-14-dev"
 
 zb_setup() {

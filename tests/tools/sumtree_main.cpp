@@ -1,9 +1,12 @@
-// Sums a directory tree as the main screen does with CountSubdirs on:
-// drive C: bound to the tree, the tree's root as the current directory,
-// SumDirTree through the DOS services. Prints the byte total.
+// The main screen's pass over a directory tree, as the main loop makes it
+// with CountSubdirs on: drive C: bound to the tree, the tree's root as the
+// current directory, SumDirTree (the walk that a key may end), the panel,
+// DetectSubdirs. Prints the byte total; with --repeat N makes N passes.
 //
-//   sumtree HOSTDIR
+//   sumtree [--repeat N] HOSTDIR
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -14,8 +17,14 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sumtree HOSTDIR\n");
+  int repeat = 1;
+  if (argc == 4 && std::strcmp(argv[1], "--repeat") == 0) {
+    repeat = std::atoi(argv[2]);
+    argv += 2;
+    argc -= 2;
+  }
+  if (argc != 2 || repeat < 1) {
+    std::fprintf(stderr, "usage: sumtree [--repeat N] HOSTDIR\n");
     return 2;
   }
   std::error_code ec;
@@ -31,7 +40,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   zb::tools::HeadlessProgram program(dos);
-  zb::SumDirTree(program.p);
+  for (int i = 0; i < repeat; ++i) {
+    zb::SumDirTree(program.p, zb::WalkEnd::kAtKey);
+    zb::DrawDirPanel(program.p);
+    zb::DetectSubdirs(program.p);
+  }
   std::printf("%lld\n", static_cast<long long>(program.state.DirSize));
-  return 0;
+  return program.state.SizeInterrupted ? 1 : 0;
 }
