@@ -51,7 +51,7 @@ row spread100k "100 000 files in 10 000 directories" yes
 row spread1m "1 000 000 files in 50 000 directories" yes
 row flat400k "one directory of 400 000 files" yes
 for n in 5000 10000 20000 40000; do
-  row "siblings$n" "$(printf "%'d" "$n" | tr , ' ') directories side by side" no
+  row "siblings$n" "$(echo "$n" | sed 's/000$/ 000/') directories side by side" no
 done
 
 # Linear: 40 000 siblings against four passes over 10 000.
@@ -60,3 +60,17 @@ tree="$trees/siblings40000"
 four() { "$ZB_BENCH_TOOLS/sumtree" --repeat 4 "$trees/siblings10000"; }
 bench_pairs ours four
 bench_row "40 000 side by side (peer: our pass over 10 000, four times)" "$(peak)"
+
+# A key pressed during the walk of the million files, on a pseudo-terminal:
+# from the key to the menu's answer, against the same key at the menu of an
+# empty directory. Goal: 100 ms.
+prog="$BENCH_TMP/prog"
+cp -a "$ZB_BENCH_BIN" "$prog"
+printf 'C: %s\n' "$trees" >"$prog/ZORBEL.DRV"
+printf '%s\r\n' ARJ "" "" "" "" "" 0 0 1 0 1 >"$prog/ZORBEL.CFG"
+mkdir -p "$trees/empty"
+"$BENCH_PY" "$BENCH_DIR/key_latency.py" "$prog/zorbel" "$trees/spread1m" "$trees/empty" "$BENCH_RUNS" >"$BENCH_TMP/keys"
+BENCH_OURS=($(awk '{ print $1 }' "$BENCH_TMP/keys"))
+BENCH_PEER=($(awk '{ print $2 }' "$BENCH_TMP/keys"))
+bench_row "key during the walk of 1 000 000 files to the menu (peer: key at an idle menu)" \
+  "$(awk '{ print $3 }' "$BENCH_TMP/keys" | bench_max)" ms

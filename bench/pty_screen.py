@@ -1,0 +1,90 @@
+"""A program on a pseudo-terminal of 80x25 with its screen kept by a
+terminal emulator (pyte), for benchmarks that time what a user sees with a
+millisecond clock: when a text appears after a key was sent."""
+import fcntl
+import os
+import pty
+import select
+import signal
+import struct
+import termios
+import time
+
+import pyte
+
+
+class PtyScreen:
+    def __init__(self, argv, cwd, env=None):
+        self.screen = pyte.Screen(80, 25)
+        self.stream = pyte.ByteStream(self.screen)
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.chdir(cwd)
+            e = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
+            e.update(env or {})
+            os.execvpe(argv[0], argv, e)
+        self.pid, self.fd = pid, fd
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        os.kill(pid, signal.SIGWINCH)
+        self.status = None
+
+    def text(self):
+        return "\n".join(self.screen.display)
+
+    def pump(self, timeout):
+        """Reads what the program wrote within `timeout` seconds; False at its end."""
+        r, _, _ = select.select([self.fd], [], [], timeout)
+        if not r:
+            return True
+        try:
+            data = os.read(self.fd, 65536)
+        except OSError:
+            data = b""
+        if not data:
+            return False
+        self.stream.feed(data)
+        return True
+
+    def wait_for(self, text, timeout=60.0):
+        """Waits until `text` is on the screen; the monotonic time in
+        seconds at which it was read."""
+        end = time.monotonic() + timeout
+        while text not in self.text():
+            if time.monotonic() > end or not self.pump(0.05):
+                raise RuntimeError(f"'{text}' did not appear; the screen:\n{self.text()}")
+        return time.monotonic()
+
+    def wait_output(self, timeout=60.0):
+        """Waits for the first output of the program."""
+        end = time.monotonic() + timeout
+        while not any(line.strip() for line in self.screen.display):
+            if time.monotonic() > end or not self.pump(0.05):
+                raise RuntimeError("the program wrote nothing")
+        return time.monotonic()
+
+    def send(self, data):
+        os.write(self.fd, data)
+        return time.monotonic()
+
+    def peak_kb(self):
+        """The program's peak resident memory so far, in KB."""
+        with open(f"/proc/{self.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        return 0
+
+    def close(self):
+        try:
+            os.kill(self.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        # Drain so that the program is not held by a full terminal.
+        end = time.monotonic() + 5
+        while time.monotonic() < end:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = status
+                break
+            self.pump(0.02)
+        os.close(self.fd)
