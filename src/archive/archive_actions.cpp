@@ -77,6 +77,10 @@ void ExtractArchive(Program& p) {
     return;
   }
   // An existing directory or a missing parent shows in the packer's output.
+  if (!StillTheChosenArchive(p)) {
+    target.clear();
+    return;
+  }
   target = MakeTargetDirectory(p.dos, target, 60);
   OpenPackerWindow(p, 1, 2, 80, 24);
   SetMemoryTop(p, MemoryMark::HeapTop);
@@ -105,7 +109,7 @@ void RenameArchive(Program& p) {
   }
   if (!IsPlainName(s.NewArchiveName)) {
     // The archive keeps its directory: no drive, no path, no wildcard.
-    ShowError(p, Cp("^Ungültiger neuer Name: ") + s.NewArchiveName +
+    ShowError(p, Cp("^Ungültiger neuer Name: ") + EscapeMarks(s.NewArchiveName) +
                      Cp("|^Erlaubt ist nur ein Name ohne Laufwerk, Verzeichnis,|^Leerzeichen und Platzhalter."));
     return;
   }
@@ -116,6 +120,7 @@ void RenameArchive(Program& p) {
     return;
   }
   const std::string target = s.ArchiveDirPart + newFile;
+  if (!StillTheChosenArchive(p)) return;
   if (int err = p.dos.Rename(s.ArchivePath, target); err != dos::kOk) {
     // Rename never replaces: the archive and the other file stay as they are.
     if (p.dos.Resolve(target).exists) {
@@ -141,6 +146,7 @@ void DeleteArchive(Program& p) {
     }
   }
   dos::FileHandle handle = 0;
+  if (!StillTheChosenArchive(p)) return;
   int err = p.dos.Open(s.ArchivePath, dos::kOpenRead, handle);
   if (err == dos::kOk) {
     p.dos.Close(handle);

@@ -59,6 +59,12 @@ void CopyArchive(Program& p) {
     ShowError(p, "^Das Archiv " + EscapeMarks(file) + Cp(" kann nicht gelesen werden:|^") + DosErrorText(err));
     return;
   }
+  // What is read from here on is the open file, whatever the name does.
+  dos::FileId opened;
+  if (p.dos.Identify(source, opened) != dos::kOk || !StillTheChosenArchive(p, &opened)) {
+    p.dos.Close(source);
+    return;
+  }
   std::string targetDir;
   InstallHelp(p, kHelpCopyTarget);
   bool accepted = tk.PromptString(targetDir, 0, 5, 30, "Kopieren nach: ", "", s.ArchivePath, true);

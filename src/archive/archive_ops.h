@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/dos.h"
 #include "platform/toolkit/string_list.h"
 #include "pack/messages.h"
 #include "shell/state.h"
@@ -28,6 +29,13 @@ bool ChooseArchive(Program& p, std::string_view mask, PackerTable table);
 // replacements); CurrentPacker from the extension, unchanged when the
 // extension is not in `table`.
 void TakeArchivePath(Program& p, const std::string& path, PackerTable table);
+
+// Whether ArchivePath still names the host file the choice picked (or,
+// with `opened`, whether that open file is it). If another file has taken
+// the name since, a " Fehler " box names it and the answer is false: the
+// action does nothing. A name that names nothing now passes, so that the
+// action's own DOS error tells.
+bool StillTheChosenArchive(Program& p, const dos::FileId* opened = nullptr);
 
 // The four actions on the chosen archive (ArchivePath and its parts set).
 void ExtractArchive(Program& p);

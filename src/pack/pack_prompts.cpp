@@ -7,6 +7,7 @@
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
+#include "screen/screen.h"
 #include "shell/format.h"
 #include "shell/help.h"
 #include "shell/texts.h"
@@ -62,7 +63,7 @@ bool TargetUsable(Program& p, const std::string& dir) {
   }
   if (err != dos::kOk) reason = DosErrorText(err);
   if (reason.empty()) return true;
-  ShowError(p, Cp("^Ungültiges Ziel: ") + dir + "|^" + reason);
+  ShowError(p, Cp("^Ungültiges Ziel: ") + EscapeMarks(dir) + "|^" + reason);
   return false;
 }
 

@@ -64,6 +64,11 @@ struct ProgramState {
   std::string ArchiveNamePart;
   std::string ArchiveExtPart;
   std::string NewArchiveName;
+  // The host file the archive choice picked (device, inode; 0 when it was
+  // gone already): an action checks just before it acts that ArchivePath
+  // still names it.
+  uint64_t ArchiveDevice = 0;
+  uint64_t ArchiveInode = 0;
 
   // Command runner: the console vector saved while the window is open, and
   // the memory marks passed to SetMemoryTop (0 heap top, 1 heap end), in order.

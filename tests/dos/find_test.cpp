@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "platform/dos/names.h"
 
 namespace zb::dos {
 namespace {
@@ -37,7 +38,7 @@ class Find : public ::testing::Test, public test::DosTree {
 TEST_F(Find, AttributesWithMask3F) {
   auto all = List("C:\\W\\*.*", 0x3F);
   std::vector<std::pair<std::string, int>> want = {
-      {".", 0x10},           {"..", 0x10},         {"GIT~1", 0x12},  {"PROFIL~1", 0x22},
+      {".", 0x10},           {"..", 0x10},         {AliasOf(".git"), 0x12},  {AliasOf(".profile"), 0x22},
       {"ALIAS.TXT", 0x20},   {"DANGLING", 0x04},   {"LOCKED.TXT", 0x21}, {"LOOP", 0x14},
       {"PIPE", 0x04},        {"PLAIN.TXT", 0x20},  {"SUB", 0x10},
   };

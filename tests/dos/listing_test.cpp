@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "fixture.h"
+#include "platform/dos/names.h"
 
 namespace zb::dos {
 namespace {
@@ -41,15 +42,16 @@ class Listing : public ::testing::Test, public test::DosTree {
 TEST_F(Listing, ChangesAreSeenAtOnceInNewAndOldDirectories) {
   for (int age : {0, 3600}) {
     SCOPED_TRACE(age);
+    const std::string a = AliasOf("long name a.txt"), zero = AliasOf("long name 0.txt");
     tree.File("c/w/long name a.txt");
     Age("c/w", age);
-    EXPECT_EQ(Names("C:\\W\\*.*"), (std::vector<std::string>{".", "..", "LONGNA~1.TXT"}));
-    EXPECT_EQ(HostOf("C:\\W\\LONGNA~1.TXT"), tree.Path("c/w/long name a.txt"));
+    EXPECT_EQ(Names("C:\\W\\*.*"), (std::vector<std::string>{".", "..", a}));
+    EXPECT_EQ(HostOf("C:\\W\\" + a), tree.Path("c/w/long name a.txt"));
 
-    // A new name sorting first takes ~1 from the old one.
+    // A new name is seen at once, and the old one keeps its alias.
     tree.File("c/w/long name 0.txt");
-    EXPECT_EQ(HostOf("C:\\W\\LONGNA~1.TXT"), tree.Path("c/w/long name 0.txt"));
-    EXPECT_EQ(HostOf("C:\\W\\LONGNA~2.TXT"), tree.Path("c/w/long name a.txt"));
+    EXPECT_EQ(HostOf("C:\\W\\" + zero), tree.Path("c/w/long name 0.txt"));
+    EXPECT_EQ(HostOf("C:\\W\\" + a), tree.Path("c/w/long name a.txt"));
 
     // Removed again, with the old modification time put back: only the
     // change time tells.
@@ -57,18 +59,20 @@ TEST_F(Listing, ChangesAreSeenAtOnceInNewAndOldDirectories) {
     EXPECT_EQ(Names("C:\\W\\*.*").size(), 4u);
     ASSERT_EQ(unlink(tree.Path("c/w/long name 0.txt").c_str()), 0);
     Age("c/w", age);
-    EXPECT_EQ(HostOf("C:\\W\\LONGNA~1.TXT"), tree.Path("c/w/long name a.txt"));
-    EXPECT_EQ(Names("C:\\W\\*.*"), (std::vector<std::string>{".", "..", "LONGNA~1.TXT"}));
+    EXPECT_FALSE(dos->Resolve("C:\\W\\" + zero).exists);
+    EXPECT_EQ(Names("C:\\W\\*.*"), (std::vector<std::string>{".", "..", a}));
 
     // Entering a subdirectory by its alias, after it was renamed.
+    const std::string one = AliasOf("Unterordner eins"), two = AliasOf("Unterordner zwei");
     tree.Dir("c/w/Unterordner eins");
     Age("c/w", age);
-    ASSERT_EQ(dos->ChangeDir("C:\\W\\UNTERO~1"), kOk);
+    ASSERT_EQ(dos->ChangeDir("C:\\W\\" + one), kOk);
     ASSERT_EQ(dos->ChangeDir(".."), kOk);
     ASSERT_EQ(rename(tree.Path("c/w/Unterordner eins").c_str(), tree.Path("c/w/Unterordner zwei").c_str()), 0);
     Age("c/w", age);
-    ASSERT_EQ(dos->ChangeDir("C:\\W\\UNTERO~1"), kOk);
-    EXPECT_EQ(dos->CurrentDirectory(), "C:\\W\\UNTERO~1");
+    EXPECT_EQ(dos->ChangeDir("C:\\W\\" + one), kErrPathNotFound);
+    ASSERT_EQ(dos->ChangeDir("C:\\W\\" + two), kOk);
+    EXPECT_EQ(dos->CurrentDirectory(), "C:\\W\\" + two);
     EXPECT_EQ(HostOf("."), tree.Path("c/w/Unterordner zwei"));
     std::filesystem::remove_all(tree.Path("c/w"));
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "platform/dos/dos.h"
@@ -45,6 +47,7 @@ std::string DosOf(const std::vector<DirName>& names, const std::string& host) {
 }
 
 TEST(Names, ShownAndAliased) {
+  // The aliases are part of what users and command lines rely on: pinned.
   auto names = AssignDosNames({"readme.txt", "Makefile", "long file name.txt", "a;b", "price$", "it's",
                                "say\"hi\"", "archive.tar.gz", ".bashrc", "\xff\xfe.bin", "m\xc3\xbcll.txt",
                                "verylongname", "x.html"});
@@ -52,40 +55,79 @@ TEST(Names, ShownAndAliased) {
     const char* host;
     const char* dos;
   } cases[] = {
-      {"readme.txt", "README.TXT"},      {"Makefile", "MAKEFILE"},   {"long file name.txt", "LONGFI~1.TXT"},
-      {"a;b", "AB~1"},                   {"price$", "PRICE~1"},      {"it's", "IT'S"},
-      {"say\"hi\"", "SAYHI~1"},          {"archive.tar.gz", "ARCHIV~1.GZ"}, {".bashrc", "BASHRC~1"},
-      {"\xff\xfe.bin", "~1.BIN"},        {"m\xc3\xbcll.txt", "MLL~1.TXT"}, {"verylongname", "VERYLO~1"},
-      {"x.html", "X~1.HTM"},
+      {"readme.txt", "README.TXT"},        {"Makefile", "MAKEFILE"},     {"long file name.txt", "LO4471~1.TXT"},
+      {"a;b", "AB3735~1"},                 {"price$", "PR7F72~1"},       {"it's", "IT'S"},
+      {"say\"hi\"", "SAA87C~1"},           {"archive.tar.gz", "ARB129~1.GZ"}, {".bashrc", "BA68CA~1"},
+      {"\xff\xfe.bin", "C53A~1.BIN"},      {"m\xc3\xbcll.txt", "ML0A37~1.TXT"}, {"verylongname", "VE932D~1"},
+      {"x.html", "X4DC0~1.HTM"},
   };
   for (const auto& c : cases) EXPECT_EQ(DosOf(names, c.host), c.dos) << c.host;
   for (const auto& n : names) EXPECT_TRUE(IsValid83(n.dos)) << n.dos;
 }
 
-TEST(Names, CaseDuplicatesAndCollisions) {
-  // Both spellings of README.TXT are aliased; the alias skips a real name
-  // and counts in host-name order.
-  auto names = AssignDosNames({"readme.txt", "README.TXT", "readme~1.txt", "readme file.txt"});
-  EXPECT_EQ(DosOf(names, "readme~1.txt"), "README~1.TXT");
-  EXPECT_EQ(DosOf(names, "README.TXT"), "README~2.TXT");
-  EXPECT_EQ(DosOf(names, "readme file.txt"), "README~3.TXT");
-  EXPECT_EQ(DosOf(names, "readme.txt"), "README~4.TXT");
-  // Sorted by host name whatever order the host lists them in.
-  EXPECT_EQ(AssignDosNames({"readme.txt", "readme file.txt", "README.TXT", "readme~1.txt"})[0].host, "README.TXT");
+// Ages for AssignDosNames: the position in `order`, oldest first.
+AgeOf AgesInOrder(std::vector<std::string> order) {
+  return [order](const std::string& host) {
+    auto it = std::find(order.begin(), order.end(), host);
+    return Age{it - order.begin(), 0};
+  };
+}
+
+TEST(Names, ANameThatAppearsLaterNeverTakesAShownName) {
+  // Names that want the same DOS name: both spellings of README.TXT, a host
+  // name that looks like another's alias, and two names whose aliases
+  // collide (BE0498~1.TXT). Whichever order they appear in, every name
+  // keeps what it was shown as before the next one came.
+  const std::vector<std::string> group = {"readme.txt", "README.TXT", "re5d2c~1.txt",
+                                          "bericht 63.txt", "bericht 229.txt", "long file name.txt"};
+  std::vector<std::string> order = group;
+  std::sort(order.begin(), order.end());
+  int orders = 0;
+  do {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    std::map<std::string, std::string> shown;
+    for (size_t k = 1; k <= order.size(); ++k) {
+      std::vector<std::string> present(order.begin(), order.begin() + k);
+      auto names = AssignDosNames(present, AgesInOrder(order));
+      std::set<std::string> unique;
+      for (const auto& n : names) {
+        EXPECT_TRUE(IsValid83(n.dos)) << n.dos;
+        EXPECT_TRUE(unique.insert(n.dos).second) << n.dos;
+        auto [it, added] = shown.emplace(n.host, n.dos);
+        EXPECT_EQ(it->second, n.dos) << n.host << " shifted when " << present.back() << " appeared";
+      }
+    }
+    // The first of the two colliding names keeps BE0498~1.TXT.
+    auto first = std::find_first_of(order.begin(), order.end(), group.begin() + 3, group.begin() + 5);
+    EXPECT_EQ(shown[*first], "BE0498~1.TXT");
+    EXPECT_EQ(shown[*first == group[3] ? group[4] : group[3]], "BE0498~2.TXT");
+  } while (std::next_permutation(order.begin(), order.end()) && ++orders < 120);
+}
+
+TEST(Names, AliasDependsOnTheNameAlone) {
+  EXPECT_EQ(AliasOf("Jahresbericht 2023.zip"), "JAE032~1.ZIP");
+  EXPECT_EQ(DosOf(AssignDosNames({"Jahresbericht 2023.zip"}), "Jahresbericht 2023.zip"), "JAE032~1.ZIP");
+  EXPECT_EQ(DosOf(AssignDosNames({"Jahresbericht 2023.zip", "Jahresbericht 2022.zip", "Jahr.zip", "JAHRES~1.ZIP"}),
+                  "Jahresbericht 2023.zip"),
+            "JAE032~1.ZIP");
+  // Later aliases of one name: the readable letters give way to the number.
+  EXPECT_EQ(AliasOf("Jahresbericht 2023.zip", 2), "JAE032~2.ZIP");
+  EXPECT_EQ(AliasOf("Jahresbericht 2023.zip", 10), "AE032~10.ZIP");
+  EXPECT_EQ(AliasOf("Jahresbericht 2023.zip", 100), "E032~100.ZIP");
+  EXPECT_EQ(AliasOf("Jahresbericht 2023.zip", 12345), "32~12345.ZIP");
 }
 
 TEST(Names, ManyAliasesStayEightThree) {
   std::vector<std::string> hosts;
-  for (int i = 0; i < 120; ++i) hosts.push_back("document number " + std::to_string(i) + ".text");
+  for (int i = 0; i < 2000; ++i) hosts.push_back("document number " + std::to_string(i) + ".text");
   auto names = AssignDosNames(hosts);
   std::set<std::string> seen;
   for (const auto& n : names) {
     EXPECT_TRUE(IsValid83(n.dos)) << n.dos;
     EXPECT_TRUE(seen.insert(n.dos).second) << n.dos;
   }
-  EXPECT_EQ(DosOf(names, "document number 0.text"), "DOCUME~1.TEX");
-  EXPECT_EQ(seen.count("DOCUM~10.TEX"), 1u);
-  EXPECT_EQ(seen.count("DOCU~100.TEX"), 1u);
+  // Sorted by host name whatever order the host lists them in.
+  EXPECT_EQ(AssignDosNames({"readme.txt", "readme file.txt", "README.TXT"})[0].host, "README.TXT");
 }
 
 TEST(Names, DosToHostName) {

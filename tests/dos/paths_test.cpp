@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "platform/dos/names.h"
 
 namespace zb::dos {
 namespace {
@@ -25,12 +26,14 @@ TEST_F(Paths, ResolveTable) {
   std::string err;
   ASSERT_TRUE(d().SetStartDirectory(tree.Path("c/Tools"), err)) << err;
   struct Case {
-    const char* dos;
+    std::string dos;
     int error;
     const char* host;  // below <tree>/c
-    const char* full;
+    std::string full;
     bool exists;
-  } cases[] = {
+  };
+  const std::string docs = "C:\\" + AliasOf("My Documents");
+  const Case cases[] = {
       {"C:\\", kOk, "", "C:\\", true},
       {"C:", kOk, "/Tools", "C:\\TOOLS", true},
       {"", kOk, "/Tools", "C:\\TOOLS", true},
@@ -41,8 +44,8 @@ TEST_F(Paths, ResolveTable) {
       {"ARJ\\.\\..\\MAKEFILE", kOk, "/Tools/Makefile", "C:\\TOOLS\\MAKEFILE", true},
       {"C:MAKEFILE", kOk, "/Tools/Makefile", "C:\\TOOLS\\MAKEFILE", true},
       {"C:/Tools/arj", kOk, "/Tools/arj", "C:\\TOOLS\\ARJ", true},
-      {"C:\\MYDOCU~1\\SUB", kOk, "/My Documents/sub", "C:\\MYDOCU~1\\SUB", true},
-      {"C:\\my documents\\sub", kOk, "/My Documents/sub", "C:\\MYDOCU~1\\SUB", true},
+      {docs + "\\SUB", kOk, "/My Documents/sub", docs + "\\SUB", true},
+      {"C:\\my documents\\sub", kOk, "/My Documents/sub", docs + "\\SUB", true},
       {"C:\\TOOLS\\zorbel.tmp ", kOk, "/Tools/zorbel.tmp", "C:\\TOOLS\\ZORBEL.TMP", false},
       {"C:\\ARCHIV\\TOOLS", kErrPathNotFound, "", "", false},
       {"C:\\README.TXT\\X", kErrPathNotFound, "", "", false},
@@ -112,9 +115,9 @@ TEST_F(Paths, StartDirectoryAndChangeDir) {
   EXPECT_FALSE(d().SetStartDirectory("/definitely/not/bound", err));
   EXPECT_NE(err.find("/definitely/not/bound"), std::string::npos);
   ASSERT_TRUE(d().SetStartDirectory(tree.Path("c/My Documents"), err));
-  EXPECT_EQ(d().CurrentDirectory(), "C:\\MYDOCU~1");
+  EXPECT_EQ(d().CurrentDirectory(), "C:\\" + AliasOf("My Documents"));
   EXPECT_EQ(d().ChangeDir("SUB"), kOk);
-  EXPECT_EQ(d().CurrentDirectory(), "C:\\MYDOCU~1\\SUB");
+  EXPECT_EQ(d().CurrentDirectory(), "C:\\" + AliasOf("My Documents") + "\\SUB");
   EXPECT_EQ(d().ChangeDir("\\README.TXT"), kErrPathNotFound);
   EXPECT_EQ(d().ChangeDir("NOPE"), kErrPathNotFound);
   EXPECT_EQ(d().ChangeDir("..\\..\\.."), kOk);

@@ -29,7 +29,6 @@ answer() {
   for ((i = 0; i < 70; i++)); do zb_keys BSpace; done
   zb_keys -l "$1"; zb_keys Enter
 }
-back() { zb_keys "$@"; zb_wait_for "Programm verlassen"; }
 
 zb_start "$deep"
 zb_wait_for "Bearbeiten von einem Archiv"
@@ -42,7 +41,7 @@ zb_wait_for "beendet" 20
 cmp "$ZB_TMP/src/EINS.TXT" "$ZB_TREE/DATEN/PROJEKTE/2024/ABGABE/KW12/ENTPACKT/EINS.TXT" ||
   zb_fail "EINS.TXT not extracted into ENTPACKT"
 [ "$(cat "$ZB_TREE/DATEN/PROJEKTE/2024/ABGABE/KW12/EINS.TXT")" = $'alt\r' ] || zb_fail "KW12/EINS.TXT was overwritten"
-back Escape
+zb_close "beendet" Escape
 
 # Targets that cannot be used: the box names them; nothing is made.
 before=$(cd "$ZB_TREE" && find . | sort)
@@ -51,12 +50,13 @@ for target in 'C:C:\TMP\ZIEL' 'Q:\X' 'C:\MEIN ZIEL' 'C:\A*B'; do
   zb_wait_for "Entpacken"; zb_keys Enter
   zb_wait_for "Verzeichnis:"; answer "$target"
   zb_wait_for "Ungültiges Ziel: $target"
-  back Enter
+  zb_close "Ungültiges Ziel" Enter
   zb_keys d; zb_wait_for "Verzeichnis packen"; zb_keys v
   zb_wait_for "Archivname:"; zb_keys Enter
   zb_wait_for "Verzeichnis:"; answer "$target"
   zb_wait_for "Ungültiges Ziel: $target"
-  zb_keys Enter; sleep 0.2; back Escape
+  zb_keys Enter; zb_wait_gone "Ungültiges Ziel"
+  zb_wait_for "Verzeichnis packen"; zb_close "Verzeichnis packen" Escape
 done
 after=$(cd "$ZB_TREE" && find . | sort)
 [ "$before" = "$after" ] || zb_fail "refused targets made: $(diff <(echo "$before") <(echo "$after"))"
@@ -66,7 +66,7 @@ zb_keys b; zb_wait_for "Datei ausw"; zb_keys D Enter
 zb_wait_for "Entpacken"; zb_keys Down Down Enter
 zb_wait_for "Neuer Name:"; answer '..\OBEN'
 zb_wait_for "Ungültiger neuer Name: ..\\OBEN"
-back Enter
+zb_close "Ungültiger neuer Name" Enter
 [ -f "$deep/DATEN.ARJ" ] && [ ! -e "$deep/../OBEN.ARJ" ] || zb_fail "the archive moved"
 zb_keys Escape; sleep 0.2; zb_keys Enter
 zb_wait_exit >/dev/null
@@ -86,7 +86,7 @@ zb_wait_for "beendet" 30
 names=$(unzip -Z1 "$ZB_TREE/ARCHIV/VIELE.ZIP" | sort | tr '\n' ' ')
 want=$(cd "$ZB_TREE/VIELE" && ls | sort | tr '\n' ' ')
 [ "$names" = "$want" ] || zb_fail "archive holds '$names', not '$want'"
-back Escape
+zb_close "beendet" Escape
 
 # A relative target beginning with A is a directory of that name.
 zb_keys d; zb_wait_for "Einzelne Dateien packen"
@@ -97,5 +97,5 @@ zb_wait_for "Verzeichnis:"; answer 'ausgabe'
 zb_wait_for "beendet" 30
 [ -s "$ZB_TREE/VIELE/AUSGABE/VIELE.ZIP" ] || zb_fail "no AUSGABE\\VIELE.ZIP"
 [ -z "$(ls -A "$ZB_PROG/A")" ] || zb_fail "something was written to A: $(ls "$ZB_PROG/A")"
-back Escape
+zb_close "beendet" Escape
 echo "PASS"

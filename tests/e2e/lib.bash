@@ -79,6 +79,16 @@ zb_wait_gone() {
   return 1
 }
 
+# Sends KEYS to close what shows TEXT, waits until TEXT is gone and the
+# main menu is back: zb_close TEXT KEYS...
+zb_close() {
+  local shown=$1
+  shift
+  zb_keys "$@"
+  zb_wait_gone "$shown"
+  zb_wait_for "Programm verlassen"
+}
+
 # Waits for the program to end; prints its exit code.
 zb_wait_exit() {
   local i

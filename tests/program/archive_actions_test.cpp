@@ -270,6 +270,39 @@ TEST_F(ArchiveActionsTest, DeleteWithoutConfirmationAndOfAVanishedFile) {
   EXPECT_EQ(backend.tones.size(), 2u);  // only the two deletes beeped
 }
 
+TEST_F(ArchiveActionsTest, AFileThatTookTheChosenNameIsLeftAlone) {
+  // Chosen, then another file put under the same name: every action says
+  // so and does nothing, to either file.
+  state.settings.ConfirmActions = "0";
+  struct Case {
+    std::string action;
+    void (*run)(Program&);
+    std::vector<int> keys;  // up to the action, then Enter for the box
+  } cases[] = {
+      {"Entpacken", ExtractArchive, {kKeyEnter}},
+      {"Kopieren", CopyArchive, {}},
+      {"Umbenennen", RenameArchive, {}},
+      {Cp("Löschen"), DeleteArchive, {}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    Choose("ARCHIV/DATEN.ARJ", "gewählt");
+    WriteHost("ARCHIV/ANDERE.ARJ", "andere");
+    fs::rename(Root() / "ARCHIV" / "ANDERE.ARJ", Root() / "ARCHIV" / "DATEN.ARJ");
+    // The copy reads the file it opens at once, so it looks before its prompt.
+    if (c.run == RenameArchive) AnswerKeys(5, "NEU");
+    backend.PushKeys(c.keys);
+    backend.PushKey(kKeyEnter);
+    c.run(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_TRUE(Shown(Cp("DATEN.ARJ ist nicht mehr die ausgewählte Datei:")));
+    EXPECT_EQ(ReadHost("ARCHIV/DATEN.ARJ"), "andere");
+  }
+  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_FALSE(HostExists("KOPIE/DATEN.ARJ"));
+  EXPECT_FALSE(HostExists("ARCHIV/NEU.ARJ"));
+}
+
 TEST_F(ArchiveActionsTest, SfxLinesFollowTheExtension) {
   struct Case { const char* file; const char* line; } cases[] = {
       {"WORK/DATEN.ARJ", "/C ARJ y -je1 C:\\WORK\\DATEN.ARJ"},

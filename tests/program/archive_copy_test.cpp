@@ -80,7 +80,7 @@ TEST_F(ArchiveCopyTest, CopyOntoItselfIsRefused) {
   Choose("Meine Archive/DATEN.ARJ", "kostbar");
   fs::create_directory_symlink(Root() / "Meine Archive", Root() / "LINK");
   dos::FindState found;
-  ASSERT_EQ(P().dos.FindFirst("C:\\MEINE*.*", dos::kAttrDirectory, found), dos::kOk);
+  ASSERT_EQ(P().dos.FindFirst("C:\\ME*.*", dos::kAttrDirectory, found), dos::kOk);
   const std::string alias = found.entry.name;
   TakeArchivePath(P(), "C:\\" + alias + "\\DATEN.ARJ", PackerTable::Full);
   for (std::string answer : {"C:\\" + alias, "C:\\" + alias + "\\", "c:\\" + alias, std::string("C:\\LINK")}) {

@@ -108,7 +108,7 @@ TEST_F(MarkedData, MissingConfigScreenShowsTheProgramDirectory) {
   Program p{state, dos, tk, out, runner, disk};
   screen.PushKey('x');
   EXPECT_FALSE(LocateConfig(p));
-  ExpectPlain(screen.atTone, "Hauptprogramm: C:\\MEINEP~1\\ZORBEL.CFG");
+  ExpectPlain(screen.atTone, "Hauptprogramm: C:\\MEA8D7~1\\ZORBEL.CFG");
   EXPECT_EQ(screen.atTone.Text(11, 10, 24), "Hauptprogramm: ");
 }
 

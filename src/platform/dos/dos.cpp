@@ -57,13 +57,22 @@ std::string JoinDos(char drive, const std::vector<std::string>& dos) {
 }
 
 // The entries of an open host directory with their DOS names.
+// Names that want the same DOS name go by age: the birth time where the
+// host keeps one, then the inode number. Only such names are looked at.
 void ListDir(DIR* d, std::vector<DirName>& out) {
   std::vector<std::string> names;
   while (dirent* e = readdir(d)) {
     std::string_view n = e->d_name;
     if (n != "." && n != "..") names.emplace_back(n);
   }
-  out = AssignDosNames(std::move(names));
+  const int fd = dirfd(d);
+  out = AssignDosNames(std::move(names), [fd](const std::string& host) {
+    struct statx st {};
+    if (statx(fd, host.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_INO, &st) != 0)
+      return Age{INT64_MAX, UINT64_MAX};  // vanished: it gives way
+    int64_t born = (st.stx_mask & STATX_BTIME) ? st.stx_btime.tv_sec * 1'000'000'000LL + st.stx_btime.tv_nsec : 0;
+    return Age{born, st.stx_ino};
+  });
 }
 
 // An open host directory: the handle to look at entries relative to it, and
@@ -922,6 +931,24 @@ bool Dos::FileExists(std::string_view dosPath) const {
   if (w.error || !w.exists) return false;
   struct stat st {};
   return stat(w.HostPath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int Dos::Identify(std::string_view dosPath, FileId& id) const {
+  Impl::Walk w = impl_->Resolve(dosPath);
+  if (w.error) return w.error;
+  struct stat st {};
+  if (!w.exists || stat(w.HostPath().c_str(), &st) != 0) return kErrFileNotFound;
+  id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return kOk;
+}
+
+int Dos::Identify(FileHandle handle, FileId& id) const {
+  auto it = impl_->files.find(handle);
+  if (it == impl_->files.end()) return kErrInvalidHandle;
+  struct stat st {};
+  if (fstat(it->second, &st) != 0) return kErrReadFault;
+  id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return kOk;
 }
 
 int64_t Dos::DiskSize(char letter) const {

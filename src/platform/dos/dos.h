@@ -104,6 +104,14 @@ struct Resolved {
 
 using FileHandle = int;
 
+// Which host file an entry is: device and inode. A name may come to stand
+// for another file (renamed, replaced); the identity tells.
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
 // A size walk over one directory, run by threads of its own so that the
 // caller stays free to watch the keyboard. It sums what a walk through
 // FindFirst/FindNext would: the size of every entry of the directory, in the
@@ -221,6 +229,10 @@ class Dos {
   // target only when complete, so a failure leaves the old file whole.
   int ReplaceFile(std::string_view dosPath, std::string_view bytes);
   bool FileExists(std::string_view dosPath) const;  // a file, not a directory
+  // The host file a DOS path names now (links followed), or of an open
+  // handle; a DOS error when there is none.
+  int Identify(std::string_view dosPath, FileId& id) const;
+  int Identify(FileHandle handle, FileId& id) const;
 
   // Size in bytes of the drive's host file system, -1 when its host
   // directory is missing or unreadable, or, for a drive with a diskette

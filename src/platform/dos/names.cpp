@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/codepage/cp437.h"
@@ -104,42 +106,84 @@ bool MatchPattern(std::string_view pattern, std::string_view name) {
   return MatchPart(pbase, nbase) && MatchPart(pext, next);
 }
 
-std::vector<DirName> AssignDosNames(std::vector<std::string> hostNames) {
-  std::sort(hostNames.begin(), hostNames.end());
-  std::map<std::string, int> upperCount;
-  for (const auto& h : hostNames) ++upperCount[UpperDos(h)];
+std::string AliasOf(std::string_view hostName, int n) {
+  // FNV-1a over the whole host name, folded to 16 bits: the alias depends on
+  // the name alone, not on which other names the directory holds.
+  uint32_t hash = 2166136261u;
+  for (unsigned char c : hostName) hash = (hash ^ c) * 16777619u;
+  hash = (hash >> 16) ^ (hash & 0xFFFF);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string hex;
+  for (int shift = 12; shift >= 0; shift -= 4) hex += kHex[(hash >> shift) & 0xF];
 
+  // Leading dots are left out, so ".profile" begins with PR.
+  std::string_view name = hostName;
+  while (!name.empty() && name.front() == '.') name.remove_prefix(1);
+  size_t dot = name.rfind('.');
+  std::string core = ValidChars(name.substr(0, dot), 2) + hex;
+  std::string ext = dot == std::string_view::npos ? std::string() : ValidChars(name.substr(dot + 1), 3);
+  std::string num = "~" + std::to_string(n < 1 ? 1 : n);
+  // Eight characters at most: the readable letters give way first, then
+  // the hash (from ~1000 on).
+  size_t room = num.size() < 8 ? 8 - num.size() : 0;
+  if (core.size() > room) core = core.substr(core.size() - room);
+  std::string alias = core + num;
+  if (!ext.empty()) alias += "." + ext;
+  return alias;
+}
+
+std::string PreferredDosName(std::string_view hostName) {
+  std::string up = UpperDos(hostName);
+  return IsValid83(up) ? up : AliasOf(hostName, 1);
+}
+
+std::vector<DirName> AssignDosNames(std::vector<std::string> hostNames, const AgeOf& age) {
+  std::sort(hostNames.begin(), hostNames.end());
   std::vector<DirName> out;
   out.reserve(hostNames.size());
-  std::set<std::string> taken;  // every DOS name given so far
-  for (auto& h : hostNames) {
-    std::string up = UpperDos(h);
-    bool shown = IsValid83(up) && upperCount[up] == 1;
-    if (shown) taken.insert(up);
-    out.push_back({std::move(h), shown ? up : std::string()});
-  }
+  for (auto& h : hostNames) out.push_back({std::move(h), std::string()});
 
-  std::map<std::string, int> lastN;  // per alias base: the last N given
-  for (auto& e : out) {
-    if (!e.dos.empty()) continue;
-    // Leading dots are left out, so ".profile" becomes PROFIL~1.
-    std::string_view name = e.host;
-    while (!name.empty() && name.front() == '.') name.remove_prefix(1);
-    size_t dot = name.rfind('.');
-    std::string base = ValidChars(name.substr(0, dot), 6);
-    std::string ext = dot == std::string_view::npos ? std::string() : ValidChars(name.substr(dot + 1), 3);
-    std::string key = base + "." + ext;
-    int n = lastN[key];
-    std::string alias;
-    do {
-      std::string num(1, '~');
-      num += std::to_string(++n);
-      alias = base.substr(0, std::min(base.size(), 8 - num.size())) + num;
-      if (!ext.empty()) alias += "." + ext;
-    } while (taken.count(alias));
-    lastN[key] = n;
-    taken.insert(alias);
-    e.dos = std::move(alias);
+  // Each entry goes through its names (the one it wants, then its aliases)
+  // until it finds one that is free or held by a younger entry, which then
+  // looks further. The outcome is as if the entries came oldest first, each
+  // taking its first free name, so a name that appears later never takes
+  // the DOS name of one that was there before. Ages are asked only where
+  // two entries meet on one name.
+  std::vector<std::optional<Age>> ages(out.size());
+  auto older = [&](size_t a, size_t b) {
+    if (age) {
+      if (!ages[a]) ages[a] = age(out[a].host);
+      if (!ages[b]) ages[b] = age(out[b].host);
+      if (*ages[a] != *ages[b]) return *ages[a] < *ages[b];
+    }
+    return out[a].host < out[b].host;
+  };
+  std::vector<std::string> preferred(out.size());
+  std::vector<int> tried(out.size(), 0);
+  auto candidate = [&](size_t i) {
+    int k = tried[i]++;
+    if (k == 0) return preferred[i] = PreferredDosName(out[i].host);
+    // One that wanted its first alias goes on with the second.
+    return AliasOf(out[i].host, preferred[i] == AliasOf(out[i].host, 1) ? k + 1 : k);
+  };
+  std::unordered_map<std::string, size_t> holder;
+  holder.reserve(out.size());
+  std::vector<size_t> waiting(out.size());
+  for (size_t i = 0; i < out.size(); ++i) waiting[i] = out.size() - 1 - i;
+  while (!waiting.empty()) {
+    size_t x = waiting.back();
+    waiting.pop_back();
+    for (;;) {
+      std::string name = candidate(x);
+      auto [it, added] = holder.emplace(name, x);
+      if (!added) {
+        if (!older(x, it->second)) continue;
+        waiting.push_back(it->second);
+        it->second = x;
+      }
+      out[x].dos = std::move(name);
+      break;
+    }
   }
   return out;
 }
