@@ -1,31 +1,72 @@
 #include "config/config_file.h"
 
+#include <cstdint>
+
 
 namespace zb {
 
-std::vector<std::string> SplitLines(std::string_view bytes, bool atLeastOne) {
-  std::vector<std::string> lines;
-  size_t start = 0;
+LineStore::LineStore(size_t maxLines, size_t maxChars) : maxLines_(maxLines), maxChars_(maxChars) {}
+
+void LineStore::EndLine() {
+  lines_.push_back(std::move(line_));
+  line_.clear();
+  inLine_ = false;
+}
+
+size_t LineStore::Feed(std::string_view piece) {
   size_t i = 0;
-  while (i < bytes.size()) {
-    char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(bytes.substr(start, i - start));
-      i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-      start = i;
+  for (; i < piece.size(); ++i) {
+    const char c = piece[i];
+    if (afterCr_) {
+      afterCr_ = false;
+      if (c == '\n') continue;
+      exact_ = false;  // a lone CR
+    }
+    if (Full()) return i;
+    if (c == '\r') {
+      EndLine();
+      afterCr_ = true;
+    } else if (c == '\n') {
+      EndLine();
+      exact_ = false;
     } else {
-      ++i;
+      inLine_ = true;
+      if (line_.size() < maxChars_) {
+        line_ += c;
+      } else {
+        exact_ = false;
+      }
     }
   }
-  if (start < bytes.size()) lines.emplace_back(bytes.substr(start));
+  return i;
+}
+
+void LineStore::Finish() {
+  if (afterCr_) {
+    afterCr_ = false;
+    exact_ = false;
+  }
+  if (inLine_ && lines_.size() < maxLines_) {
+    EndLine();
+    exact_ = false;
+  }
+}
+
+std::vector<std::string> SplitLines(std::string_view bytes, bool atLeastOne) {
+  LineStore store(SIZE_MAX, SIZE_MAX);
+  store.Feed(bytes);
+  store.Finish();
+  std::vector<std::string> lines = store.Lines();
   if (lines.empty() && atLeastOne) lines.emplace_back();
   return lines;
 }
 
 std::vector<std::string> ReadConfigLines(std::string_view bytes) {
-  std::vector<std::string> lines = SplitLines(bytes, true);
-  if (lines.size() > kReaderLines) lines.resize(kReaderLines);
-  for (auto& line : lines) line = Cut(line, kLineChars);
+  LineStore store(kReaderLines, kLineChars);
+  store.Feed(bytes);
+  store.Finish();
+  std::vector<std::string> lines = store.Lines();
+  if (lines.empty()) lines.emplace_back();
   return lines;
 }
 
@@ -44,31 +85,30 @@ Settings SettingsFromLines(const std::vector<std::string>& lines) {
   return s;
 }
 
-std::string RewriteConfig(std::string_view bytes, int lineNumber, std::string_view text) {
-  // Find where the writer's store ends, so that what lies beyond it is kept
-  // exactly as it stands.
-  size_t pos = 0;
-  size_t count = 0;
-  std::vector<std::string> store;
-  while (pos < bytes.size() && count < kWriterLines) {
-    size_t end = pos;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-    store.emplace_back(Cut(std::string(bytes.substr(pos, end - pos)), kLineChars));
-    ++count;
-    if (end < bytes.size()) {
-      end += (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1;
-    }
-    pos = end;
-  }
-  if (lineNumber >= 1 && static_cast<size_t>(lineNumber) <= store.size()) {
-    store[lineNumber - 1] = Cut(std::string(text), kLineChars);
-  }
+std::string WriterHead(const LineStore& store, int lineNumber, std::string_view text, bool& changed) {
+  const std::vector<std::string>& lines = store.Lines();
+  changed = !store.Exact();
   std::string out;
-  for (const auto& line : store) {
-    out += line;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (static_cast<size_t>(lineNumber) == i + 1) {
+      const std::string line = Cut(std::string(text), kLineChars);
+      changed = changed || line != lines[i];
+      out += line;
+    } else {
+      out += lines[i];
+    }
     out += "\r\n";
   }
-  out.append(bytes.substr(pos));
+  return out;
+}
+
+std::string RewriteConfig(std::string_view bytes, int lineNumber, std::string_view text) {
+  LineStore store(kWriterLines, kLineChars);
+  const size_t used = store.Feed(bytes);
+  store.Finish();
+  bool changed = false;
+  std::string out = WriterHead(store, lineNumber, text, changed);
+  out.append(bytes.substr(used));
   return out;
 }
 

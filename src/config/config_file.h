@@ -15,9 +15,39 @@ constexpr size_t kReaderLines = 50;   // the reader's store
 constexpr size_t kWriterLines = 100;  // the writer's store
 constexpr size_t kLineChars = 80;     // characters kept of a line
 
-// Splits a DOS text file into lines. A line ends at CR LF, at a lone LF or at
-// a lone CR. With `atLeastOne`, an empty file gives one empty line (the
-// reader); otherwise it gives none (the writer).
+// The first lines of a DOS text file handed over in pieces, so that no file
+// is ever held whole: at most `maxLines` lines, each cut to `maxChars`
+// characters (the rest of a longer line is skipped). A line ends at CR LF,
+// at a lone LF or at a lone CR; an unfinished last line counts as a line.
+class LineStore {
+ public:
+  LineStore(size_t maxLines, size_t maxChars);
+  // Takes the next piece of the file; returns how many of its bytes belong
+  // to the stored lines: all of them until the store is full, then the
+  // bytes before the first one beyond it.
+  size_t Feed(std::string_view piece);
+  // The end of the file.
+  void Finish();
+  bool Full() const { return lines_.size() >= maxLines_ && !afterCr_; }
+  const std::vector<std::string>& Lines() const { return lines_; }
+  // Whether the lines, each written back with CR LF, are the very bytes
+  // they came from: none was cut and each ended with CR LF.
+  bool Exact() const { return exact_; }
+
+ private:
+  void EndLine();
+
+  size_t maxLines_, maxChars_;
+  std::vector<std::string> lines_;
+  std::string line_;
+  bool inLine_ = false;   // the unfinished line has a character
+  bool afterCr_ = false;  // the last byte was CR: a following LF belongs to it
+  bool exact_ = true;
+};
+
+// Splits a whole DOS text file into lines (as LineStore, without limits).
+// With `atLeastOne`, an empty file gives one empty line (the reader);
+// otherwise it gives none (the writer).
 std::vector<std::string> SplitLines(std::string_view bytes, bool atLeastOne);
 
 // The reader's store: at most 50 lines of at most 80 characters.
@@ -26,10 +56,15 @@ std::vector<std::string> ReadConfigLines(std::string_view bytes);
 // Fills the settings from the reader's store; missing lines give empty fields.
 Settings SettingsFromLines(const std::vector<std::string>& lines);
 
-// The file after replacing line `lineNumber` (1..100) by `text` cut to 80
-// characters. The file keeps the number of lines it had: a line number above
-// that count changes nothing. Lines 1 to 100 come back cut to 80 characters,
-// each ended by CR LF; lines beyond the writer's store are kept byte for byte.
+// What the writer puts in place of the lines of its store (at most 100, see
+// LineStore): each line with CR LF, line `lineNumber` replaced by `text`
+// cut to 80 characters when the store has it (the file keeps the number of
+// lines it had: a line number above that count changes nothing).
+// `changed` tells whether that differs from the bytes the lines came from.
+std::string WriterHead(const LineStore& store, int lineNumber, std::string_view text, bool& changed);
+
+// The whole file after the rewrite: WriterHead, then the bytes beyond the
+// writer's store kept byte for byte.
 std::string RewriteConfig(std::string_view bytes, int lineNumber, std::string_view text);
 
 // The path of ZORBEL.CFG for a program directory ending in a backslash.

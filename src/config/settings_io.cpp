@@ -1,5 +1,7 @@
 #include "config/config_file.h"
 
+#include <cstdint>
+
 #include "platform/dos/dos.h"
 
 namespace zb {
@@ -26,12 +28,45 @@ bool FindConfigFile(const dos::Dos& dos, const std::string& programDir, const st
   return false;
 }
 
+namespace {
+
+constexpr uint16_t kPiece = 32 * 1024;
+// The reader looks no further into the file than this: at every pass the
+// settings cost the same, however large the file has grown.
+constexpr size_t kReaderScanBytes = 1024 * 1024;
+
+// Reads the open file into `store` until the store is full, the file ends or
+// `limit` bytes have been read; what was read beyond the store goes to
+// `beyond`.
+int ReadInto(dos::Dos& dos, dos::FileHandle h, LineStore& store, size_t limit, std::string& beyond) {
+  char buf[kPiece];
+  for (size_t done = 0; done < limit && !store.Full();) {
+    uint16_t got = 0;
+    if (int err = dos.Read(h, buf, kPiece, got)) return err;
+    if (got == 0) break;
+    done += got;
+    const size_t used = store.Feed(std::string_view(buf, got));
+    if (used < got) beyond.assign(buf + used, got - used);
+  }
+  store.Finish();
+  return dos::kOk;
+}
+
+}  // namespace
+
 void LoadSettings(Program& p) {
-  std::string bytes;
   // A file that cannot be read during the run: the pass starts from the
   // lines read last, so what an operation changed in memory is dropped.
-  if (p.dos.ReadFile(ConfigPath(p.state.ProgramDir), bytes) == dos::kOk) {
-    p.state.ConfigLines = ReadConfigLines(bytes);
+  dos::FileHandle h = 0;
+  if (p.dos.Open(ConfigPath(p.state.ProgramDir), dos::kOpenRead, h) == dos::kOk) {
+    LineStore store(kReaderLines, kLineChars);
+    std::string beyond;
+    const int err = ReadInto(p.dos, h, store, kReaderScanBytes, beyond);
+    p.dos.Close(h);
+    if (err == dos::kOk) {
+      p.state.ConfigLines = store.Lines();
+      if (p.state.ConfigLines.empty()) p.state.ConfigLines.emplace_back();
+    }
   }
   p.state.settings = SettingsFromLines(p.state.ConfigLines);
   p.state.CurrentPacker = p.state.settings.StandardPacker;
@@ -46,10 +81,27 @@ namespace zb {
 int SaveConfigLine(Program& p, int lineNumber, const std::string& text) {
   p.out.ClrScr();
   const std::string path = ConfigPath(p.state.ProgramDir);
-  std::string bytes;
-  if (int err = p.dos.ReadFile(path, bytes); err != dos::kOk) return err;
-  std::string updated = RewriteConfig(bytes, lineNumber, text);
-  return updated == bytes ? dos::kOk : p.dos.ReplaceFile(path, updated);
+  dos::FileHandle h = 0;
+  if (int err = p.dos.Open(path, dos::kOpenRead, h); err != dos::kOk) return err;
+  // The writer's store, and the rest of the file copied through in pieces.
+  LineStore store(kWriterLines, kLineChars);
+  std::string beyond;
+  int err = ReadInto(p.dos, h, store, SIZE_MAX, beyond);
+  bool changed = false;
+  const std::string head = WriterHead(store, lineNumber, text, changed);
+  if (err == dos::kOk && changed) {
+    err = p.dos.ReplaceFile(path, [&](const dos::Dos::PieceSink& write) -> int {
+      if (!write(head) || !write(beyond)) return dos::kOk;  // the failed write is reported
+      char buf[kPiece];
+      for (;;) {
+        uint16_t got = 0;
+        if (int e = p.dos.Read(h, buf, kPiece, got)) return e;
+        if (got == 0 || !write(std::string_view(buf, got))) return dos::kOk;
+      }
+    });
+  }
+  p.dos.Close(h);
+  return err;
 }
 
 }  // namespace zb

@@ -96,7 +96,11 @@ bool LocateConfig(Program& p) {
   ProgramState& s = p.state;
   // Never cut: the path is what the file is looked for under.
   s.ProgramDir = DirectoryOf(p.dos.ProgramPath());
-  if (FindConfigFile(p.dos, s.ProgramDir, p.dos.GetEnv("PATH"))) return true;
+  if (FindConfigFile(p.dos, s.ProgramDir, p.dos.GetEnv("PATH"))) {
+    // What a settings save that was killed midway left beside the file.
+    p.dos.RemoveStaleReplacements(ConfigPath(s.ProgramDir));
+    return true;
+  }
 
   toolkit::Toolkit& tk = p.tk;
   tk.FillScreen(15, 178);

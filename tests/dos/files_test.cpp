@@ -1,5 +1,6 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -169,6 +170,43 @@ TEST_F(Files, ReadFileAndReplaceFileKeepMode) {
   for (int rc = dos->FindFirst("C:\\*.*", 0x3F, s); rc == kOk; rc = dos->FindNext(s)) ++count;
   EXPECT_EQ(count, 3);  // BIN, LINK.CFG, ZORBEL.CFG
   EXPECT_EQ(dos->ReadFile("C:\\MISSING", bytes), kErrFileNotFound);
+}
+
+// A rewrite made in pieces that stops with an error leaves the old file
+// whole and no temporary file behind.
+TEST_F(Files, ReplaceFileInPiecesStopsOnTheProducersError) {
+  tree.File("c/ZORBEL.CFG", "alt");
+  ASSERT_EQ(dos->ReplaceFile("C:\\ZORBEL.CFG", [](const Dos::PieceSink& write) {
+    return write("ne") && write("u") ? kOk : kErrWriteFault;
+  }), kOk);
+  EXPECT_EQ(tree.Read("c/ZORBEL.CFG"), "neu");
+  EXPECT_EQ(dos->ReplaceFile("C:\\ZORBEL.CFG", [](const Dos::PieceSink& write) {
+    write("halb");
+    return kErrReadFault;
+  }), kErrReadFault);
+  EXPECT_EQ(tree.Read("c/ZORBEL.CFG"), "neu");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Path("c")), {}), 2);  // BIN, ZORBEL.CFG
+}
+
+// A settings save killed midway leaves its temporary file; the next start
+// removes it once its writer is gone, never one of a writer that still runs,
+// nor anything else of a like name.
+TEST_F(Files, StaleReplacementsOfDeadWritersGo) {
+  tree.File("c/ZORBEL.CFG", "ARJ\r\n");
+  const pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string gone = "." "ZORBEL.CFG." + std::to_string(dead) + "-0";
+  const std::string mine = ".ZORBEL.CFG." + std::to_string(getpid()) + "-1";
+  const std::string init = ".ZORBEL.CFG.1-0";
+  for (const std::string& name : {gone, mine, init, std::string(".ZORBEL.CFG.x-0"), std::string(".OTHER.CFG.") + std::to_string(dead) + "-0"})
+    tree.File("c/" + name, "halb");
+  const std::string link = ".ZORBEL.CFG." + std::to_string(dead) + "-1";
+  ASSERT_EQ(symlink("ZORBEL.CFG", tree.Path("c/" + link).c_str()), 0);
+  dos->RemoveStaleReplacements("C:\\ZORBEL.CFG");
+  EXPECT_FALSE(tree.Exists("c/" + gone));
+  for (const std::string& kept : {mine, init, link, std::string(".ZORBEL.CFG.x-0")}) EXPECT_TRUE(tree.Exists("c/" + kept)) << kept;
+  EXPECT_EQ(tree.Read("c/ZORBEL.CFG"), "ARJ\r\n");
 }
 
 // A tiny tmpfs as drive D: for full-disk and write-protect cases.

@@ -106,3 +106,48 @@ TEST(ConfigFile, HugeFilesKeepEveryLineAndTheStoresLimits) {
 
 }  // namespace
 }  // namespace zb
+
+namespace zb {
+namespace {
+
+// The file handed over in pieces of every size gives the same lines, the
+// same answer to Exact, and ends the store at the same byte, as the whole.
+TEST(LineStore, PiecesOfAnySizeGiveTheWholeFilesLines) {
+  const std::string longLine(90, 'L');
+  const struct {
+    const char* name;
+    std::string bytes;
+    size_t maxLines;
+    std::vector<std::string> lines;
+    bool exact;
+    size_t used;  // bytes that belong to the stored lines
+  } cases[] = {
+      {"CR LF", "a\r\nb\r\n", 5, {"a", "b"}, true, 6},
+      {"lone LF and CR", "a\nb\rc\r\n", 5, {"a", "b", "c"}, false, 7},
+      {"CR LF at the store's end", "a\r\nb\r\nc\r\n", 2, {"a", "b"}, true, 6},
+      {"lone CR at the store's end", "a\rb\r\n", 1, {"a"}, false, 2},
+      {"CR at the file's end", "a\r", 5, {"a"}, false, 2},
+      {"unfinished last line", "a\r\nb", 5, {"a", "b"}, false, 4},
+      {"long line cut", longLine + "\r\nz\r\n", 1, {std::string(80, 'L')}, false, 92},
+      {"empty lines", "\r\n\r\n\r\n", 2, {"", ""}, true, 4},
+      {"empty file", "", 5, {}, true, 0},
+  };
+  for (const auto& c : cases) {
+    for (size_t piece = 1; piece <= c.bytes.size() + 1; ++piece) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      LineStore store(c.maxLines, kLineChars);
+      size_t used = 0;
+      for (size_t at = 0; at < c.bytes.size() && !store.Full(); at += piece) {
+        std::string_view part = std::string_view(c.bytes).substr(at, piece);
+        used += store.Feed(part);
+      }
+      store.Finish();
+      EXPECT_EQ(store.Lines(), c.lines);
+      EXPECT_EQ(store.Exact(), c.exact);
+      EXPECT_EQ(used, c.used);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zb

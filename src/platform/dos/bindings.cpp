@@ -1,10 +1,12 @@
 // ZORBEL.DRV: which host directory each drive letter stands for.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/dos/dos.h"
 #include "platform/dos/names.h"
@@ -14,6 +16,38 @@ namespace zb::dos {
 namespace {
 
 constexpr const char* kBindingsFile = "ZORBEL.DRV";
+
+// The bindings file is read whole, so it must be small; no drive list
+// comes near this.
+constexpr off_t kMaxBindingsBytes = 1024 * 1024;
+
+// Reads the file at `path` into `text`; on failure the reason (ASCII
+// German), and nothing waits: a directory, a pipe or a device in the file's
+// place is refused before a byte is read.
+std::string ReadSmallFile(const std::string& path, std::string& text) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return "Datei kann nicht gelesen werden";
+  struct stat st {};
+  std::string why;
+  if (fstat(fd, &st) != 0) {
+    why = "Datei kann nicht gelesen werden";
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "keine Datei (ein Verzeichnis, eine Pipe oder ein Geraet steht an ihrer Stelle)";
+  } else if (st.st_size > kMaxBindingsBytes) {
+    why = "Datei zu gross (mehr als 1 MByte)";
+  }
+  char buf[16384];
+  while (why.empty()) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) why = "Datei kann nicht gelesen werden";
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+    if (static_cast<off_t>(text.size()) > kMaxBindingsBytes) why = "Datei zu gross (mehr als 1 MByte)";
+  }
+  close(fd);
+  return why;
+}
 
 // Absolute, lexically normal, without a trailing slash (except "/").
 std::string HostAbsolute(const std::string& path, const std::string& base) {
@@ -99,11 +133,10 @@ BindingsResult LoadBindings(const std::string& programHostDir) {
     return def;
   }
   std::string path = HostAbsolute(found, programHostDir);
-  std::ifstream in(path, std::ios::binary);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.is_open() || in.bad()) {
+  std::string text;
+  if (std::string why = ReadSmallFile(path, text); !why.empty()) {
     BindingsResult bad;
-    bad.error = path + ": Datei kann nicht gelesen werden";
+    bad.error = path + ": " + why;
     return bad;
   }
   return ParseBindings(text, programHostDir, path);

@@ -3,6 +3,7 @@
 #include "platform/dos/dos.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -296,6 +297,8 @@ struct Dos::Impl {
     const DriveBinding* binding = nullptr;
     std::string HostPath() const { return JoinHost(binding->hostDir, host); }
   };
+
+  std::string ReplaceTarget(std::string_view dosPath, int& err, mode_t& keepMode, bool& existed);
 
   const DriveBinding* Find(char letter) const {
     for (const auto& d : drives)
@@ -765,8 +768,15 @@ int Dos::Open(std::string_view dosPath, OpenMode mode, FileHandle& handle) {
   if (!S_ISREG(st.st_mode)) return kErrAccessDenied;
   if (mode != kOpenRead)
     if (int err = WriteCheck(host, st)) return err;
-  int fd = open(host.c_str(), flags | O_CLOEXEC);
+  // Without waiting, and looked at again once open: a pipe put in the
+  // file's place meanwhile must not block the open or the reads.
+  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return FromErrno(errno, kErrFileNotFound);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return kErrAccessDenied;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   handle = impl_->Handle(fd);
   return kOk;
 }
@@ -869,54 +879,92 @@ int Dos::ReadFile(std::string_view dosPath, std::string& bytes) {
   return Close(h);
 }
 
+namespace {
+
+// ReplaceFile's temporary file beside `target`, try `n`: ".NAME.PID-N", so
+// that a later start can tell whose it was.
+std::string ReplacementName(const std::filesystem::path& target, pid_t pid, int n) {
+  return "." + target.filename().string() + "." + std::to_string(pid) + "-" + std::to_string(n);
+}
+
+}  // namespace
+
 int Dos::ReplaceFile(std::string_view dosPath, std::string_view bytes) {
-  Impl::Walk w = impl_->Resolve(dosPath);
-  if (w.error) return w.error == kErrInvalidDrive ? kErrInvalidDrive : kErrPathNotFound;
+  return ReplaceFile(dosPath, [bytes](const PieceSink& write) { return write(bytes) ? kOk : kErrWriteFault; });
+}
+
+// The file a rewrite of `dosPath` replaces: through a symbolic link the file
+// it names, not the link. Empty with `err` set when it cannot be replaced.
+std::string Dos::Impl::ReplaceTarget(std::string_view dosPath, int& err, mode_t& keepMode, bool& existed) {
+  err = kOk;
+  existed = false;
+  Walk w = Resolve(dosPath);
+  if (w.error) {
+    err = w.error == kErrInvalidDrive ? kErrInvalidDrive : kErrPathNotFound;
+    return {};
+  }
   std::string target = w.HostPath();
-  mode_t keepMode = 0;
-  bool existed = false;
   if (w.exists) {
-    // Through a symbolic link the file it names is replaced, not the link.
     std::string real = RealHost(target);
     struct stat st {};
-    if (real.empty() || stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kErrAccessDenied;
-    if (int err = WriteCheck(real, st)) return err;
+    if (real.empty() || stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      err = kErrAccessDenied;
+      return {};
+    }
+    if ((err = WriteCheck(real, st))) return {};
     target = real;
     keepMode = st.st_mode & 07777;
     existed = true;
   }
+  return target;
+}
+
+int Dos::ReplaceFile(std::string_view dosPath, const std::function<int(const PieceSink&)>& produce) {
+  int err = kOk;
+  mode_t keepMode = 0;
+  bool existed = false;
+  const std::string target = impl_->ReplaceTarget(dosPath, err, keepMode, existed);
+  if (err) return err;
   std::filesystem::path tp(target);
   std::string dir = tp.parent_path().string();
   std::string tmp;
   int fd = -1;
   for (int n = 0; fd < 0 && n < 100; ++n) {
-    tmp = dir + "/." + tp.filename().string() + "." + std::to_string(getpid()) + "-" + std::to_string(n);
-    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    tmp = dir + "/" + ReplacementName(tp, getpid(), n);
+    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return FromErrno(errno, kErrPathNotFound);
   }
   if (fd < 0) return kErrAccessDenied;
-  auto fail = [&](int err) {
+  auto fail = [&](int e) {
     close(fd);
     unlink(tmp.c_str());
-    return err;
+    return e;
   };
   if (existed && fchmod(fd, keepMode) != 0) return fail(kErrAccessDenied);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return fail(kErrWriteFault);
-    done += static_cast<size_t>(n);
-  }
+  bool writeFailed = false;
+  const PieceSink write = [&](std::string_view piece) {
+    while (!writeFailed && !piece.empty()) {
+      ssize_t n = ::write(fd, piece.data(), piece.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        writeFailed = true;
+      } else {
+        piece.remove_prefix(static_cast<size_t>(n));
+      }
+    }
+    return !writeFailed;
+  };
+  if (int e = produce(write)) return fail(e);
+  if (writeFailed) return fail(kErrWriteFault);
   if (fsync(fd) != 0) return fail(kErrWriteFault);
   if (close(fd) != 0) {
     unlink(tmp.c_str());
     return kErrWriteFault;
   }
   if (rename(tmp.c_str(), target.c_str()) != 0) {
-    int err = FromErrno(errno, kErrPathNotFound);
+    int e = FromErrno(errno, kErrPathNotFound);
     unlink(tmp.c_str());
-    return err;
+    return e;
   }
   // The new name itself is durable only once its directory is.
   if (int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
@@ -924,6 +972,38 @@ int Dos::ReplaceFile(std::string_view dosPath, std::string_view bytes) {
     close(dfd);
   }
   return kOk;
+}
+
+void Dos::RemoveStaleReplacements(std::string_view dosPath) {
+  int err = kOk;
+  mode_t keepMode = 0;
+  bool existed = false;
+  const std::string target = impl_->ReplaceTarget(dosPath, err, keepMode, existed);
+  if (err) return;
+  std::filesystem::path tp(target);
+  const std::string dir = tp.parent_path().string();
+  const std::string prefix = "." + tp.filename().string() + ".";
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d)) {
+    std::string_view name = e->d_name;
+    if (!name.starts_with(prefix)) continue;
+    std::string_view rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos) continue;
+    const std::string_view pidText = rest.substr(0, dash), tryText = rest.substr(dash + 1);
+    auto digits = [](std::string_view t) {
+      return !t.empty() && t.size() < 10 && t.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(pidText) || !digits(tryText)) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(pidText)));
+    // Its writer still runs (or runs as another user): it is not ours to take.
+    if (pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      unlinkat(dirfd(d), e->d_name, 0);
+  }
+  closedir(d);
 }
 
 bool Dos::FileExists(std::string_view dosPath) const {

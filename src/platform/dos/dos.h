@@ -228,6 +228,16 @@ class Dos {
   // Writes to a temporary file beside the target and renames it over the
   // target only when complete, so a failure leaves the old file whole.
   int ReplaceFile(std::string_view dosPath, std::string_view bytes);
+  // The same with the new content made in pieces, so that it is never held
+  // whole: `produce` hands each piece to the sink it gets (which is false
+  // once a write has failed) and returns 0, or the DOS error that stops the
+  // rewrite.
+  using PieceSink = std::function<bool(std::string_view)>;
+  int ReplaceFile(std::string_view dosPath, const std::function<int(const PieceSink&)>& produce);
+  // Removes the temporary files that ReplaceFile left beside `dosPath` when
+  // the process that wrote them was killed before it could (none of a
+  // writer that still runs).
+  void RemoveStaleReplacements(std::string_view dosPath);
   bool FileExists(std::string_view dosPath) const;  // a file, not a directory
   // The host file a DOS path names now (links followed), or of an open
   // handle; a DOS error when there is none.
