@@ -5,9 +5,10 @@
 set -euo pipefail
 
 zb_packages_build="cmake make g++ pkg-config libncurses-dev"
-zb_packages_run="arj zip unzip arc lhasa jlha-utils unrar-free mtools"
-zb_packages_bench="time python3-pyte"
-zb_packages_test="libgtest-dev libgmock-dev tmux mtools dosfstools qemu-system-x86 clang libclang-rt-14-dev"
+zb_packages_run="arj zip unzip arc lhasa unrar-free mtools"
+# jlha-utils only as the peer of the LHA writer's benchmark.
+zb_packages_bench="time python3-pyte jlha-utils"
+zb_packages_test="libgtest-dev libgmock-dev tmux libarchive-tools mtools dosfstools qemu-system-x86 clang libclang-rt-14-dev"
 
 zb_setup() {
   local wanted="$zb_packages_build $zb_packages_run $*"
