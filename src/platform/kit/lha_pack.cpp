@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/kit/lh5_encoder.h"
 #include "platform/kit/lha_format.h"
@@ -36,11 +38,16 @@ uint32_t Mtime(const struct stat& st) {
   return st.st_mtime > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_mtime);
 }
 
-// One entry to store: where to read it and the path it gets.
+// One entry to store: the path it gets (read from there, or from "/" and
+// the path when the name was absolute) and, for a directory, what its
+// header says. Kept small: a whole tree's entries are held at once.
 struct Item {
-  std::string source;
   std::string path;
-  struct stat st {};
+  bool absolute = false;
+  bool directory = false;
+  uint16_t mode = 0;
+  uint32_t mtime = 0;
+  std::string Source() const { return absolute ? "/" + path : path; }
 };
 
 // The output file with the offset its next byte goes to.
@@ -89,7 +96,7 @@ class Output {
 
 class Packer {
  public:
-  Packer(const PackRequest& request, const PackReport& report) : request_(request), report_(report) {}
+  Packer(PackRequest request, const PackReport& report) : request_(std::move(request)), report_(report) {}
 
   PackStatus Run();
 
@@ -106,9 +113,12 @@ class Packer {
     if (request_.tempPath) request_.tempPath[0] = '\0';
   }
 
-  const PackRequest& request_;
+  PackRequest request_;
   const PackReport& report_;
   std::vector<Item> items_;
+  // Entries by path; the views point into items_, which never grows past
+  // the room reserved for it.
+  std::unordered_map<std::string_view, size_t> index_;
   bool leftOut_ = false;
   bool haveArchiveId_ = false;
   struct stat archiveSt_ {};
@@ -145,19 +155,24 @@ std::string StoredPath(const std::string& name, std::string& why) {
 }
 
 void Packer::Collect() {
-  std::unordered_map<std::string, bool> seen;
-  for (const std::string& name : request_.names) {
-    Item item;
-    item.source = name;
-    if (stat(name.c_str(), &item.st) != 0) {
+  items_.reserve(request_.names.size());
+  for (std::string& listed : request_.names) {
+    std::string name = std::move(listed);
+    struct stat st {};
+    if (stat(name.c_str(), &st) != 0) {
       LeaveOut(name, Why());
       continue;
     }
-    if (haveArchiveId_ && item.st.st_dev == archiveSt_.st_dev && item.st.st_ino == archiveSt_.st_ino) continue;
+    if (haveArchiveId_ && st.st_dev == archiveSt_.st_dev && st.st_ino == archiveSt_.st_ino) continue;
+    Item item;
+    item.absolute = !name.empty() && name[0] == '/';
+    item.directory = S_ISDIR(st.st_mode);
+    item.mode = static_cast<uint16_t>(st.st_mode);
+    item.mtime = Mtime(st);
     std::string path = name;
-    if (S_ISDIR(item.st.st_mode)) {
+    if (item.directory) {
       if (path.empty() || path.back() != '/') path += '/';
-    } else if (!S_ISREG(item.st.st_mode)) {
+    } else if (!S_ISREG(st.st_mode)) {
       LeaveOut(name, "weder Datei noch Verzeichnis");
       continue;
     } else if (!path.empty() && path.back() == '/') {
@@ -169,17 +184,20 @@ void Packer::Collect() {
       LeaveOut(name, why);
       continue;
     }
-    if (!seen.emplace(item.path, true).second) continue;
+    if (index_.count(item.path)) continue;
     items_.push_back(std::move(item));
+    index_.emplace(items_.back().path, items_.size() - 1);
   }
+  request_.names.clear();
+  request_.names.shrink_to_fit();
 }
 
 bool Packer::Store(const Item& item) {
-  if (!S_ISDIR(item.st.st_mode)) return StoreFile(item);
+  if (!item.directory) return StoreFile(item);
   HeaderFields f;
   f.method = "-lhd-";
-  f.mtime = Mtime(item.st);
-  f.mode = static_cast<uint16_t>(item.st.st_mode);
+  f.mtime = item.mtime;
+  f.mode = item.mode;
   f.path = item.path;
   std::vector<uint8_t> header = Level2Header(f);
   if (!out_->Write(header.data(), header.size())) return false;
@@ -188,16 +206,17 @@ bool Packer::Store(const Item& item) {
 }
 
 bool Packer::StoreFile(const Item& item) {
-  int src = open(item.source.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string source = item.Source();
+  int src = open(source.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (src < 0 || fstat(src, &st) != 0 || !S_ISREG(st.st_mode)) {
-    LeaveOut(item.source, src < 0 ? Why() : "keine Datei");
+    LeaveOut(source, src < 0 ? Why() : "keine Datei");
     if (src >= 0) close(src);
     return true;
   }
   if (static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFu) {
     close(src);
-    LeaveOut(item.source, "4 GB oder größer (zu groß für LHA)");
+    LeaveOut(source, "4 GB oder größer (zu groß für LHA)");
     return true;
   }
   HeaderFields f;
@@ -269,7 +288,7 @@ bool Packer::StoreFile(const Item& item) {
   close(src);
   if (readFailed || original > 0xFFFFFFFFu) {
     errno = readErrno;
-    LeaveOut(item.source, readFailed ? "Lesefehler: " + Why() : "4 GB oder größer (zu groß für LHA)");
+    LeaveOut(source, readFailed ? "Lesefehler: " + Why() : "4 GB oder größer (zu groß für LHA)");
     return out_->CutTo(headerAt);
   }
   f.packedSize = static_cast<uint32_t>(out_->Position() - dataAt);
@@ -345,13 +364,11 @@ PackStatus Packer::Run() {
 
   // Old entries keep their places; one replaced by a new entry gets the
   // new one there; the other new entries follow in their order.
-  std::unordered_map<std::string, size_t> byPath;
-  for (size_t i = 0; i < items_.size(); ++i) byPath.emplace(items_[i].path, i);
   std::vector<bool> done(items_.size(), false);
   for (const StoredEntry& e : oldEntries) {
-    auto it = byPath.find(e.path);
+    auto it = index_.find(e.path);
     bool ok = true;
-    if (it == byPath.end()) {
+    if (it == index_.end()) {
       ok = out.CopyFrom(old, e.offset, e.size);
     } else if (!done[it->second]) {
       done[it->second] = true;
@@ -392,6 +409,6 @@ PackStatus Packer::Run() {
 
 }  // namespace
 
-PackStatus Pack(const PackRequest& request, const PackReport& report) { return Packer(request, report).Run(); }
+PackStatus Pack(PackRequest request, const PackReport& report) { return Packer(std::move(request), report).Run(); }
 
 }  // namespace zb::kit

@@ -36,6 +36,6 @@ enum PackStatus { kPackedAll = 0, kLeftOut = 1, kNothingChanged = 2 };
 // Packs as asked; every entry left out and every failure gets a problem
 // line. kLeftOut: the archive was written without what was left out.
 // kNothingChanged: no archive was written and an existing one is as it was.
-PackStatus Pack(const PackRequest& request, const PackReport& report);
+PackStatus Pack(PackRequest request, const PackReport& report);
 
 }  // namespace zb::kit

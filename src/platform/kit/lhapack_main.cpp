@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kit/lha_pack.h"
@@ -67,5 +68,5 @@ int main(int argc, char** argv) {
   PackReport report;
   report.progress = [](const std::string& line) { Line(stdout, line); };
   report.problem = [](const std::string& line) { Line(stderr, "LHA: " + line); };
-  return Pack(request, report);
+  return Pack(std::move(request), report);
 }
