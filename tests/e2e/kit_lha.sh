@@ -33,5 +33,14 @@ out=$(kt_zcmd 'LHA s C:\ARCHIV\BAUM.LZH' </dev/null 2>&1) || status=$?
 [ "$status" -ne 0 ] || kt_fail "LHA s succeeded"
 grep -q 'selbstentpackende' <<<"$out" || kt_fail "LHA s gave no message: $out"
 
+# What the lister leaves out gets a line, the rest is packed, the run fails.
+mkfifo "$KT/c/WORK/ROHR"
+status=0
+out=$(kt_zcmd 'LHA A C:\ARCHIV\ROHR' </dev/null 2>&1) || status=$?
+kt_same "LHA with a FIFO: status" 1 "$status"
+grep -q ROHR <<<"$out" || kt_fail "no line names the FIFO: $out"
+tested "$A/ROHR.LZH"
+kt_same "LHA with a FIFO" "$flat" "$(names "$A/ROHR.LZH")"
+
 kt_untouched
 echo "LHA: ok"
