@@ -1,6 +1,7 @@
 // The single-core floor for the size benchmarks: one thread, getdents64
 // and fstatat relative to each directory's descriptor, the sizes of the
-// regular files summed, nothing else (no DOS view, no links followed).
+// regular files summed, nothing else (no DOS view, no links followed,
+// no threads).
 //
 //   plainwalk HOSTDIR
 #include <dirent.h>
@@ -13,29 +14,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dirents.h"
+
 namespace {
 
 int64_t Walk(int fd, std::vector<char>& buffer) {
   int64_t total = 0;
   std::vector<std::string> subdirs;
-  for (;;) {
-    ssize_t n = getdents64(fd, buffer.data(), buffer.size());
-    if (n <= 0) break;
-    for (ssize_t at = 0; at < n;) {
-      const auto* d = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
-      at += d->d_reclen;
-      const char* name = d->d_name;
-      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-      if (d->d_type == DT_DIR) {
-        subdirs.emplace_back(name);
-        continue;
-      }
-      struct stat st {};
-      if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      if (S_ISREG(st.st_mode)) total += st.st_size;
-      else if (S_ISDIR(st.st_mode)) subdirs.emplace_back(name);
+  zb::dos::ForEachDirent(fd, buffer, [&](const char* name, unsigned char type) {
+    if (type == DT_DIR) {
+      subdirs.emplace_back(name);
+      return true;
     }
-  }
+    struct stat st {};
+    if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return true;
+    if (S_ISREG(st.st_mode)) total += st.st_size;
+    else if (S_ISDIR(st.st_mode)) subdirs.emplace_back(name);
+    return true;
+  });
   for (const std::string& name : subdirs) {
     int sub = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (sub < 0) continue;

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dos/dirents.h"
 #include "platform/dos/entry_kind.h"
 
 namespace zb::dos {
@@ -135,35 +136,33 @@ struct SizeWalk::State {
     if (probe) probe(stop);
     std::vector<Task> subdirs;
     std::vector<std::string> names;
-    for (;;) {
-      if (stop.load(std::memory_order_relaxed)) return;
-      ssize_t n = getdents64(dir->fd, buffer.data(), buffer.size());
-      if (n <= 0) break;
-      for (ssize_t at = 0; at < n;) {
-        const auto* d = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
-        at += d->d_reclen;
-        const char* name = d->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        switch (d->d_type) {
-          case DT_DIR:
-            if (recurse && EnteredByWalk(TypeAttr(S_IFDIR, false, 0), name)) subdirs.push_back({dir, name, {}});
-            break;
-          case DT_REG:
-          case DT_LNK:
-          case DT_UNKNOWN:
-            names.emplace_back(name);
-            break;
-          default:
-            break;  // pipes, sockets, devices: attribute 04h, size 0
-        }
-      }
-      if (names.size() >= kNamesPerBlock && maxThreads > 1) {
-        std::vector<Task> block;
-        block.push_back({dir, {}, std::move(names)});
-        names.clear();
-        Push(std::move(block));
-      }
-    }
+    const bool read = ForEachDirent(
+        dir->fd, buffer,
+        [&](const char* name, unsigned char type) {
+          switch (type) {
+            case DT_DIR:
+              if (recurse && EnteredByWalk(TypeAttr(S_IFDIR, false, 0), name)) subdirs.push_back({dir, name, {}});
+              break;
+            case DT_REG:
+            case DT_LNK:
+            case DT_UNKNOWN:
+              names.emplace_back(name);
+              break;
+            default:
+              break;  // pipes, sockets, devices: attribute 04h, size 0
+          }
+          return true;
+        },
+        [&] {
+          if (names.size() >= kNamesPerBlock && maxThreads > 1) {
+            std::vector<Task> block;
+            block.push_back({dir, {}, std::move(names)});
+            names.clear();
+            Push(std::move(block));
+          }
+          return !stop.load(std::memory_order_relaxed);
+        });
+    if (!read) return;
     Push(std::move(subdirs));
     subdirs.clear();
     SizeNames(dir, names, subdirs);
@@ -254,22 +253,15 @@ std::unique_ptr<SizeWalk> StartHostSizeWalk(int dirFd, bool recurse, SizeWalkPro
 
 bool HostHasPlainSubdirectory(int dirFd) {
   std::vector<char> buffer(kDirentBuffer);
-  for (;;) {
-    ssize_t n = getdents64(dirFd, buffer.data(), buffer.size());
-    if (n <= 0) return false;
-    for (ssize_t at = 0; at < n;) {
-      const auto* d = reinterpret_cast<const struct dirent64*>(buffer.data() + at);
-      at += d->d_reclen;
-      const char* name = d->d_name;
-      if (name[0] == '.') continue;  // ".", ".." and hidden names are never entered
-      if (d->d_type == DT_DIR) return true;
-      if (d->d_type != DT_UNKNOWN) continue;
-      struct statx st {};
-      if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &st) == 0 &&
-          EnteredByWalk(TypeAttr(st.stx_mode, false, 0), name))
-        return true;
-    }
-  }
+  // Stopping early means one was found.
+  return !ForEachDirent(dirFd, buffer, [&](const char* name, unsigned char type) {
+    if (name[0] == '.') return true;  // hidden: never entered
+    if (type == DT_DIR) return false;
+    if (type != DT_UNKNOWN) return true;
+    struct statx st {};
+    return !(statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &st) == 0 &&
+             EnteredByWalk(TypeAttr(st.stx_mode, false, 0), name));
+  });
 }
 
 }  // namespace zb::dos
