@@ -78,6 +78,34 @@ TEST_F(Listing, ChangesAreSeenAtOnceInNewAndOldDirectories) {
   }
 }
 
+// A directory of many entries finds its names through an index: every kind
+// of name must lead where it leads in a small one, which is searched entry
+// by entry.
+TEST_F(Listing, LargeDirectoriesFindNamesAsSmallOnesDo) {
+  const std::vector<std::string> typed = {AliasOf("lange Beschreibung.text"), "lange Beschreibung.text",
+                                          "LANGE BESCHREIBUNG.TEXT", "Readme.txt", "README.TXT", "readme.TXT",
+                                          "\x8E" "NDERN.TXT", "\xC3\xA4NDERN.txt", "neu.txt"};
+  std::vector<std::vector<std::string>> found;
+  for (int fillers : {0, 60}) {
+    const std::string dir = "c/n" + std::to_string(fillers);
+    for (int i = 0; i < fillers; ++i) tree.File(dir + "/fuell datei " + std::to_string(i) + ".txt");
+    tree.File(dir + "/Readme.txt");
+    tree.File(dir + "/README.TXT");
+    tree.File(dir + "/\xC3\xA4ndern.txt");  // "ändern.txt"
+    tree.File(dir + "/lange Beschreibung.text");
+    Age(dir, 3600);
+    const std::string d = "C:\\N" + std::to_string(fillers) + "\\";
+    found.emplace_back();
+    for (const std::string& t : typed) {
+      Resolved r = dos->Resolve(d + t);
+      found.back().push_back(r.host.substr(tree.Path(dir).size()) + " " + r.dosFull.substr(d.size()));
+    }
+  }
+  EXPECT_EQ(found[1], found[0]);
+  EXPECT_EQ(found[0][0], "/lange Beschreibung.text " + AliasOf("lange Beschreibung.text"));
+  EXPECT_EQ(found[0][6], "/\xC3\xA4ndern.txt " + AliasOf("\xC3\xA4ndern.txt"));
+}
+
 TEST_F(Listing, ReadOnlyBitFollowsTheHost) {
   struct Case {
     const char* name;

@@ -18,6 +18,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <unordered_map>
 
 #include "platform/dos/entry_kind.h"
 #include "platform/dos/names.h"
@@ -104,23 +105,76 @@ std::string FoldHost(std::string_view s) {
   return out;
 }
 
-// The entry a DOS name component stands for: its shown name or alias first,
-// then the host name itself (as typed or converted from CP437), exactly,
-// then regardless of letter case.
-const DirName* Lookup(const std::vector<DirName>& entries, std::string_view comp) {
-  std::string up = UpperDos(comp);
-  std::string conv = DosToHostName(comp);
-  for (const auto& e : entries)
-    if (e.dos == up) return &e;
-  for (const auto& e : entries)
-    if (e.host == comp || e.host == conv) return &e;
-  std::string foldRaw = FoldHost(comp), foldConv = FoldHost(conv);
-  for (const auto& e : entries) {
-    std::string f = FoldHost(e.host);
-    if (f == foldRaw || f == foldConv) return &e;
+// The entries of one host directory with their DOS names. Finding an entry
+// by a name costs the same however many entries there are: a large listing
+// gets an index of its names when it is first asked.
+class DirListing {
+ public:
+  std::vector<DirName> entries;
+
+  // The entry a DOS name component stands for: its shown name or alias
+  // first, then the host name itself (as typed or converted from CP437),
+  // exactly, then regardless of letter case; the first in order wins.
+  const DirName* Find(std::string_view comp) const {
+    const std::string up = UpperDos(comp);
+    const std::string raw(comp), conv = DosToHostName(comp);
+    const std::string foldRaw = FoldHost(comp), foldConv = FoldHost(conv);
+    if (entries.size() <= kScanUpTo) {
+      for (const auto& e : entries)
+        if (e.dos == up) return &e;
+      for (const auto& e : entries)
+        if (e.host == raw || e.host == conv) return &e;
+      for (const auto& e : entries) {
+        std::string f = FoldHost(e.host);
+        if (f == foldRaw || f == foldConv) return &e;
+      }
+      return nullptr;
+    }
+    const Index& index = Indexed();
+    if (const DirName* e = First(index.dos, up, up)) return e;
+    if (const DirName* e = First(index.host, raw, conv)) return e;
+    return First(index.fold, foldRaw, foldConv);
   }
-  return nullptr;
-}
+
+  // The entry of a host name.
+  const DirName* FindHost(const std::string& host) const {
+    if (entries.size() <= kScanUpTo) {
+      for (const auto& e : entries)
+        if (e.host == host) return &e;
+      return nullptr;
+    }
+    return First(Indexed().host, host, host);
+  }
+
+ private:
+  static constexpr size_t kScanUpTo = 32;
+  using Names = std::unordered_map<std::string, size_t>;  // name -> first entry with it
+  struct Index {
+    Names dos, host, fold;
+  };
+
+  const Index& Indexed() const {
+    if (!index_) {
+      auto index = std::make_unique<Index>();
+      for (size_t i = 0; i < entries.size(); ++i) {
+        index->dos.emplace(entries[i].dos, i);
+        index->host.emplace(entries[i].host, i);
+        index->fold.emplace(FoldHost(entries[i].host), i);
+      }
+      index_ = std::move(index);
+    }
+    return *index_;
+  }
+  // The earlier of the entries named `a` and `b`.
+  const DirName* First(const Names& names, const std::string& a, const std::string& b) const {
+    size_t best = entries.size();
+    for (const std::string* key : {&a, &b})
+      if (auto it = names.find(*key); it != names.end()) best = std::min(best, it->second);
+    return best < entries.size() ? &entries[best] : nullptr;
+  }
+
+  mutable std::unique_ptr<const Index> index_;
+};
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -321,13 +375,13 @@ struct Dos::Impl {
     ino_t ino = 0;
     struct timespec mtime {}, ctime {};
     long long readNs = 0;  // steady clock
-    std::vector<DirName> entries;
+    DirListing listing;
   };
   static constexpr size_t kListings = 32;
   static constexpr long long kListingLifeNs = 2'000'000'000;
   static constexpr long long kQuietBeforeNs = 3'000'000'000;
   mutable std::deque<Listing> listings;  // the most recent first
-  mutable std::vector<DirName> uncached;
+  mutable DirListing uncached;
 
   static long long ClockNs(clockid_t clock) {
     struct timespec t {};
@@ -339,7 +393,7 @@ struct Dos::Impl {
   // The entries of the host directory `dir` with their DOS names, or
   // nullptr when it cannot be read. With `open`, the directory is handed
   // back open as well. The entries stay valid until the next call.
-  const std::vector<DirName>* Entries(const std::string& dir, OpenDir* open = nullptr) const {
+  const DirListing* Entries(const std::string& dir, OpenDir* open = nullptr) const {
     OpenDir local;
     OpenDir& od = open ? *open : local;
     if (open) {
@@ -359,7 +413,7 @@ struct Dos::Impl {
           listings.erase(it);
           listings.push_front(std::move(hit));
         }
-        return &listings.front().entries;
+        return &listings.front().listing;
       }
       listings.erase(it);
       break;
@@ -368,7 +422,8 @@ struct Dos::Impl {
     std::vector<DirName> entries;
     ListDir(od.dir, entries);
     if (ClockNs(CLOCK_REALTIME) - Ns(st.st_mtim) < kQuietBeforeNs) {
-      uncached = std::move(entries);
+      uncached = DirListing();
+      uncached.entries = std::move(entries);
       return &uncached;
     }
     Listing l;
@@ -378,10 +433,26 @@ struct Dos::Impl {
     l.mtime = st.st_mtim;
     l.ctime = st.st_ctim;
     l.readNs = now;
-    l.entries = std::move(entries);
+    l.listing.entries = std::move(entries);
     listings.push_front(std::move(l));
     if (listings.size() > kListings) listings.pop_back();
-    return &listings.front().entries;
+    return &listings.front().listing;
+  }
+
+  // What the read-only bit depends on besides each file, asked once per
+  // device for a short while (a remount may change it).
+  struct DeviceView {
+    WriteView view;
+    long long readNs = 0;
+  };
+  mutable std::map<dev_t, DeviceView> deviceViews;
+  WriteView ViewOfDevice(int dirFd, dev_t dev) const {
+    const long long now = ClockNs(CLOCK_MONOTONIC);
+    auto it = deviceViews.find(dev);
+    if (it != deviceViews.end() && now - it->second.readNs < kListingLifeNs) return it->second.view;
+    WriteView view = ViewOf(dirFd);
+    if (view.known) deviceViews[dev] = {view, now};
+    return view;
   }
 
   // DOS names of host components below a drive root.
@@ -389,9 +460,8 @@ struct Dos::Impl {
     std::vector<std::string> out;
     for (size_t i = 0; i < comps.size(); ++i) {
       std::string name = UpperDos(comps[i]);
-      if (const std::vector<DirName>* entries = Entries(JoinHost(root, comps, i)))
-        for (const auto& e : *entries)
-          if (e.host == comps[i]) name = e.dos;
+      if (const DirListing* listing = Entries(JoinHost(root, comps, i)))
+        if (const DirName* e = listing->FindHost(comps[i])) name = e->dos;
       out.push_back(std::move(name));
     }
     return out;
@@ -451,12 +521,12 @@ struct Dos::Impl {
         }
         continue;
       }
-      const std::vector<DirName>* entries = Entries(w.HostPath());
+      const DirListing* entries = Entries(w.HostPath());
       if (!entries) {
         w.error = kErrPathNotFound;
         return w;
       }
-      const DirName* e = Lookup(*entries, c);
+      const DirName* e = entries->Find(c);
       if (!e && !last) {
         w.error = kErrPathNotFound;
         return w;
@@ -618,11 +688,11 @@ int Dos::FindFirst(std::string_view pattern, uint8_t attrMask, FindState& state)
   if (w.error) return kErrPathNotFound;
   std::string dir = w.HostPath();
   OpenDir open;
-  const std::vector<DirName>* listed = impl_->Entries(dir, &open);
+  const DirListing* listed = impl_->Entries(dir, &open);
   if (!listed) return kErrPathNotFound;
-  const std::vector<DirName>& entries = *listed;
+  const std::vector<DirName>& entries = listed->entries;
   const int dirFd = open.Fd();
-  const WriteView view = ViewOf(dirFd);
+  const WriteView view = impl_->ViewOfDevice(dirFd, open.st.st_dev);
 
   bool wild = HasWildcards(namePat);
   std::string hostPat = DosToHostName(namePat);
