@@ -48,7 +48,8 @@ void TagLinesContaining(toolkit::StringList& list, std::string_view text, bool c
 
 void BrowseListFile(Program& p) {
   toolkit::StringList list;
-  if (toolkit::LoadTextList(p.dos, &list, p.state.ArchivePath) != toolkit::kLoadOk) {
+  // The packer writes UTF-8 names, as it does in the packer window.
+  if (toolkit::LoadTextList(p.dos, &list, p.state.ArchivePath, true) != toolkit::kLoadOk) {
     p.tk.MessageBox(" Fehler ", "Keine Listdatei gefunden");
   } else {
     TagLinesContaining(list, "{", true);

@@ -141,6 +141,18 @@ TEST_F(ArchiveListTest, ViewerShowsFileOrderCutLinesAndTags) {
   EXPECT_EQ(backend.Shown().At(2, 8).attr, colors.listItem);
 }
 
+TEST_F(ArchiveListTest, ViewerShowsThePackersUtf8NamesAndScrollsByCharacters) {
+  WriteHost("ZB/ZORBEL.TMP", "  \xC3\xBC" "bung.txt  \xE6\x97\xA5.txt\r\n");
+  state.ArchivePath = "C:\\ZB\\ZORBEL.TMP ";
+  backend.PushKey(kKeyEsc);
+  BrowseListFile(P());
+  EXPECT_EQ(Row(5, 2, 19), "  \x81" "bung.txt  ?.txt");
+  // Right moves the view by one character, an umlaut included.
+  backend.PushKeys({video::kKeyRight, video::kKeyRight, video::kKeyRight, kKeyEsc});
+  BrowseListFile(P());
+  EXPECT_EQ(Row(5, 2, 14), "bung.txt  ?.t");
+}
+
 TEST_F(ArchiveListTest, EmptyListingShowsAnEmptyWindow) {
   WriteHost("WORK/DATEN.ARJ", "x");
   lister.listing = "";

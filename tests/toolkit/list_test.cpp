@@ -180,6 +180,37 @@ TEST_F(LoadTest, LoadTextListResults) {
   EXPECT_EQ(LoadTextList(dos, nullptr, "C:\\NONE.TMP"), 99);
 }
 
+TEST_F(LoadTest, LoadTextListFromUtf8GivesCp437Characters) {
+  std::string manyUmlauts;
+  for (int i = 0; i < 300; ++i) manyUmlauts += "\xC3\xBC";  // ü, two bytes each
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"umlauts", "\xC3\xBC" "bung.txt\r\nGr\xC3\xB6\xC3\x9F" "e\r\n", {"\x81" "bung.txt", "Gr\x94\xE1" "e"}},
+      {"no cp437 form", "\xE6\x97\xA5\xE6\x9C\xAC.txt\r\n", {"??.txt"}},
+      {"control-range glyph, not an end", "a\xE2\x86\x92" "b\r\nc\r\n", {"a\x1A" "b", "c"}},
+      {"cp437 bytes stay", "\x81" "bung\r\n", {"\x81" "bung"}},
+      {"cut at a line end", "a\xC3\r\nb\r\n", {"a\xC3", "b"}},
+      {"255 characters", manyUmlauts + "\r\n", {std::string(255, '\x81')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tmp.File("UTF8.TMP", c.bytes);
+    StringList list;
+    EXPECT_EQ(LoadTextList(dos, &list, "C:\\UTF8.TMP", true), kLoadOk);
+    std::vector<std::string> got;
+    for (const auto& item : list.items) got.push_back(item.text);
+    EXPECT_EQ(got, c.lines);
+  }
+  // Without the conversion the bytes stay as they are.
+  tmp.File("UTF8.TMP", "\xC3\xBC\r\n");
+  StringList raw;
+  LoadTextList(dos, &raw, "C:\\UTF8.TMP");
+  EXPECT_EQ(raw.items.at(0).text, "\xC3\xBC");
+}
+
 // --- the viewer --------------------------------------------------------------------
 
 class BrowseTest : public ToolkitTest {

@@ -33,8 +33,16 @@ void AppendUtf8(std::string& out, char32_t cp);
 // an incomplete sequence passes as its raw bytes once the next byte shows it
 // cannot complete. Characters that would map into the control range pass raw
 // as well, so that a bullet never rings the bell.
+//
+// For text that is only shown, never sent to a terminal (kForDisplay), a
+// valid character without a CP437 form becomes '?' and one whose form lies
+// in the control range becomes that glyph's byte; malformed bytes still pass
+// as they are.
 class Utf8ToCp437 {
  public:
+  enum Use { kForTerminal, kForDisplay };
+  explicit Utf8ToCp437(Use use = kForTerminal) : display_(use == kForDisplay) {}
+
   // Feeds one byte; calls emit(uint8_t) for every byte that is now decided.
   template <class Emit>
   void Feed(uint8_t b, Emit&& emit) {
@@ -55,7 +63,8 @@ class Utf8ToCp437 {
     cp_ = (cp_ << 6) | (b & 0x3F);
     if (n_ < need_) return;
     int c = Cp437FromUnicode(cp_);
-    if (c >= 0x20) {
+    if (c < 0 && display_) c = '?';
+    if (c >= 0x20 || (display_ && c > 0)) {
       n_ = 0;
       emit(static_cast<uint8_t>(c));
     } else {
@@ -109,6 +118,7 @@ class Utf8ToCp437 {
     n_ = 0;
   }
 
+  bool display_;
   uint8_t buf_[4] = {};
   int n_ = 0;
   int need_ = 0;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/codepage/cp437.h"
 #include "platform/dos/dos.h"
 
 namespace zb::toolkit {
@@ -17,13 +18,17 @@ void TagItem(StringList& list, int item, int bit, bool on) {
   status = on ? static_cast<uint8_t>(status | mask) : static_cast<uint8_t>(status & ~mask);
 }
 
-int LoadTextList(dos::Dos& dos, StringList* list, std::string_view fileName) {
+int LoadTextList(dos::Dos& dos, StringList* list, std::string_view fileName, bool fromUtf8) {
   if (list == nullptr) return kLoadNoList;
   dos::FileHandle handle = -1;
   if (dos.Open(fileName, dos::kOpenRead, handle) != dos::kOk) return kLoadCannotOpen;
   int result = kLoadOk;
   try {
     std::string line;
+    codepage::Utf8ToCp437 decoder(codepage::Utf8ToCp437::kForDisplay);
+    auto keep = [&](uint8_t b) {
+      if (line.size() < kMaxItemLength) line += static_cast<char>(b);
+    };
     bool inLine = false;     // a line has begun (it may still be empty)
     bool afterCr = false;    // the last byte was CR: a following LF belongs to it
     bool done = false;
@@ -42,6 +47,8 @@ int LoadTextList(dos::Dos& dos, StringList* list, std::string_view fileName) {
           continue;
         }
         afterCr = c == '\r';
+        // Line and file ends are ASCII: never part of a UTF-8 sequence.
+        if (c == '\r' || c == '\n' || c == '\x1A') decoder.Finish(keep);
         if (c == '\r' || c == '\n') {
           list->Add(line);
           line.clear();
@@ -50,10 +57,15 @@ int LoadTextList(dos::Dos& dos, StringList* list, std::string_view fileName) {
           done = true;
         } else {
           inLine = true;
-          if (line.size() < kMaxItemLength) line += c;
+          if (fromUtf8) {
+            decoder.Feed(static_cast<uint8_t>(c), keep);
+          } else {
+            keep(static_cast<uint8_t>(c));
+          }
         }
       }
     }
+    decoder.Finish(keep);
     if (result == kLoadOk && inLine) list->Add(line);
   } catch (const std::bad_alloc&) {
     result = kLoadNoMemory;

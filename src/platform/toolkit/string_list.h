@@ -45,6 +45,9 @@ enum LoadResult : int {
 // Reads the text file fileName (a DOS path) into list, one item per line
 // (CR LF, LF or CR end a line; Ctrl+Z ends the file). A line longer than
 // 255 characters is cut, the rest of it skipped. A null list gives 99.
-int LoadTextList(dos::Dos& dos, StringList* list, std::string_view fileName);
+// With `fromUtf8` the file's UTF-8 characters become CP437 characters, '?'
+// where there is none (other bytes stay as they are), and the 255 are
+// counted in those characters.
+int LoadTextList(dos::Dos& dos, StringList* list, std::string_view fileName, bool fromUtf8 = false);
 
 }  // namespace zb::toolkit
