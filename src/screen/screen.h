@@ -13,6 +13,7 @@
 
 #include "platform/toolkit/form.h"
 #include "platform/toolkit/marked.h"
+#include "platform/toolkit/path_text.h"
 #include "platform/toolkit/toolkit.h"
 
 namespace zb {
@@ -34,6 +35,7 @@ using toolkit::TagItem;
 using toolkit::kTagBit;
 
 using toolkit::EscapeMarks;
+using toolkit::FitPath;
 using toolkit::StripMarks;
 using toolkit::VisibleLength;
 

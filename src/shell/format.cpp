@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "platform/toolkit/path_text.h"
+
 namespace zb {
 
 std::string FormatSize(int64_t n) {
@@ -56,22 +58,8 @@ std::string LastPathPart(std::string_view path) {
   return std::string(path.substr(pos).substr(0, 12));
 }
 
-namespace {
-// The path up to and including the first backslash among its first 5
-// characters; empty when there is none.
-std::string DrivePart(std::string_view path) {
-  size_t slash = path.substr(0, std::min<size_t>(5, path.size())).find('\\');
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
-}
-}  // namespace
-
-std::string ShortenPath(std::string_view path) { return DrivePart(path) + "..." + LastPathPart(path); }
-
-std::string FitPath(std::string_view path, size_t width) {
-  if (path.size() <= width) return std::string(path);
-  std::string out = DrivePart(path) + "...";
-  if (out.size() >= width) return out.substr(0, width);
-  return out + std::string(path.substr(path.size() - (width - out.size())));
+std::string ShortenPath(std::string_view path) {
+  return toolkit::DrivePart(path) + "..." + LastPathPart(path);
 }
 
 std::string PanelPath(std::string_view path) {

@@ -31,9 +31,6 @@ std::string LastPathPart(std::string_view path);
 // The drive part up to the first backslash among the first 5 characters,
 // "...", and the last path part: C:\DATEN\PROJEKTE\ALT\ARCHIV -> C:\...ARCHIV.
 std::string ShortenPath(std::string_view path);
-// A path fitted into `width` columns for display: in full when it fits,
-// else its drive part, "..." and as much of its end as fits.
-std::string FitPath(std::string_view path, size_t width);
 // A path as the panel shows it: in full up to 20 characters, else shortened.
 std::string PanelPath(std::string_view path);
 

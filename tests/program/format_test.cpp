@@ -1,4 +1,5 @@
 #include "shell/format.h"
+#include "platform/toolkit/path_text.h"
 
 #include <gtest/gtest.h>
 
@@ -72,9 +73,9 @@ TEST(FormatSize, EveryValueFitsTheSizeBox) {
 }
 
 TEST(PathParts, FitPathShortensTheMiddle) {
-  EXPECT_EQ(FitPath("C:\\ZB\\ZORBEL.CFG", 49), "C:\\ZB\\ZORBEL.CFG");
+  EXPECT_EQ(toolkit::FitPath("C:\\ZB\\ZORBEL.CFG", 49), "C:\\ZB\\ZORBEL.CFG");
   std::string deep = "C:\\" + std::string(60, 'A') + "\\ZORBEL.CFG";
-  std::string fitted = FitPath(deep, 49);
+  std::string fitted = toolkit::FitPath(deep, 49);
   EXPECT_EQ(fitted.size(), 49u);
   EXPECT_EQ(fitted.substr(0, 6), "C:\\...");
   EXPECT_EQ(fitted.substr(fitted.size() - 11), "\\ZORBEL.CFG");

@@ -96,6 +96,29 @@ TEST_F(PickerTest, FilePickerReturnsFullPathsAndMovesThroughDirectoriesAndDrives
   ExpectDosUntouched();
 }
 
+TEST_F(PickerTest, PickersOpenInADeepCurrentDirectory) {
+  // A DOS path of more than 64 characters.
+  std::string rel = "c/ARCHIV";
+  for (char c = 'A'; c <= 'H'; ++c) rel += "/" + std::string(8, c);
+  tmp.File(rel + "/TIEF.ARJ");
+  std::string err;
+  ASSERT_TRUE(dos.SetStartDirectory(tmp.Path(rel), err)) << err;
+  const std::string deep = dos.CurrentDirectory();
+  ASSERT_GT(deep.size(), 64u);
+  EXPECT_EQ(PickFileWith({'t', vk::kKeyEnter}), deep + "\\TIEF.ARJ");
+  // The path row shows the drive and the end of the path.
+  const vk::ScreenBuffer& screen = Look(true);
+  bool shown = false;
+  for (int y = 1; y <= 25; ++y) {
+    const std::string row = screen.Text(y);
+    shown = shown || (row.find("C:\\...") != std::string::npos && row.find("\\HHHHHHHH ") != std::string::npos);
+  }
+  EXPECT_TRUE(shown);
+  io.PushKeys({vk::kKeyTab, vk::kKeyEnter});
+  EXPECT_EQ(tk.PickDirectory(dos, "", ""), deep);
+  EXPECT_EQ(dos.CurrentDirectory(), deep);
+}
+
 TEST_F(PickerTest, EmptyRootLabelOffersNoRootEntry) {
   tk.SetPickerRootLabel("");
   const vk::ScreenBuffer& s = Look(true);

@@ -4,6 +4,7 @@
 
 #include "platform/dos/dos.h"
 #include "platform/toolkit/dialog_parts.h"
+#include "platform/toolkit/path_text.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/keys.h"
 
@@ -166,7 +167,7 @@ std::string RunPicker(Toolkit& tk, dos::Dos& dos, std::string dir,
   bool done = false;
   while (!done) {
     const int room = r.Width() - kDialogPadding;
-    std::string path = dir.size() > static_cast<size_t>(room) ? dir.substr(dir.size() - static_cast<size_t>(room)) : dir;
+    std::string path = FitPath(dir, static_cast<size_t>(room));
     path.resize(static_cast<size_t>(room), ' ');
     tk.WriteAttr(r.TextX(), r.y1 + 2, s.dialogText, path);
     view.Draw(tk, focus == 0);
