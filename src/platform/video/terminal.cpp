@@ -257,6 +257,16 @@ void TerminalBackend::Restore() {
   g_inCurses = 0;
 }
 
+ScreenOrigin CentredOrigin(int cols, int rows) {
+  return {std::max(0, (cols - kCols) / 2), std::max(0, (rows - kRows) / 2)};
+}
+
+bool ScreenCellAt(const ScreenOrigin& origin, int col, int row, int& x, int& y) {
+  x = col - origin.x + 1;
+  y = row - origin.y + 1;
+  return ScreenBuffer::Inside(x, y);
+}
+
 bool TerminalBackend::TooSmall() const { return LINES < kRows || COLS < kCols; }
 
 void TerminalBackend::DrawRows(bool all) {
@@ -286,7 +296,8 @@ void TerminalBackend::DrawRows(bool all) {
       wchar_t wc[2] = {static_cast<wchar_t>(c.ch == 0 ? U' ' : codepage::UnicodeFromCp437(c.ch)), 0};
       cchar_t cc;
       setcchar(&cc, wc, im.attrs[c.attr], im.pairOf[c.attr], nullptr);
-      mvwadd_wch(stdscr, y, x, &cc);  // the bottom-right cell reports ERR but is written
+      // The terminal's bottom-right cell reports ERR but is written.
+      mvwadd_wch(stdscr, origin_.y + y, origin_.x + x, &cc);
     }
   }
   shown_.cells = wanted_.cells;
@@ -304,13 +315,14 @@ void TerminalBackend::ApplyCursor() {
     curs_set(mode);
     cursorMode_ = mode;
   }
-  wmove(stdscr, std::clamp(c.y, 1, kRows) - 1, std::clamp(c.x, 1, kCols) - 1);
+  wmove(stdscr, origin_.y + std::clamp(c.y, 1, kRows) - 1, origin_.x + std::clamp(c.x, 1, kCols) - 1);
 }
 
 void TerminalBackend::Repaint() {
   werase(stdscr);
   clearok(curscr, TRUE);
   shownValid_ = false;
+  origin_ = CentredOrigin(COLS, LINES);
   if (TooSmall()) {
     curs_set(0);
     cursorMode_ = 0;
@@ -368,11 +380,9 @@ void TerminalBackend::Read(int timeoutMs) {
       if (me.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) button = 1;
       else if (me.bstate & (BUTTON2_PRESSED | BUTTON2_CLICKED)) button = 2;
       else if (me.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED)) button = 3;
-      if (button == 0 || TooSmall() || me.x >= kCols || me.y >= kRows) return;
       InputEvent ev;
+      if (button == 0 || TooSmall() || !ScreenCellAt(origin_, me.x, me.y, ev.x, ev.y)) return;
       ev.kind = InputEvent::kMouse;
-      ev.x = me.x + 1;
-      ev.y = me.y + 1;
       ev.button = button;
       events_.push_back(ev);
       return;

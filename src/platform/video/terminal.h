@@ -5,7 +5,7 @@
 //
 // A terminal smaller than 80x25 shows a request to enlarge it, and input is
 // held back (keys beep) until it is large enough; a larger one shows the
-// screen at its top left. The speaker is the terminal bell: Tone beeps and
+// screen centred both ways, and mouse clicks are taken relative to it. The speaker is the terminal bell: Tone beeps and
 // keeps the tone's duration as a pause, since a terminal has no pitch.
 #pragma once
 
@@ -22,6 +22,17 @@ namespace zb::video {
 // The library's key codes (those every terminal description knows) and the
 // DOS keys they stand for.
 const std::vector<std::pair<int, int>>& CursesKeyTable();
+
+// Where the 80x25 screen stands on a terminal of cols x rows: the terminal
+// cell (0-based) of its top left corner, centred both ways (0 when the
+// terminal is no larger).
+struct ScreenOrigin {
+  int x = 0, y = 0;
+};
+ScreenOrigin CentredOrigin(int cols, int rows);
+// A click on terminal cell (col, row), 0-based, as a screen cell (1-based);
+// false when it lies outside the screen.
+bool ScreenCellAt(const ScreenOrigin& origin, int col, int row, int& x, int& y);
 
 class TerminalBackend : public Backend {
  public:
@@ -71,6 +82,7 @@ class TerminalBackend : public Backend {
   bool mouseShown_ = false;
   bool active_ = false;
   int cursorMode_ = -1;  // last curs_set value
+  ScreenOrigin origin_;  // set by every repaint from the terminal's size
   KeyDecoder decoder_;
   std::deque<InputEvent> events_;
   std::unique_ptr<Impl> impl_;
