@@ -15,10 +15,13 @@ zb_tmux resize-window -x 80 -y 25
 zb_wait_for "Weitere Tastenbelegung"
 zb_keys Enter
 zb_wait_gone "Weitere Tastenbelegung"
-# Larger than 80x25: the screen stands at the top left.
+# Larger than 80x25: the screen is centred, here from row 3 and column 11.
 zb_tmux resize-window -x 100 -y 30
-sleep 0.3
-sed -n 1p <<<"$(zb_screen)" | grep -q "^  Speicher" || zb_fail "screen not at the top left of a larger terminal"
+for ((i = 0; i < 50; i++)); do
+  grep -q "^            Speicher" <<<"$(sed -n 3p <<<"$(zb_screen)")" && break
+  sleep 0.1
+done
+[ "$i" -lt 50 ] || zb_fail "screen not centred on a larger terminal"
 zb_tmux resize-window -x 80 -y 25
 zb_keys p
 code=$(zb_wait_exit)

@@ -71,13 +71,14 @@ zb_tmux resize-window -x 60 -y 20
 zb_wait_for "mindestens 80x25"
 zb_tmux resize-window -x 100 -y 30
 zb_wait_for "Weiter?"
-after=$(sed -n 1,25p <<<"$(zb_screen)" | cut -c1-80 | sed 's/ *$//')
+# The screen stands centred on the larger terminal: rows 3 to 27 from column 11.
+after=$(sed -n 3,27p <<<"$(zb_screen)" | sed 's/^          //; s/ *$//')
 [ "$after" = "$before" ] || zb_fail "the screen after the resize differs: $(diff <(echo "$before") <(echo "$after"))"
 zb_keys Enter
 zb_wait_for "Fertig?"
-expect_row 22 " Zeile 28"
-expect_row 23 " Fertig?"
-expect_row 25 "  RUNCMD STATUSZEILE"
+expect_row 24 "           Zeile 28"
+expect_row 25 "           Fertig?"
+expect_row 27 "            RUNCMD STATUSZEILE"
 zb_tmux resize-window -x 80 -y 25
 zb_keys Enter
 zb_wait_for "Packen beendet"
