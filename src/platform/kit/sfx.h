@@ -1,0 +1,47 @@
+// The self-extractor of the packer kit for LHA and RAR archives: one stub
+// program that, with an archive and a trailer appended, extracts that
+// archive into the current directory. The trailer (the last 24 bytes) holds
+// where the archive starts, how long it is, and a magic text, so the stub
+// finds its archive at its own end and knows when it was cut short.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace zb::kit {
+
+inline constexpr int kSfxOk = 0, kSfxPartly = 1, kSfxFailed = 2;
+
+struct SfxTrailer {
+  uint64_t offset = 0;
+  uint64_t size = 0;
+};
+inline constexpr size_t kSfxTrailerSize = 24;
+
+std::string EncodeSfxTrailer(const SfxTrailer& t);
+// The archive a program file of `fileSize` bytes carries, from its last
+// kSfxTrailerSize bytes; nothing when they are no trailer or do not fit.
+std::optional<SfxTrailer> DecodeSfxTrailer(const std::string& tail, uint64_t fileSize);
+
+// Writes `program`: the stub `stub` (a program file), the archive and the
+// trailer. The archive must be an LHA or RAR archive that reads without an
+// error; an existing `program` is never replaced.
+int MakeSfx(const std::string& stub, const std::string& archive, const std::string& program,
+            std::ostream& out, std::ostream& err);
+
+// What the extractor asks before it replaces an existing file: the answer
+// to "replace NAME?" (true = replace).
+using OverwriteQuestion = std::function<bool(const std::string& name)>;
+
+// Extracts the archive at `trailer` of the open file `fd` into the directory
+// `target`. Every name is checked before anything is written: an absolute
+// name, a ".." component or a path through a symbolic link refuses the
+// whole archive. Each file is written under a temporary name and renamed
+// when it is complete, so a damaged archive leaves no half file behind.
+int ExtractSfx(int fd, const SfxTrailer& trailer, const std::string& target, const OverwriteQuestion& ask,
+               std::ostream& out, std::ostream& err);
+
+}  // namespace zb::kit

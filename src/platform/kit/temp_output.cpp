@@ -1,0 +1,90 @@
+#include "platform/kit/temp_output.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+
+namespace zb::kit {
+namespace {
+
+// The temporary file that a signal must remove; a kit program writes one at
+// a time.
+char pendingPath[4096];
+
+void RemovePending(int sig) {
+  if (pendingPath[0]) unlink(pendingPath);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void Track(const std::string& path) {
+  static bool installed = false;
+  if (!installed) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, RemovePending);
+    installed = true;
+  }
+  std::snprintf(pendingPath, sizeof pendingPath, "%s", path.c_str());
+}
+
+}  // namespace
+
+TempOutput::TempOutput(const std::string& target) : target_(target) {
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string tmpl = dir + "." + base + ".XXXXXX";
+  if (tmpl.size() >= sizeof pendingPath) {
+    error_ = std::strerror(ENAMETOOLONG);
+    return;
+  }
+  fd_ = mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = std::strerror(errno);
+    return;
+  }
+  path_ = tmpl;
+  Track(path_);
+}
+
+TempOutput::~TempOutput() {
+  if (fd_ >= 0) close(fd_);
+  if (!path_.empty()) {
+    unlink(path_.c_str());
+    pendingPath[0] = '\0';
+  }
+}
+
+mode_t TempOutput::NewFileMode(mode_t base) {
+  mode_t mask = umask(0);
+  umask(mask);
+  return base & ~mask;
+}
+
+bool TempOutput::Commit(mode_t mode, bool replace, std::string& error) {
+  int fd = fd_;
+  fd_ = -1;
+  bool ok = fchmod(fd, mode) == 0;
+  ok = close(fd) == 0 && ok;
+  if (ok && replace) {
+    ok = rename(path_.c_str(), target_.c_str()) == 0;
+  } else if (ok) {
+    // A hard link never replaces what is there.
+    ok = link(path_.c_str(), target_.c_str()) == 0;
+    if (ok) unlink(path_.c_str());
+  }
+  if (!ok) {
+    error = errno == EEXIST ? "gibt es schon" : std::strerror(errno);
+    return false;
+  }
+  path_.clear();
+  pendingPath[0] = '\0';
+  return true;
+}
+
+}  // namespace zb::kit
