@@ -27,11 +27,16 @@ grep -q 'SUB/C.TXT' "$A/zorbel.tmp" || kt_fail "listing lacks SUB/C.TXT"
 kt_zcmd 'LHA X C:\ARCHIV\BAUM.LZH C:\ZIEL\' </dev/null >/dev/null
 diff -r "$KT/c/WORK" "$KT/c/ZIEL" || kt_fail "LHA X: the tree did not come back as it was"
 
-# No Debian packer makes LHA self-extractors.
+# A self-extractor beside the archive, which stays as it was; run in an
+# empty directory it gives the tree back; an existing NAME.EXE stays.
+cp "$A/BAUM.LZH" "$KT/baum.orig"
+kt_zcmd 'LHA s C:\ARCHIV\BAUM.LZH' </dev/null >/dev/null
+cmp "$A/BAUM.LZH" "$KT/baum.orig" || kt_fail "LHA s changed the archive"
+mkdir "$KT/leer" && (cd "$KT/leer" && "$A/BAUM.EXE" </dev/null >/dev/null) || kt_fail "BAUM.EXE failed"
+diff -r "$KT/c/WORK" "$KT/leer" || kt_fail "BAUM.EXE: the tree did not come back as it was"
 status=0
 out=$(kt_zcmd 'LHA s C:\ARCHIV\BAUM.LZH' </dev/null 2>&1) || status=$?
-[ "$status" -ne 0 ] || kt_fail "LHA s succeeded"
-grep -q 'selbstentpackende' <<<"$out" || kt_fail "LHA s gave no message: $out"
+[ "$status" -ne 0 ] && grep -q 'gibt es schon' <<<"$out" || kt_fail "second LHA s: $status $out"
 
 # What the lister leaves out gets a line, the rest is packed, the run fails.
 mkfifo "$KT/c/WORK/ROHR"

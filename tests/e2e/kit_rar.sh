@@ -1,75 +1,131 @@
 #!/bin/bash
-# RAR through zcmd over unrar-free: listing and extracting a RAR archive
-# built here byte by byte (no free packer writes one), and the clear refusal
-# of what unrar-free cannot do.
+# RAR through zcmd with the command lines the program builds: packing and
+# comments over the kit's writer, self-extractors over its stub, listing and
+# extracting over unrar-free. Every archive is checked by readers we did not
+# write: unrar-free, bsdtar and python3-rarfile (the one that shows the
+# comment).
 . "$(dirname "$0")/kit_lib.sh"
 kt_setup
-A=$KT/c/ARCHIV
+kt_fixture
+A=$KT/c/ARCHIV W=$KT/c/WORK
+export LC_ALL=C.UTF-8
 
-# bytes VALUE COUNT: VALUE as COUNT little-endian bytes.
-bytes() {
-  local v=$1 n=$2 i
-  for ((i = 0; i < n; i++)); do printf "\\x$(printf %02x $(((v >> (8 * i)) & 255)))"; done
+# rar_py ARCHIVE [TREE]: the entries as python3-rarfile reads them, sorted,
+# directories with a trailing "/", then "comment=" and the comment's bytes;
+# with TREE every file's data (its CRC checked by the reader) must equal the
+# file of that name in TREE.
+rar_py() {
+  /usr/bin/python3 - "$@" <<'EOF'
+import os, sys, rarfile
+arc = rarfile.RarFile(sys.argv[1])
+names = []
+for info in arc.infolist():
+    names.append(info.filename + ("/" if info.isdir() else ""))
+    if len(sys.argv) > 2 and not info.isdir():
+        with open(os.path.join(sys.argv[2], info.filename), "rb") as f:
+            if arc.read(info) != f.read():
+                sys.exit("data of %s differs" % info.filename)
+for n in sorted(names, key=lambda s: s.encode("utf-8", "surrogateescape")):
+    print(n)
+print("comment=%r" % (arc.comment,))
+EOF
 }
-# crc32 < FILE: the CRC-32 of standard input, as gzip's trailer holds it.
-crc32() { gzip -c | tail -c 8 | head -c 4 | od -An -tu4 | tr -d ' \n'; }
-# block FILE: a RAR block header from its body (type on), with its CRC.
-block() {
-  local crc
-  crc=$(crc32 <"$1")
-  bytes $((crc & 0xffff)) 2
-  cat "$1"
-}
-# rar_fixture ARCHIVE NAME:DATA...: a RAR 2.x archive of stored files.
-rar_fixture() {
-  local out=$1 tmp entry name data dcrc
-  shift
-  tmp=$(mktemp -d "$KT/rar.XXXXXX")
-  {
-    printf 'Rar!\x1a\x07\x00'
-    { printf '\x73'; bytes 0 2; bytes 13 2; bytes 0 2; bytes 0 4; } >"$tmp/h"
-    block "$tmp/h"
-    for entry in "$@"; do
-      name=${entry%%:*} data=${entry#*:}
-      printf '%s' "$data" >"$tmp/d"
-      dcrc=$(crc32 <"$tmp/d")
-      {
-        printf '\x74'; bytes $((0x8000)) 2; bytes $((32 + ${#name})) 2
-        bytes ${#data} 4; bytes ${#data} 4; printf '\x00'; bytes "$dcrc" 4
-        bytes $((0x5b970000)) 4; printf '\x14\x30'; bytes ${#name} 2; bytes 32 4
-        printf '%s' "$name"
-      } >"$tmp/h"
-      block "$tmp/h"
-      cat "$tmp/d"
-    done
-    { printf '\x7b'; bytes $((0x4000)) 2; bytes 7 2; } >"$tmp/h"
-    block "$tmp/h"
-  } >"$out"
-  rm -rf "$tmp"
-}
+unrar_ok() { unrar -t "$1" >/dev/null 2>&1 || kt_fail "unrar-free does not read $1"; }
+bsdtar_ok() { bsdtar -tf "$1" >/dev/null || kt_fail "bsdtar does not read $1"; }
 
-rar_fixture "$A/DATEN.RAR" 'A.TXT:alpha' 'SUB\C.TXT:gamma in sub'
-unrar -t "$A/DATEN.RAR" >/dev/null || kt_fail "the fixture is no RAR archive"
+flat=$(kt_sorted .profile A.TXT B.TXT x 'a;rm -rf x' '$(touch y)')
+kt_zcmd 'RAR A C:\ARCHIV\FLACH' </dev/null >/dev/null
+unrar_ok "$A/FLACH.RAR"
+kt_same "RAR A directory" "$flat"$'\n'"comment=None" "$(rar_py "$A/FLACH.RAR" "$W")"
 
-kt_zcmd 'RAR l C:\ARCHIV\DATEN.RAR >C:\ARCHIV\zorbel.tmp' </dev/null
+kt_zcmd 'RAR A -R C:\ARCHIV\BAUM' </dev/null >/dev/null
+unrar_ok "$A/BAUM.RAR"
+bsdtar_ok "$A/BAUM.RAR"
+kt_same "RAR A -R tree" "$(kt_sorted .profile A.TXT B.TXT SUB/ SUB/.git/ SUB/.git/config SUB/.hidden \
+  SUB/C.TXT x 'a;rm -rf x' '$(touch y)')"$'\n'"comment=None" "$(rar_py "$A/BAUM.RAR" "$W")"
+kt_zcmd 'RAR X C:\ARCHIV\BAUM.RAR C:\ZIEL\' </dev/null >/dev/null
+diff -r "$W" "$KT/c/ZIEL" || kt_fail "RAR X: the tree did not come back as it was"
+mkdir "$KT/bsd" && bsdtar -xf "$A/BAUM.RAR" -C "$KT/bsd"
+diff -r "$W" "$KT/bsd" || kt_fail "bsdtar -x: the tree did not come back as it was"
+kt_zcmd 'RAR l C:\ARCHIV\BAUM.RAR >C:\ARCHIV\zorbel.tmp' </dev/null
 grep -q 'SUB/C.TXT' "$A/zorbel.tmp" || kt_fail "listing lacks SUB/C.TXT"
 
-kt_zcmd 'RAR X C:\ARCHIV\DATEN.RAR C:\ZIEL\' </dev/null >/dev/null
-kt_same "RAR X" "gamma in sub" "$(cat "$KT/c/ZIEL/SUB/C.TXT")"
-kt_same "RAR X" "alpha" "$(cat "$KT/c/ZIEL/A.TXT")"
+# Marked files; adding again replaces a same-named entry and keeps the rest;
+# the comment (CP437, CR LF) as ZORBEL.CMT holds it.
+kt_zcmd 'RAR A C:\ARCHIV\BRIEFE A.TXT B.TXT  ' </dev/null >/dev/null
+printf 'alpha, neu\r\n' >"$W/A.TXT"
+kt_zcmd 'RAR A C:\ARCHIV\BRIEFE A.TXT  ' </dev/null >/dev/null
+printf 'Gr\x81\xe1e aus Zorbel-Box\r\nZeile 2\r\n' >"$A/ZORBEL.CMT"
+kt_zcmd 'RAR c -zC:\ARCHIV\zorbel.CMT C:\ARCHIV\BRIEFE' </dev/null >/dev/null
+unrar_ok "$A/BRIEFE.RAR"
+bsdtar_ok "$A/BRIEFE.RAR"
+# rarfile decodes a comment that is no UTF-8 as code page 1252.
+/usr/bin/python3 -c "
+import rarfile, sys
+want = open(sys.argv[2], 'rb').read().decode('cp1252', 'replace')
+sys.exit(rarfile.RarFile(sys.argv[1]).comment != want)" "$A/BRIEFE.RAR" "$A/ZORBEL.CMT" ||
+  kt_fail "the comment is not the one of ZORBEL.CMT"
+kt_same "RAR marked and updated" "$(kt_sorted A.TXT B.TXT)" "$(rar_py "$A/BRIEFE.RAR" "$W" | head -n -1)"
 
-# unrar-free takes a missing target for a file name and would report
-# success; the adapter says what is wrong instead.
-if kt_zcmd 'RAR X C:\ARCHIV\DATEN.RAR C:\FEHLT\' </dev/null 2>/dev/null; then kt_fail "missing target succeeded"; fi
+# A self-extractor beside the archive, which stays as it was; run in an
+# empty directory it gives the tree back; it is never made twice.
+cp "$A/BAUM.RAR" "$KT/baum.orig"
+kt_zcmd 'RAR s C:\ARCHIV\BAUM.RAR' </dev/null >/dev/null
+cmp "$A/BAUM.RAR" "$KT/baum.orig" || kt_fail "RAR s changed the archive"
+mkdir "$KT/leer" && (cd "$KT/leer" && "$A/BAUM.EXE" </dev/null >/dev/null) || kt_fail "BAUM.EXE failed"
+diff -r "$KT/c/ZIEL" "$KT/leer" || kt_fail "BAUM.EXE: the tree did not come back as it was"
+cp "$A/BAUM.EXE" "$KT/baum.exe"
+status=0
+out=$(kt_zcmd 'RAR s C:\ARCHIV\BAUM.RAR' </dev/null 2>&1) || status=$?
+[ "$status" -ne 0 ] && grep -q 'gibt es schon' <<<"$out" || kt_fail "second RAR s: $status $out"
+cmp "$A/BAUM.EXE" "$KT/baum.exe" || kt_fail "RAR s replaced BAUM.EXE"
 
-# What needs the non-free packer: a message naming what is missing.
-for line in 'RAR A C:\ARCHIV\NEU' 'RAR A -R C:\ARCHIV\NEU A.TXT ' \
-  'RAR c -zC:\ZB\zorbel.CMT C:\ARCHIV\DATEN' 'RAR s C:\ARCHIV\DATEN.RAR'; do
+# Damaged input: a cut archive is refused by update and conversion, the
+# archive stays and no program appears; a self-extractor cut short
+# extracts nothing.
+head -c -40 "$A/BAUM.RAR" >"$A/KAPUTT.RAR"
+cp "$A/KAPUTT.RAR" "$KT/kaputt.orig"
+for line in 'RAR A C:\ARCHIV\KAPUTT A.TXT  ' 'RAR s C:\ARCHIV\KAPUTT.RAR'; do
   status=0
   out=$(kt_zcmd "$line" </dev/null 2>&1) || status=$?
   [ "$status" -ne 0 ] || kt_fail "$line succeeded"
-  grep -q 'mit unrar-free nicht möglich' <<<"$out" || kt_fail "$line: no message ($out)"
+  grep -q 'beschädigt' <<<"$out" || kt_fail "$line: no clear message ($out)"
 done
-[ ! -e "$A/NEU.RAR" ] || kt_fail "an archive was made"
+cmp "$A/KAPUTT.RAR" "$KT/kaputt.orig" || kt_fail "the damaged archive was changed"
+[ ! -e "$A/KAPUTT.EXE" ] || kt_fail "a program was made from a damaged archive"
+head -c -100 "$A/BAUM.EXE" >"$KT/cut.exe" && chmod +x "$KT/cut.exe"
+mkdir "$KT/leer2"
+status=0
+out=$(cd "$KT/leer2" && "$KT/cut.exe" </dev/null 2>&1) || status=$?
+[ "$status" -ne 0 ] && grep -q 'abgeschnitten' <<<"$out" || kt_fail "cut self-extractor: $status $out"
+[ -z "$(ls -A "$KT/leer2")" ] || kt_fail "the cut self-extractor wrote files"
 
+# Hostile names: packed with subdirectories and given back exactly by
+# bsdtar and by the self-extractor. A "\" cannot be held by the format (it
+# is the separator): a line names it and the status says so.
+H=$KT/c/HOSTIL
+mkdir -p "$H/SUB/Ordner mit Blank" "$H/LEER" "$H/.git"
+printf 'x' >"$H/b[1].txt"; printf 'x' >"$H/[abc]"; printf 's' >"$H/*"; printf 'm' >"$H/-MINUS.TXT"
+printf 'u' >"$H/übung.txt"; printf 'r' >"$H/README"; printf 'r2' >"$H/readme.txt"; : >"$H/NULL.TXT"
+printf 'g' >"$H/.git/config"; printf 'e' >"$H/.env"; printf 'l' >"$H/SUB/Ordner mit Blank/s[2].txt"
+printf 'n' >"$H/$(printf 'zeile\nbruch')"; printf 'i' >"$H/$(printf 'bad\xff.bin')"
+printf 'k' >"$H/$(printf '%0255d' 0)"; printf 'w' >"$H/emoji😀.txt"
+ln -s "b[1].txt" "$H/link"
+mkdir "$KT/hostil.want" && cp -a "$H/." "$KT/hostil.want/"
+printf 'b' >"$H/back\\slash"
+status=0
+out=$(cd "$H" && timeout 60 "$KT/prog/zcmd" '/C RAR A -R C:\ARCHIV\HOSTIL' </dev/null 2>&1) || status=$?
+[ "$status" -eq 1 ] || kt_fail "hostile pack: status $status ($out)"
+grep -q 'back\\slash' <<<"$out" || kt_fail "the name with a \\ was left out without a line: $out"
+bsdtar_ok "$A/HOSTIL.RAR"
+rm "$H/back\\slash"
+mkdir "$KT/h1" "$KT/h2"
+bsdtar -xf "$A/HOSTIL.RAR" -C "$KT/h1"
+diff -r "$H" "$KT/h1" || kt_fail "bsdtar -x: the hostile tree did not come back as it was"
+kt_zcmd 'RAR s C:\ARCHIV\HOSTIL.RAR' </dev/null >/dev/null
+(cd "$KT/h2" && "$A/HOSTIL.EXE" </dev/null >/dev/null) || kt_fail "HOSTIL.EXE failed"
+diff -r "$H" "$KT/h2" || kt_fail "HOSTIL.EXE: the hostile tree did not come back as it was"
+rar_py "$A/HOSTIL.RAR" >/dev/null || kt_fail "python3-rarfile does not read HOSTIL.RAR"
+
+kt_untouched
 echo "RAR: ok"
