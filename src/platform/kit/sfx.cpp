@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <langinfo.h>
+
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -140,6 +143,13 @@ bool CheckedName(const std::string& raw, std::string& name) {
     start = end + 1;
   }
   return !name.empty();
+}
+
+// libarchive turns the archive's names into the locale's character set;
+// host names are UTF-8.
+void UseUtf8Names() {
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 bool IsArchiveFormat(struct archive* a) {
@@ -306,6 +316,7 @@ std::optional<SfxTrailer> DecodeSfxTrailer(const std::string& tail, uint64_t fil
 
 int MakeSfx(const std::string& stub, const std::string& archive, const std::string& program,
             std::ostream& out, std::ostream& err) {
+  UseUtf8Names();
   const std::string who = "Selbstentpacker: ";
   struct stat st {};
   if (lstat(program.c_str(), &st) == 0) {
@@ -355,6 +366,7 @@ int MakeSfx(const std::string& stub, const std::string& archive, const std::stri
 
 int ExtractSfx(int fd, const SfxTrailer& trailer, const std::string& target, const OverwriteQuestion& ask,
                std::ostream& out, std::ostream& err) {
+  UseUtf8Names();
   Range range{fd, trailer.offset, trailer.size};
   std::vector<Item> items;
   std::string error;

@@ -9,11 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <clocale>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
-#include <langinfo.h>
 #include <string>
 
 #include "platform/kit/sfx.h"
@@ -49,10 +45,6 @@ class Asker {
 
 int main(int argc, char** argv) {
   using namespace zb::kit;
-  // Names in the archive are turned into the host's UTF-8.
-  std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
-
   int self = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (self < 0 || fstat(self, &st) != 0) {
