@@ -89,12 +89,6 @@ kit_names() {
   trap 'rm -f "$kit_names"' EXIT
   trap 'exit 1' HUP INT TERM
   kit_listed=0
-  if [ -x "${0%/*}/kitlist" ]; then
-    "${0%/*}/kitlist" "$1" "$2" >"$kit_names" || kit_listed=$?
-    [ "$kit_listed" -le 1 ] || exit 2
-  elif [ "$1" = tree ]; then
-    find . -mindepth 1 \( -type d -printf '%P/\0' -o -xtype f -printf '%P\0' \) | LC_ALL=C sort -z >"$kit_names"
-  else
-    find . -mindepth 1 -maxdepth 1 -xtype f -printf '%P\0' | LC_ALL=C sort -z >"$kit_names"
-  fi
+  "${0%/*}/kitlist" "$1" "$2" >"$kit_names" || kit_listed=$?
+  [ "$kit_listed" -le 1 ] || exit 2
 }

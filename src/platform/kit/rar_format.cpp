@@ -6,6 +6,8 @@
 
 #include <ctime>
 
+#include "platform/codepage/cp437.h"
+
 namespace zb::kit::rar {
 namespace {
 
@@ -56,24 +58,6 @@ bool Utf8CodePoints(std::string_view s, std::vector<uint32_t>& out) {
     i += extra + 1;
   }
   return true;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xc0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xe0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  }
 }
 
 std::string SlashesTo(std::string s, char from, char to) {
@@ -180,7 +164,7 @@ std::string DecodeName(std::string_view field, bool unicode) {
         units[i + 1] < 0xe000) {
       cp = 0x10000 + ((cp - 0xd800) << 10) + (units[++i] - 0xdc00);
     }
-    AppendUtf8(out, cp);
+    codepage::AppendUtf8(out, static_cast<char32_t>(cp));
   }
   return SlashesTo(out, '\\', '/');
 }

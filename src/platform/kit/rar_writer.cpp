@@ -67,17 +67,6 @@ std::vector<Source> CollectSources(const std::vector<std::string>& names, const 
   return sources;
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Copies `size` bytes at `offset` of `in` to the end of `out`.
 bool CopyRange(int in, uint64_t offset, uint64_t size, int out, std::vector<char>& buffer) {
   while (size > 0) {

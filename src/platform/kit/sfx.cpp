@@ -32,18 +32,6 @@ uint64_t GetLe64(const char* p) {
   return v;
 }
 
-bool WriteAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // The archive as a byte range of an open file, read by libarchive through
 // these callbacks.
 struct Range {

@@ -6,9 +6,14 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+
 #include <string>
 
 namespace zb::kit {
+
+// Writes all of `data` to `fd`; false on an error (errno says which).
+bool WriteAll(int fd, const void* data, size_t size);
 
 class TempOutput {
  public:
