@@ -85,10 +85,10 @@ void ExtractArchive(Program& p) {
   OpenPackerWindow(p, 1, 2, 80, 24);
   SetMemoryTop(p, MemoryMark::HeapTop);
   s.CommandPrefix = *prefix;
-  RunCommand(p, ExtractCommand(s.CurrentPacker, s.CommandPrefix, s.ArchivePath, target));
+  const int result = RunCommand(p, ExtractCommand(s.CurrentPacker, s.CommandPrefix, s.ArchivePath, target));
   ClosePackerWindow(p);
   target.clear();
-  ShowEndMessage(p, 20, "~Entpacken beendet: ~ Weiter mit ESC-Taste");
+  ShowRunEnd(p, 20, "Entpacken", result);
 }
 
 void RenameArchive(Program& p) {

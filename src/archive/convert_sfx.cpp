@@ -19,12 +19,11 @@ void ConvertToSfx(Program& p) {
   s.CommandPrefix = *prefix;
   OpenPackerWindow(p, 1, 2, 80, 24);
   SetMemoryTop(p, MemoryMark::HeapTop);
-  RunCommand(p, SfxCommand(s.CurrentPacker, s.CommandPrefix, s.ArchivePath));
+  const int result = RunCommand(p, SfxCommand(s.CurrentPacker, s.CommandPrefix, s.ArchivePath));
   ClosePackerWindow(p);
   // The closing box comes before the tone here, unlike ShowEndMessage.
   p.tk.HideCursor();
-  p.tk.DrawBox(10, 20, 70, 22, 31, 16, toolkit::kFrameSingle);
-  p.tk.WriteMarked(20, 21, 31, 30, "~Umpacken beendet: ~ Weiter mit ESC-Taste");
+  DrawEndBox(p, result == 0 ? 20 : 0, EndMessageText("Umpacken", result));
   p.tk.Tone(220, 200);
   WaitForEsc(p);
 }

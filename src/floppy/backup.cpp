@@ -47,7 +47,7 @@ bool OldSetCleared(Program& p, const std::string& name) {
 
 // The end message says whether the backup can be restored.
 std::string EndText(int packer, bool tested, bool images) {
-  if (packer != 0) return "~Backup fehlgeschlagen: ~ Weiter mit ESC-Taste";
+  if (packer != 0) return EndMessageText("Backup", packer);
   if (!tested) return Cp("~Backup nicht in Ordnung: ~ Weiter mit ESC-Taste");
   if (!images) return "~Backup OK, Abbilder fehlerhaft: ~ Weiter mit ESC-Taste";
   return Cp("~Backup beendet: ~ Prüfung OK. Weiter mit ESC-Taste");

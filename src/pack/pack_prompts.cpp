@@ -92,13 +92,14 @@ void RunPackJob(Program& p, const std::string& line, bool withComment, bool targ
     p.out.WriteLn(Cp("Das Zielverzeichnis ") + s.settings.PackDir +
                   Cp(" kann nicht angelegt werden."));
   }
-  RunCommand(p, line);
+  int result = RunCommand(p, line);
   if (withComment && FlagOn(s.settings.AddComment) && PackerTakesComment(s.CurrentPacker)) {
-    RunCommand(p, CommentCommand(s.CurrentPacker, s.ProgramDir, s.settings.PackDir, s.ArchiveName));
+    result = FirstFailure(result,
+                          RunCommand(p, CommentCommand(s.CurrentPacker, s.ProgramDir, s.settings.PackDir, s.ArchiveName)));
   }
   ClosePackerWindow(p);
   s.MarkedFiles.clear();
-  ShowEndMessage(p, 22, "~Packen beendet: ~ Weiter mit ESC-Taste");
+  ShowRunEnd(p, 22, "Packen", result);
   s.PackSubmenuChoice = 7;
 }
 

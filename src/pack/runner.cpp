@@ -1,6 +1,9 @@
 #include "pack/runner.h"
 
+#include <algorithm>
+
 #include "platform/dos/dos.h"
+#include "platform/toolkit/marked.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/keys.h"
 #include "platform/video/text_output.h"
@@ -9,6 +12,49 @@ namespace zb {
 
 namespace {
 constexpr uint8_t kConsoleOutputVector = 0x29;
+
+// The packer window's inside, as every caller opens it (1, 2, 80, 24), and
+// the rows of the end box drawn over it.
+constexpr int kOutX1 = 2, kOutY1 = 3, kOutX2 = 79, kOutY2 = 23;
+constexpr int kBoxY1 = 20, kBoxY2 = 22;
+constexpr int kBoxX1 = 10, kBoxX2 = 70;
+
+// Moves the window's content up so that its last written row stands above
+// the end box: the packer's last lines (its error, its summary) stay
+// readable.
+void KeepOutputAboveEndBox(video::ScreenBuffer& screen) {
+  int last = 0;
+  for (int y = kOutY2; y >= kOutY1 && !last; --y)
+    for (int x = kOutX1; x <= kOutX2; ++x)
+      if (screen.At(x, y).ch != ' ' && screen.At(x, y).ch != 0) {
+        last = y;
+        break;
+      }
+  const int shift = last - (kBoxY1 - 1);
+  if (shift <= 0) return;
+  for (int y = kOutY1; y <= kOutY2; ++y)
+    for (int x = kOutX1; x <= kOutX2; ++x)
+      screen.At(x, y) = y + shift <= kOutY2 ? screen.At(x, y + shift) : video::Cell{' ', 15};
+}
+
+}  // namespace
+
+std::string EndMessageText(std::string_view operation, int result) {
+  std::string what(operation);
+  if (result == 0) {
+    what += " beendet";
+  } else if (result == CommandRunner::kNotRun) {
+    what += " nicht gestartet";
+  } else if (result > 128 && result <= 128 + 64) {
+    what += " abgebrochen (Signal " + std::to_string(result - 128) + ")";
+  } else {
+    what += " mit Fehler beendet (Code " + std::to_string(result) + ")";
+  }
+  return "~" + what + ": ~ Weiter mit ESC-Taste";
+}
+
+void ShowRunEnd(Program& p, int column, std::string_view operation, int result) {
+  ShowEndMessage(p, result == 0 ? column : 0, EndMessageText(operation, result));
 }
 
 std::string CommandTail(const std::string& commandLine) { return "/C " + commandLine; }
@@ -31,7 +77,19 @@ void SetMemoryTop(Program& p, MemoryMark mark) {
   p.state.MemoryTopCalls.push_back(mark == MemoryMark::HeapTop ? 0 : 1);
 }
 
-int RunCommand(Program& p, const std::string& commandLine) { return p.runner.Run(p, CommandTail(commandLine)); }
+int RunCommand(Program& p, const std::string& commandLine) {
+  // In the packer window the line comes first, behind the prompt of the
+  // directory it runs in, as typed at a DOS prompt: what runs is on the
+  // screen, whole.
+  if (p.dos.GetVector(kConsoleOutputVector) == kConsoleOutputHookVector) {
+    const uint8_t attr = p.out.Attr();
+    p.out.SetAttr(15);
+    p.out.Write(p.dos.CurrentDirectory() + ">" + commandLine);
+    p.out.WriteLn();
+    p.out.SetAttr(attr);
+  }
+  return p.runner.Run(p, CommandTail(commandLine));
+}
 
 void ClosePackerWindow(Program& p) {
   SetMemoryTop(p, MemoryMark::HeapEnd);
@@ -40,11 +98,26 @@ void ClosePackerWindow(Program& p) {
   p.out.Normal();
 }
 
+void DrawEndBox(Program& p, int column, const std::string& text) {
+  KeepOutputAboveEndBox(p.tk.Screen());
+  // The box keeps a blank column outside its frame and one inside; a text
+  // wider than the usual box gets a wider one, centred like it.
+  const int length = toolkit::VisibleLength(text);
+  int x1 = kBoxX1, x2 = kBoxX2;
+  if (length + 6 > x2 - x1 + 1) {
+    x1 = std::max(1, (video::kCols - (length + 6)) / 2 + 1);
+    x2 = std::min(video::kCols, x1 + length + 5);
+  }
+  if (column == 0 || column < x1 + 2 || column + length - 1 > x2 - 2)
+    column = x1 + (x2 - x1 + 1 - length) / 2;
+  p.tk.DrawBox(x1, kBoxY1, x2, kBoxY2, 31, 16, 1);
+  p.tk.WriteMarked(column, 21, 31, 30, text);
+}
+
 void ShowEndMessage(Program& p, int column, const std::string& text) {
   p.tk.Tone(220, 200);
   p.tk.HideCursor();
-  p.tk.DrawBox(10, 20, 70, 22, 31, 16, 1);
-  p.tk.WriteMarked(column, 21, 31, 30, text);
+  DrawEndBox(p, column, text);
   WaitForEsc(p);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/state.h"
@@ -54,10 +55,30 @@ void ConsoleOutputHook(Program& p, const char* chars, size_t count);
 // Stand-in for resizing the program's memory block: the host needs no
 // memory given back, so it only notes the call (ProgramState::MemoryTopCalls).
 void SetMemoryTop(Program& p, MemoryMark mark);
-// The runner's result: the exit code, or CommandRunner::kNotRun.
+// The runner's result: the exit code, or CommandRunner::kNotRun. While the
+// packer window is open the line is shown first, behind the prompt of the
+// current directory ("C:\WORK>ARJ A ...").
 int RunCommand(Program& p, const std::string& commandLine);
 void ClosePackerWindow(Program& p);
+// Tone, then the end box over rows 20 to 22 with the text on row 21 from
+// `column` (0: centred), then Esc. The window's content first moves up so
+// that its last written row stays above the box; a text too wide for the
+// usual box (columns 10 to 70) gets a wider one.
 void ShowEndMessage(Program& p, int column, const std::string& text);
+// The box and its text alone (the conversion sounds its tone after it).
+void DrawEndBox(Program& p, int column, const std::string& text);
+
+// The end text of an operation ("Packen", "Entpacken", "Umpacken",
+// "Backup") after its runs' result: "~Packen beendet: ~ Weiter mit
+// ESC-Taste" after 0; otherwise "mit Fehler beendet (Code N)", "abgebrochen
+// (Signal N)" for 128 + N (as the interpreter reports a packer that a
+// signal ended) or "nicht gestartet" for CommandRunner::kNotRun.
+std::string EndMessageText(std::string_view operation, int result);
+// ShowEndMessage with that text: at `column` after a success, centred
+// after a failure.
+void ShowRunEnd(Program& p, int column, std::string_view operation, int result);
+// The result of several runs: the first that failed, else 0.
+inline int FirstFailure(int first, int second) { return first != 0 ? first : second; }
 // Reads keys straight from the keyboard until Esc, then puts the cursor back.
 void WaitForEsc(Program& p);
 

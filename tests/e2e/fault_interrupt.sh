@@ -36,7 +36,7 @@ zb_keys C-c; sleep 0.3
 zb_screen_grep -qF "Zweimal Strg+C" && zb_fail "kill note without a kill"
 zb_keys C-c
 zb_wait_for "*** Zweimal Strg+C: der Packer wurde abgebrochen ***"
-zb_wait_for "beendet"
+zb_wait_for "Packen abgebrochen (Signal 9)"
 for ((i = 0; i < 20 && $(running "$sid") > 0; i++)); do sleep 0.1; done
 [ "$(running "$sid")" = 0 ] || zb_fail "the packer's processes still run"
 zb_keys Escape; zb_wait_for "Programm verlassen"

@@ -27,7 +27,7 @@ zb_keys b; zb_wait_for "Datei ausw"; zb_keys D Enter
 zb_wait_for "PACKER: LIMIT"
 zb_wait_for "Entpacken"; zb_keys Enter
 zb_wait_for "Verzeichnis:"; zb_keys Enter
-zb_wait_for "Entpacken beendet" 20
+zb_wait_for "Entpacken mit Fehler beendet" 20
 zb_screen_grep -qF "gibt es unter Linux keinen Packer" || zb_fail "no message of the kit's LIMIT"
 [ ! -e "$ZB_TMP/GELAUFEN" ] || zb_fail "the planted limit ran when extracting"
 zb_keys Escape; zb_wait_for "Programm verlassen"

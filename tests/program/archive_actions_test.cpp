@@ -327,6 +327,36 @@ TEST_F(ArchiveActionsTest, SfxLinesFollowTheExtension) {
   }
 }
 
+TEST_F(ArchiveActionsTest, EndMessagesOfExtractionAndConversionTellFailures) {
+  struct Case {
+    void (*run)(Program&);
+    int result;
+    std::string shown;
+  } cases[] = {
+      {ExtractArchive, 1, "Entpacken mit Fehler beendet (Code 1):  Weiter mit ESC-Taste"},
+      {ExtractArchive, CommandRunner::kNotRun, "Entpacken nicht gestartet:  Weiter mit ESC-Taste"},
+      {ConvertToSfx, 128 + 2, "Umpacken abgebrochen (Signal 2):  Weiter mit ESC-Taste"},
+      {ConvertToSfx, 0, "Umpacken beendet:  Weiter mit ESC-Taste"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    WriteHost("WORK/DATEN.ARJ", "x");
+    runner.tails.clear();
+    runner.results = {c.result};
+    if (c.run == ExtractArchive) {
+      Choose("WORK/DATEN.ARJ", "x");
+      backend.PushKey(kKeyEnter);  // the proposed target
+    } else {
+      PickKeys('D');
+    }
+    backend.PushKey(kKeyEsc);
+    c.run(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_EQ(runner.tails.size(), 1u);
+    EXPECT_TRUE(Shown(c.shown));
+  }
+}
+
 TEST_F(ArchiveActionsTest, UnknownPackerIsRefused) {
   // An extension outside the table leaves CurrentPacker; one that has no
   // line for the operation runs nothing.

@@ -118,9 +118,9 @@ TEST_F(BackupTest, EndMessageSaysWhetherTheSetIsSound) {
   };
   for (const Case& c : {
            Case{"sound", {0, 0}, true, 2, Cp("Backup beendet:  Prüfung OK. Weiter mit ESC-Taste")},
-           Case{"arj a fails", {2}, true, 1, "Backup fehlgeschlagen:  Weiter mit ESC-Taste"},
+           Case{"arj a fails", {2}, true, 1, "Backup mit Fehler beendet (Code 2):  Weiter mit ESC-Taste"},
            Case{"no interpreter", {CommandRunner::kNotRun}, false, 1,
-                "Backup fehlgeschlagen:  Weiter mit ESC-Taste"},
+                "Backup nicht gestartet:  Weiter mit ESC-Taste"},
            Case{"arj t fails", {0, 3}, true, 2, "Backup nicht in Ordnung:  Weiter mit ESC-Taste"},
            Case{"no volume written", {0, 0}, false, 1, "Backup nicht in Ordnung:  Weiter mit ESC-Taste"},
        }) {

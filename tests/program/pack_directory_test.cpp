@@ -158,6 +158,29 @@ TEST_F(PackDirectoryTest, UnusableTargetsAreRefusedBeforeAnythingIsMadeOrRun) {
   EXPECT_EQ(work, (std::vector<std::string>{"TOOLS"}));
 }
 
+TEST_F(PackDirectoryTest, EndMessageNamesTheFirstFailedRun) {
+  struct Case {
+    std::vector<int> results;  // pack, comment
+    std::string shown;
+  } cases[] = {
+      {{0, 0}, "Packen beendet:  Weiter mit ESC-Taste"},
+      {{0, 255}, "Packen mit Fehler beendet (Code 255):  Weiter mit ESC-Taste"},  // the comment failed
+      {{2, 0}, "Packen mit Fehler beendet (Code 2):  Weiter mit ESC-Taste"},
+      {{128 + 15, 1}, "Packen abgebrochen (Signal 15):  Weiter mit ESC-Taste"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    runner.tails.clear();
+    runner.results = c.results;
+    state.settings.AddComment = "1";
+    backend.PushKeys({kKeyEnter, kKeyEnter, kKeyEnter, kKeyEsc});
+    PackDirectory(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_EQ(runner.tails.size(), 2u);  // the comment runs whatever the pack did
+    EXPECT_TRUE(Shown(c.shown));
+  }
+}
+
 TEST_F(PackDirectoryTest, ArchiveNameIsCutTo8AndAnEmptyNameGivesTheNotice) {
   fs::create_directories(Root() / "WORK" / "WINDOWS.OLD");
   EnterDir("C:\\WORK\\WINDOWS.OLD");

@@ -127,8 +127,9 @@ TEST_F(RunnerChild, TypedKeysReachAChildThatAsks) {
   term.PushText("to");
   term.PushKey(video::kKeyEnter);
   RunInWindow("bash child.sh");
-  EXPECT_EQ(Win(3), Line("Name? Otto"));
-  EXPECT_EQ(Win(4), Line("Hallo Otto"));
+  EXPECT_EQ(Win(3), Line("C:\\WORK>bash child.sh"));  // the line as run comes first
+  EXPECT_EQ(Win(4), Line("Name? Otto"));
+  EXPECT_EQ(Win(5), Line("Hallo Otto"));
   EXPECT_EQ(term.frameChanges, 0);
 }
 
@@ -145,11 +146,15 @@ TEST_F(RunnerChild, InterpreterGetsTheWholeTailATerminalOfTheWindowsSizeAndTheCu
   const std::string command = "stty size; echo $TERM; pwd; echo " + std::string(100, 'A');
   EXPECT_EQ(RunInWindow(command), 0);
   EXPECT_EQ(ReadHost("ZB/SHELL.tail"), "/C " + command);
-  EXPECT_EQ(Win(3), Line("21 78"));
-  EXPECT_EQ(Win(4), Line("dumb"));
-  EXPECT_EQ(Win(5), Line(fs::canonical(Root() / "WORK").string()));
-  EXPECT_EQ(Win(6), std::string(78, 'A'));
-  EXPECT_EQ(Win(7), Line(std::string(100 - 78, 'A')));
+  // The line as run, whole, over two rows.
+  const std::string shown = "C:\\WORK>" + command;
+  EXPECT_EQ(Win(3), shown.substr(0, 78));
+  EXPECT_EQ(Win(4), Line(shown.substr(78)));
+  EXPECT_EQ(Win(5), Line("21 78"));
+  EXPECT_EQ(Win(6), Line("dumb"));
+  EXPECT_EQ(Win(7), Line(fs::canonical(Root() / "WORK").string()));
+  EXPECT_EQ(Win(8), std::string(78, 'A'));
+  EXPECT_EQ(Win(9), Line(std::string(100 - 78, 'A')));
 }
 
 TEST_F(RunnerChild, ComspecMissingOrNamingNoProgramRunsNothing) {
@@ -159,7 +164,8 @@ TEST_F(RunnerChild, ComspecMissingOrNamingNoProgramRunsNothing) {
   for (const char* comspec : {"", "C:\\ZB\\NOSUCH", "C:\\ZB", "C:\\ZB\\PLAIN.TXT", "C:\\ZB\\BROKEN", "Q:\\ZCMD"}) {
     P().dos.SetEnv("COMSPEC", comspec);
     EXPECT_EQ(RunInWindow("echo hallo"), CommandRunner::kNotRun) << comspec;
-    for (int y = 3; y <= 23; ++y) EXPECT_EQ(Win(y), Line("")) << comspec;
+    EXPECT_EQ(Win(3), Line("C:\\WORK>echo hallo")) << comspec;  // nothing after the line
+    for (int y = 4; y <= 23; ++y) EXPECT_EQ(Win(y), Line("")) << comspec;
     EXPECT_EQ(term.frameChanges, 0) << comspec;
     EXPECT_EQ(state.MemoryTopCalls.back(), 1) << comspec;
   }

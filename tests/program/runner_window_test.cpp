@@ -121,5 +121,90 @@ TEST_F(RunnerWindow, EndMessageWaitsForEscOnlyAndPutsTheCursorBack) {
   EXPECT_EQ(P().tk.Screen().cursor, before);
 }
 
+TEST_F(RunnerWindow, EndTextTellsSuccessFromFailure) {
+  struct Case {
+    int result;
+    const char* text;
+  } cases[] = {
+      {0, "~Packen beendet: ~ Weiter mit ESC-Taste"},
+      {1, "~Packen mit Fehler beendet (Code 1): ~ Weiter mit ESC-Taste"},
+      {255, "~Packen mit Fehler beendet (Code 255): ~ Weiter mit ESC-Taste"},
+      {128 + 2, "~Packen abgebrochen (Signal 2): ~ Weiter mit ESC-Taste"},    // Ctrl+C
+      {128 + 9, "~Packen abgebrochen (Signal 9): ~ Weiter mit ESC-Taste"},    // killed
+      {128 + 65, "~Packen mit Fehler beendet (Code 193): ~ Weiter mit ESC-Taste"},
+      {CommandRunner::kNotRun, "~Packen nicht gestartet: ~ Weiter mit ESC-Taste"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EndMessageText("Packen", c.result), c.text) << c.result;
+}
+
+TEST_F(RunnerWindow, FailureBoxIsCentredAndWidensForALongText) {
+  // A success keeps the usual box (frame in columns 11 and 69) and its
+  // column; a failure is centred, in a wider box where the text needs it.
+  struct Case {
+    int result;
+    std::string text;
+    bool usualBox;
+  } cases[] = {
+      {0, "Entpacken beendet:  Weiter mit ESC-Taste", true},
+      {1, "Entpacken mit Fehler beendet (Code 1):  Weiter mit ESC-Taste", false},
+      {255, "Entpacken mit Fehler beendet (Code 255):  Weiter mit ESC-Taste", false},
+      {CommandRunner::kNotRun, "Entpacken nicht gestartet:  Weiter mit ESC-Taste", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    P().tk.ClearBox(1, 1, 80, 25, 7);
+    backend.PushKey(video::kKeyEsc);
+    ShowRunEnd(P(), 20, "Entpacken", c.result);
+    const std::string row = BufferRow(21);
+    const size_t left = row.find('\xB3'), right = row.rfind('\xB3');
+    ASSERT_NE(left, right);
+    if (c.usualBox) {
+      EXPECT_EQ(left + 1, 11u);
+      EXPECT_EQ(right + 1, 69u);
+    }
+    EXPECT_EQ(BufferRow(20, left + 1, left + 1), "\xDA");
+    EXPECT_EQ(BufferRow(22, right + 1, right + 1), "\xD9");
+    const size_t at = row.find(c.text);
+    ASSERT_NE(at, std::string::npos) << row;
+    if (c.result == 0) {
+      EXPECT_EQ(at + 1, 20u);
+    } else {
+      const size_t before = at - left - 1, after = right - (at + c.text.size());
+      EXPECT_GE(before, 1u);
+      EXPECT_LE(before > after ? before - after : after - before, 1u) << row;
+    }
+  }
+}
+
+TEST_F(RunnerWindow, LastOutputRowsStayAboveTheEndBox) {
+  // 30 lines: the window is full and scrolled; the last four would lie
+  // under the box. The line as run comes first, then the output.
+  OpenPackerWindow(P(), 1, 2, 80, 24);
+  RunCommand(P(), "ARJ A -R -I1 C:\\ARCHIV\\TOOLS");
+  for (int i = 1; i <= 30; ++i) {
+    const std::string line = "Zeile " + std::to_string(i) + "\r\n";
+    ConsoleOutputHook(P(), line.data(), line.size());
+  }
+  ClosePackerWindow(P());
+  backend.PushKey(video::kKeyEsc);
+  ShowEndMessage(P(), 22, "~Packen beendet: ~ Weiter mit ESC-Taste");
+  EXPECT_EQ(BufferRow(19, 2, 9), "Zeile 30");
+  EXPECT_EQ(BufferRow(18, 2, 9), "Zeile 29");
+  EXPECT_EQ(BufferRow(23, 2, 79), std::string(78, ' '));
+  EXPECT_EQ(AttrAt(2, 23), 15);
+
+  // A short output stays where it is.
+  OpenPackerWindow(P(), 1, 2, 80, 24);
+  RunCommand(P(), "ARJ l C:\\X.ARJ");
+  ConsoleOutputHook(P(), "kurz\r\n", 6);
+  ClosePackerWindow(P());
+  backend.PushKey(video::kKeyEsc);
+  ShowEndMessage(P(), 22, "~Packen beendet: ~ Weiter mit ESC-Taste");
+  EXPECT_EQ(BufferRow(3, 2, 19), "C:\\WORK>ARJ l C:\\X");
+  EXPECT_EQ(AttrAt(2, 3), 15);  // the line as run, white
+  EXPECT_EQ(BufferRow(4, 2, 5), "kurz");
+  EXPECT_EQ(AttrAt(2, 4), 14);  // the output, yellow
+}
+
 }  // namespace
 }  // namespace zb

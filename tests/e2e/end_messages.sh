@@ -1,0 +1,48 @@
+# The end message tells success from failure, with the real program and
+# real packers: a damaged archive gives "Entpacken mit Fehler beendet" with
+# arj's exit code, a packer Linux lacks gives "Packen mit Fehler beendet",
+# a pack that works "Packen beendet" with the packer's last lines readable
+# above the box; the window's first row shows the line as run.
+source "$(dirname "$0")/lib.bash"
+zb_setup
+zb_config ARJ "" 'C:\ARCHIV' "" "" "" 0 0 0 0 0
+
+mkdir -p "$ZB_TREE/WORK/VIELE"
+head -c 300 /dev/urandom > "$ZB_TREE/WORK/DEFEKT.ARJ"
+for i in $(seq 1 30); do printf '%s\r\n' "$i" > "$ZB_TREE/WORK/VIELE/F$i.TXT"; done
+
+zb_start "$ZB_TREE/WORK"
+zb_wait_for "Bearbeiten von einem Archiv"
+
+# A damaged archive: arj says so, and so does the end message.
+zb_keys b; zb_wait_for "Datei ausw"; zb_keys D Enter
+zb_wait_for "Entpacken"; zb_keys Enter
+zb_wait_for "Verzeichnis:"; zb_keys Enter
+zb_wait_for "Entpacken mit Fehler beendet (Code 9)" 20
+zb_screen_grep -qF 'C:\WORK>ARJ X -Y -VV C:\WORK\DEFEKT.ARJ C:\WORK\' || zb_fail "the line as run is not shown"
+zb_screen_grep -qF "Entpacken beendet" && zb_fail "a success message after a failure"
+# A packer that Linux does not have (the settings are read at the menu).
+zb_config LIMIT "" 'C:\ARCHIV' "" "" "" 0 0 0 0 0
+zb_close "mit Fehler beendet" Escape
+zb_wait_for "PACKER: LIMIT"
+zb_keys d; zb_wait_for "Verzeichnis packen"; zb_keys v
+zb_wait_for "Wie packen"; zb_keys Enter
+zb_wait_for "Archivname:"; zb_keys Enter
+zb_wait_for "Verzeichnis:"; zb_keys Enter
+zb_wait_for "Packen mit Fehler beendet (Code" 20
+zb_close "mit Fehler beendet" Escape
+
+# 30 files packed: arj's summary, its last line, stays above the box.
+zb_config ARJ "" 'C:\ARCHIV' "" "" "" 0 0 0 0 0
+zb_tmux kill-server 2>/dev/null || true
+zb_start "$ZB_TREE/WORK/VIELE"
+zb_wait_for "Dateien/Verzeichnisse packen"
+zb_keys d; zb_wait_for "Verzeichnis packen"; zb_keys v
+zb_wait_for "Archivname:"; zb_keys Enter
+zb_wait_for "Verzeichnis:"; zb_keys Enter
+zb_wait_for "Packen beendet:" 30
+summary=$(zb_screen_grep -n "30 file(s)" || true)
+[ -n "$summary" ] || zb_fail "arj's summary is hidden"
+[ "${summary%%:*}" -lt 20 ] || zb_fail "arj's summary is on row ${summary%%:*}, under the box"
+zb_close "Packen beendet" Escape
+echo "PASS"
