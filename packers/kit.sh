@@ -43,44 +43,6 @@ kit_operand() {
   esac
 }
 
-# kit_list flat|tree ARCHIVE: writes the files to pack from the current
-# directory into a temporary list file, sorted, one ./NAME a line, and sets
-# kit_list to its path; the file goes when the adapter ends. "flat" takes the
-# files of the directory itself, "tree" those of all its subdirectories too.
-# Hidden entries (names beginning with a dot) and everything below a hidden
-# directory are left out, as DOS leaves hidden files out; so is the archive
-# itself when it lies in the tree, and so are names holding a line break,
-# which a list file cannot carry. Links to files count as files; links to
-# directories are never followed. The list file is hidden itself, so it
-# never lands in its own list.
-kit_list() {
-  kit_list=$(mktemp "${TMPDIR:-/tmp}/.zbkit.XXXXXX")
-  trap 'rm -f "$kit_list"' EXIT
-  trap 'exit 1' HUP INT TERM
-  kit_mode=$1
-  kit_nl='
-'
-  if [ -e "$2" ]; then
-    set -- ! -samefile "$2"
-  else
-    set --
-  fi
-  if [ "$kit_mode" = tree ]; then
-    find . ! -name . -name '.*' -prune -o -xtype f ! -name "*$kit_nl*" "$@" -print
-  else
-    find . ! -name . -prune ! -name '.*' -xtype f ! -name "*$kit_nl*" "$@" -print
-  fi | LC_ALL=C sort >"$kit_list"
-}
-
-# kit_pack_list PACKER COMMAND...: runs COMMAND with the names of the list
-# file (kit_list) appended, in as many runs as the names need; PACKER names
-# the adapter in the message for an empty list.
-kit_pack_list() {
-  [ -s "$kit_list" ] || kit_fail "$1: keine Dateien zum Packen gefunden"
-  shift
-  xargs -d '\n' -a "$kit_list" "$@"
-}
-
 # kit_names flat|tree ARCHIVE: the names to pack from the current directory,
 # NUL-terminated, in a temporary file named by kit_names (removed when the
 # adapter ends); kit_listed is 1 when the lister left something out.

@@ -87,6 +87,7 @@ TEST_F(InterpreterTest, TranslatesArguments) {
   t.tree.File("c/WORK/lower.txt");
   t.tree.File("c/WORK/SUB/B.TXT");
   t.tree.File("c/WORK/long file name.text");
+  t.tree.File("c/WORK/-minus.txt");
   t.tree.File("c/ZB/ZORBEL.CMT");
   t.tree.Dir("c/ARCHIV");
   t.tree.Dir("c/TMP");
@@ -126,6 +127,9 @@ TEST_F(InterpreterTest, TranslatesArguments) {
       {"-I1", "-I1"},
       {"-v1440", "-v1440"},
       {"-je1", "-je1"},
+      // A name that begins like a switch is a name when the entry exists.
+      {"-MINUS.TXT", "-minus.txt"},
+      {"-OTHER.TXT", "-OTHER.TXT"},
       // The path inside a switch.
       {"-zC:\\ZB\\zorbel.CMT", "-z" + C("ZB/ZORBEL.CMT")},
       {"-wC:\\TMP", "-w" + C("TMP")},

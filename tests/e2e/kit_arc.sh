@@ -8,19 +8,35 @@ A=$KT/c/ARCHIV
 # arc v: the names are the first 12 columns of the lines between the rules.
 names() { arc v "$1" </dev/null | sed -n '3,$p' | grep -v '^ *====\|^Total' | cut -c1-12 | sed 's/ *$//' | LC_ALL=C sort; }
 tested() { grep -q 'No errors detected' <<<"$(arc t "$1" </dev/null)" || kt_fail "$1 does not test"; }
-flat=$(kt_sorted A.TXT B.TXT x 'a;rm -rf x' '$(touch y)')
+# Names that are no DOS names are stored under their DOS names, each named
+# in the window as "Als DOS-Name gespeichert: ALIAS für NAME".
+stored() { sed -n 's/^Als DOS-Name gespeichert: \([^ ]*\) für .*/\1/p' <<<"$1"; }
 
-kt_zcmd 'PKARC A C:\ARCHIV\FLACH' </dev/null >/dev/null
+out=$(kt_zcmd 'PKARC A C:\ARCHIV\FLACH' </dev/null 2>&1)
 tested "$A/FLACH.ARC"
+aliases=$(stored "$out")
+kt_same "DOS names named" 3 "$(grep -c . <<<"$aliases")"
+grep -qF 'für a;rm -rf x' <<<"$out" && grep -qF 'für .profile' <<<"$out" || kt_fail "aliases not named: $out"
+flat=$(kt_sorted A.TXT B.TXT x $aliases)
 kt_same "PKARC A directory" "$flat" "$(names "$A/FLACH.ARC")"
 
-# The with-subdirectories line: arc has no directories, a note says so.
-out=$(kt_zcmd 'PKARC -A C:\ARCHIV\BAUM' </dev/null)
-grep -q 'keine Unterverzeichnisse' <<<"$out" || kt_fail "PKARC -A gave no note"
+# The with-subdirectories line: arc has no directories; each one is named,
+# and the run fails.
+status=0
+out=$(kt_zcmd 'PKARC -A C:\ARCHIV\BAUM' </dev/null 2>&1) || status=$?
+grep -qF 'Nicht gepackt: SUB/ (ARC kennt keine Unterverzeichnisse)' <<<"$out" || kt_fail "PKARC -A named no directory: $out"
+[ "$status" -ne 0 ] || kt_fail "PKARC -A left SUB out with status 0"
 kt_same "PKARC -A directory" "$flat" "$(names "$A/BAUM.ARC")"
 
 kt_zcmd 'PKARC A C:\ARCHIV\NAME A.TXT B.TXT  ' </dev/null >/dev/null
 kt_same "PKARC marked" "$(kt_sorted A.TXT B.TXT)" "$(names "$A/NAME.ARC")"
+
+# Long names that share their first 12 bytes: no question, no collision.
+mkdir "$KT/c/LANG"
+printf 'one\n' >"$KT/c/LANG/Bericht_2024_01.txt"
+printf 'two\n' >"$KT/c/LANG/Bericht_2024_02.txt"
+out=$( (cd "$KT/c/LANG" && timeout 60 "$KT/prog/zcmd" '/C PKARC A C:\ARCHIV\LANG') </dev/null 2>&1)
+kt_same "two long names" 2 "$(names "$A/LANG.ARC" | sort -u | grep -c .)"
 
 # Packing into the current directory again does not pack the old archive.
 kt_zcmd 'PKARC A C:\WORK\WORK' </dev/null >/dev/null
@@ -32,7 +48,7 @@ kt_zcmd 'PKXARC -V C:\ARCHIV\FLACH.ARC >C:\ARCHIV\zorbel.tmp' </dev/null
 grep -q '^B.TXT ' "$A/zorbel.tmp" || kt_fail "listing lacks B.TXT"
 
 kt_zcmd 'PKXARC C:\ARCHIV\FLACH.ARC C:\ZIEL\' </dev/null >/dev/null
-for f in A.TXT B.TXT x 'a;rm -rf x' '$(touch y)'; do
+for f in A.TXT B.TXT x; do
   cmp -s "$KT/c/WORK/$f" "$KT/c/ZIEL/$f" || kt_fail "PKXARC: $f not restored"
 done
 

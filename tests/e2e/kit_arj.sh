@@ -12,11 +12,12 @@ printf 'y\n%.0s' $(seq 40) >"$KT/yes"
 # arj v: the stored paths, from the "NNN) path" lines (-v: of all volumes).
 names() { arj v "$@" <"$KT/yes" | sed -n 's/^[0-9]\{3\}) //p' | LC_ALL=C sort; }
 tested() { arj t "$@" <"$KT/yes" >/dev/null || kt_fail "$1 does not test"; }
-flat=$(kt_sorted A.TXT B.TXT x 'a;rm -rf x' '$(touch y)')
-tree=$(kt_sorted A.TXT B.TXT SUB/C.TXT x 'a;rm -rf x' '$(touch y)')
+# A whole directory is stored whole, dot names and directories included.
+flat=$(kt_sorted .profile A.TXT B.TXT x 'a;rm -rf x' '$(touch y)')
+tree=$(kt_sorted .profile A.TXT B.TXT SUB SUB/.git SUB/.git/config SUB/.hidden SUB/C.TXT x 'a;rm -rf x' '$(touch y)')
 
 # Pack the directory, without and with subdirectories. The fixture holds
-# hidden files, which Debian's arj alone would hang on.
+# dot names, which Debian's arj alone would hang on.
 kt_zcmd 'ARJ A -I1 C:\ARCHIV\FLACH' </dev/null >/dev/null
 tested "$A/FLACH.arj"
 kt_same "ARJ A -I1" "$flat" "$(names "$A/FLACH.arj")"
@@ -57,14 +58,23 @@ kt_same "diskette form" A.TXT "$(names "$KT/a/NAME.arj")"
 # The backup: about 3 MB that do not compress, in volumes of 1440 KB on A:,
 # arj asking before each next volume; then the same with a work directory.
 head -c 3000000 /dev/urandom >"$KT/c/WORK/SUB/BIG.BIN"
-kt_zcmd 'arj a -r -I1 -v1440 a:BACKUP' <"$KT/yes" >/dev/null
+# arj cannot unpack volumes holding a path that begins with a dot: such a
+# name stays out, named, and the run fails.
+status=0
+out=$(kt_zcmd 'arj a -r -I1 -v1440 a:BACKUP' <"$KT/yes" 2>&1) || status=$?
+kt_same "backup status" 1 "$status"
+grep -qF 'Nicht gepackt: .profile (arj kann Diskettenarchive' <<<"$out" || kt_fail "no line for .profile"
 kt_same "volumes" "$(printf '%s\n' BACKUP.a01 BACKUP.a02 BACKUP.arj)" "$(cd "$KT/a" && ls BACKUP.*)"
 for v in "$KT"/a/BACKUP.*; do
   [ "$(stat -c %s "$v")" -le $((1440 * 1024)) ] || kt_fail "$v is larger than 1440 KB"
 done
 tested "$KT/a/BACKUP.arj" -v
-kt_same "backup contents" "$(kt_sorted "$tree" SUB/BIG.BIN)" "$(names "$KT/a/BACKUP.arj" -v | uniq)"
-kt_zcmd 'arj a -r -I1 -wC:\TMP -v1440 a:BACKUP2' <"$KT/yes" >/dev/null
+kt_same "backup contents" "$(kt_sorted "$tree" SUB/BIG.BIN | grep -v '^\.profile$')" "$(names "$KT/a/BACKUP.arj" -v | uniq)"
+# The volumes unpack: everything but the name left out comes back.
+(cd "$KT/c/ZIEL" && find . -mindepth 1 -delete && timeout 60 arj x -y -v "$KT/a/BACKUP.arj" <"$KT/yes" >/dev/null) || kt_fail "backup does not unpack"
+rm "$KT/c/WORK/.profile"
+diff -r "$KT/c/WORK" "$KT/c/ZIEL" >/dev/null || kt_fail "backup unpacks to another tree: $(diff -r "$KT/c/WORK" "$KT/c/ZIEL")"
+kt_zcmd 'arj a -r -I1 -wC:\TMP -v1440 a:BACKUP2' <"$KT/yes" >/dev/null || kt_fail "backup with a work directory failed"
 tested "$KT/a/BACKUP2.arj" -v
 [ -z "$(ls -A "$KT/c/TMP")" ] || kt_fail "work directory not cleaned"
 

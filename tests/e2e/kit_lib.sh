@@ -77,17 +77,23 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   kt_same "name like a list file" "./!L.TXT" "$(kit_operand '!L.TXT')"
   kt_same "plain name" "A.TXT" "$(kit_operand A.TXT)"
 
-  # kit_list in subshells, whose exit removes the list file (and keeps the
-  # removal of $KT set above).
+  # kitlist: the entries to store, NUL-terminated and sorted, directories
+  # with a trailing "/", dot names included, the archive itself left out;
+  # what stays out is named, and the status is then 1.
   cd "$KT/c/WORK"
   : >OLD.ZIP
-  kt_same "files of the directory" "$(kt_sorted ./A.TXT ./B.TXT ./x './a;rm -rf x' './$(touch y)')" \
-    "$(kit_list flat OLD.ZIP && cat "$kit_list")"
+  ln -s /nonexistent gone
+  nul() { tr '\0' '\n'; }
+  kt_same "files of the directory" "$(kt_sorted '$(touch y)' .profile A.TXT B.TXT 'a;rm -rf x' x)" \
+    "$("$KT/prog/packers/kitlist" flat OLD.ZIP 2>/dev/null | nul)"
+  status=0
+  err=$("$KT/prog/packers/kitlist" tree NEW.ZIP 2>&1 >"$KT/tree.lst") || status=$?
   kt_same "files of the tree" \
-    "$(kt_sorted ./A.TXT ./B.TXT ./OLD.ZIP ./SUB/C.TXT ./x './a;rm -rf x' './$(touch y)')" \
-    "$(kit_list tree NEW.ZIP && cat "$kit_list")"
-  list=$(kit_list flat OLD.ZIP && echo "$kit_list")
-  [ ! -e "$list" ] || kt_fail "list file left behind"
+    "$(kt_sorted '$(touch y)' .profile A.TXT B.TXT OLD.ZIP SUB/ SUB/.git/ SUB/.git/config SUB/.hidden SUB/C.TXT 'a;rm -rf x' x)" \
+    "$(nul <"$KT/tree.lst")"
+  kt_same "left out named" "Nicht gepackt: gone (Verknüpfung ohne Ziel)" "$err"
+  kt_same "status with something left out" 1 "$status"
+  rm gone OLD.ZIP
 
   # Every adapter is there, executable, and sound sh.
   for p in ARJ LHA LIMIT PKARC PKUNZIP PKXARC PKZIP RAR; do

@@ -6,16 +6,16 @@ kt_setup
 kt_fixture
 A=$KT/c/ARCHIV
 names() { unzip -Z1 "$1" | LC_ALL=C sort; }
-flat=$(kt_sorted A.TXT B.TXT x 'a;rm -rf x' '$(touch y)')
+flat=$(kt_sorted .profile A.TXT B.TXT x 'a;rm -rf x' '$(touch y)')
 
-# The directory without subdirectories: its files, hidden ones left out.
+# The directory without subdirectories: all its files, dot names included.
 kt_zcmd 'PKZIP C:\ARCHIV\FLACH' </dev/null >/dev/null
 zip -T "$A/FLACH.ZIP" >/dev/null || kt_fail "FLACH.ZIP does not test"
 kt_same "PKZIP directory" "$flat" "$(names "$A/FLACH.ZIP")"
 
-# With subdirectories: the tree with its paths, hidden directories left out.
+# With subdirectories: the whole tree with its paths and directories.
 kt_zcmd 'PKZIP -RP C:\ARCHIV\BAUM' </dev/null >/dev/null
-kt_same "PKZIP -RP tree" "$(kt_sorted A.TXT B.TXT SUB/C.TXT x 'a;rm -rf x' '$(touch y)')" "$(names "$A/BAUM.ZIP")"
+kt_same "PKZIP -RP tree" "$(kt_sorted "$flat" SUB/ SUB/.git/ SUB/.git/config SUB/.hidden SUB/C.TXT)" "$(names "$A/BAUM.ZIP")"
 
 # Marked files; the trailing blanks give no arguments. A name that keeps
 # its extension keeps it.

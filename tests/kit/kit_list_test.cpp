@@ -110,7 +110,7 @@ TEST(ArjPatterns, EscapeWildcardsSwitchesAndListFiles) {
   } cases[] = {
       {"b[1].txt", "b[[]1].txt"}, {"*", "[*]"},         {"a?b", "a[?]b"},
       {"-MINUS.TXT", "[-]MINUS.TXT"}, {"!bang", "!bang"}, {"x-y", "x-y"},
-      {"\x01x", "[\x01]x"},       {"a\\b", "a?b"},      {"SUB/[x]/y", "SUB/[[]x]/y"},
+      {"\x01x", "[\x01]x"},       {"a\\b", "a?b"},      {"SUB/[x]/y*", "SUB/[x]/y[*]"}, {"-D/x", "./-D/x"},
   };
   for (const Case& c : cases) EXPECT_EQ(ArjLiteral(c.name), c.pattern) << c.name;
 }
@@ -122,7 +122,7 @@ TEST(ArjPatterns, OnePatternPerDirectoryWithNothingToLeaveOut) {
   t.Dir("SUB/empty");
   t.File("[D]/y");
   ListResult r = ListDirectory(t.root(), ListMode::kTree, "", {t.root()});
-  EXPECT_EQ(ArjPatterns(r, ListMode::kTree), (std::vector<std::string>{"*", "SUB/*", "[[]D]/*"}));
+  EXPECT_EQ(ArjPatterns(r, ListMode::kTree), (std::vector<std::string>{"*", "SUB/*", "[D]/*"}));
   EXPECT_EQ(ArjPatterns(r, ListMode::kFlat), (std::vector<std::string>{"*"}));
 }
 

@@ -156,8 +156,14 @@ std::string Interpreter::Relative(const std::string& host) const {
 std::string Interpreter::TranslateArgument(std::string_view word) const {
   std::string w(word);
   switch (Classify(word)) {
-    case WordKind::kSwitch:
-      return w;
+    case WordKind::kSwitch: {
+      // A DOS name may begin with "-": a word that names an existing entry
+      // of the current directory is that entry (a marked file "-MINUS.TXT"),
+      // whatever its letter case or alias on the host.
+      if (w[0] != '-') return w;
+      dos::Resolved r = dos_.Resolve(word);
+      return r.error == dos::kOk && r.exists ? Relative(r.host) : w;
+    }
     case WordKind::kSwitchWithPath: {
       auto host = HostPath(word.substr(2));
       return host ? w.substr(0, 2) + *host : w;

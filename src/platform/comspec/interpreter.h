@@ -83,8 +83,8 @@ class Interpreter {
   std::optional<std::string> HostPath(std::string_view dosPath) const;
 
   // One argument as the program receives it: DOS paths, existing relative
-  // names (relative host names) and the paths inside switches translated,
-  // everything else unchanged.
+  // names (relative host names, a name beginning with "-" too) and the paths
+  // inside switches translated, everything else unchanged.
   std::string TranslateArgument(std::string_view word) const;
 
   // The DOS error of an argument that names a DOS path without a host form

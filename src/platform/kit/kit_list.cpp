@@ -174,6 +174,7 @@ std::string LeftOutLine(const LeftOut& item) {
     case LeftOutReason::kLinkDangling: why = "Verknüpfung ohne Ziel"; break;
     case LeftOutReason::kSpecial: why = "weder Datei noch Verzeichnis"; break;
     case LeftOutReason::kUnreadable: why = "Verzeichnis nicht lesbar"; break;
+    case LeftOutReason::kArjVolumes: why = "arj kann Diskettenarchive mit einem Punkt am Namensanfang nicht entpacken"; break;
   }
   return "Nicht gepackt: " + OneLine(item.path) + " (" + why + ")";
 }

@@ -23,6 +23,7 @@ enum class LeftOutReason {
   kLinkDangling,  // a link whose target does not exist
   kSpecial,       // neither a regular file nor a directory (pipe, device, socket)
   kUnreadable,    // a directory that cannot be read
+  kArjVolumes,    // a dot name at the top of arj volumes, which arj cannot unpack
 };
 
 struct ListEntry {

@@ -340,8 +340,39 @@ int main(int argc, char** argv) {
   std::vector<std::string> program(args.begin() + 3, args.end());
   if (form == "zip") return RunZip(list, program);
   if (form == "arj") {
+    bool volumes = std::any_of(program.begin(), program.end(), [](const std::string& a) {
+      return a.size() > 2 && a[0] == '-' && (a[1] == 'v' || a[1] == 'V');
+    });
+    if (volumes) {
+      // arj hangs for good unpacking a stored path that begins with a dot,
+      // and volumes only arj unpacks: such names stay out, each named.
+      std::vector<kit::ListEntry> kept;
+      for (kit::ListEntry& e : list.entries) {
+        if (e.path[0] != '.') {
+          kept.push_back(std::move(e));
+        } else if (e.path.find('/') == std::string::npos || e.path.find('/') == e.path.size() - 1) {
+          list.leftOut.push_back({e.path, kit::LeftOutReason::kArjVolumes});
+        }
+      }
+      list.entries = std::move(kept);
+      std::sort(list.leftOut.begin(), list.leftOut.end(),
+                [](const kit::LeftOut& a, const kit::LeftOut& b) { return a.path < b.path; });
+    }
     bool leftOut = ReportLeftOut(list);
-    return RunArj(kit::ArjPatterns(list, mode), program, leftOut);
+    // Storing directories (-a1), arj stores a link as a link, which other
+    // unpackers turn into an empty file: the linked files go in a second
+    // run without -a1, as files. Volumes cannot take a second run; there
+    // the links stay links.
+    bool dirs = std::find(program.begin(), program.end(), "-a1") != program.end();
+    bool apart = dirs && !volumes;
+    int status = RunArj(kit::ArjPatterns(list, mode, apart), program, leftOut);
+    std::vector<std::string> links;
+    for (const kit::ListEntry& e : list.entries)
+      if (e.link && apart) links.push_back(kit::ArjLiteral(e.path));
+    if (status > 1 || links.empty()) return status;
+    program.erase(std::find(program.begin(), program.end(), "-a1"));
+    int second = RunArj(links, program, false);
+    return second != 0 ? second : status;
   }
 
   // arc holds no directories: in a tree pack each subdirectory of the

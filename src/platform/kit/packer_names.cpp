@@ -55,8 +55,14 @@ void Cover(const std::string& dir, const std::string& prefix, const std::vector<
 }  // namespace
 
 std::string ArjLiteral(std::string_view path) {
+  // arj matches wildcards in the last component only; the directories
+  // before it are taken as they are.
+  size_t slash = path.rfind('/');
+  size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
   std::string out;
-  for (size_t i = 0; i < path.size(); ++i) {
+  if (nameStart > 0 && (path[0] == '-' || path[0] == kArjListChar)) out = "./";
+  out += path.substr(0, nameStart);
+  for (size_t i = nameStart; i < path.size(); ++i) {
     char c = path[i];
     bool first = i == 0;
     if (c == '[' || c == '*' || c == '?' || (first && (c == '-' || c == kArjListChar))) {
@@ -72,12 +78,12 @@ std::string ArjLiteral(std::string_view path) {
   return out;
 }
 
-std::vector<std::string> ArjPatterns(const ListResult& list, ListMode mode) {
+std::vector<std::string> ArjPatterns(const ListResult& list, ListMode mode, bool linksApart) {
   std::map<std::string, DirNames> dirs;
   dirs[""];
   for (const ListEntry& e : list.entries) {
     auto [dir, name] = Split(e.path);
-    dirs[dir].keep.push_back(name);
+    (linksApart && e.link ? dirs[dir].drop : dirs[dir].keep).push_back(name);
     if (e.directory) dirs[e.path];
   }
   for (const LeftOut& l : list.leftOut) {

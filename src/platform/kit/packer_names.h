@@ -14,10 +14,11 @@ namespace zb::kit {
 // pattern begins with, so that a name beginning with "!" stays a name.
 inline constexpr char kArjListChar = '\x01';
 
-// An arj pattern that matches exactly `path`: '[', '*' and '?' are written as
-// one-character classes; a backslash, which arj cannot match, as '?'; a
-// leading '-' or list character as a class, so that arj never takes the
-// name for a switch or a list file.
+// An arj pattern that matches exactly `path`. arj takes wildcards in the
+// last component only: there '[', '*' and '?' are written as one-character
+// classes, a backslash, which arj cannot match, as '?'. A leading '-' or
+// list character becomes a class (or, before a directory, "./"), so that arj
+// never takes the name for a switch or a list file.
 std::string ArjLiteral(std::string_view path);
 
 // The patterns that make arj, run in the packed directory, pick exactly the
@@ -26,8 +27,10 @@ std::string ArjLiteral(std::string_view path);
 // names) that reach every entry to store and none that is left out. arj
 // reads a directory once per pattern, so a directory of many files costs a
 // handful of reads, never one per file. In a tree every directory but the
-// packed one comes from its parent's pattern.
-std::vector<std::string> ArjPatterns(const ListResult& list, ListMode mode);
+// packed one comes from its parent's pattern. With `linksApart` the links
+// to files are avoided as well (arj storing directories stores a link as a
+// link; the kit adds those files in a run of their own).
+std::vector<std::string> ArjPatterns(const ListResult& list, ListMode mode, bool linksApart = false);
 
 // One file of a directory as arc gets it.
 struct ArcName {
