@@ -79,9 +79,26 @@ same_files "PKZIP without subdirectories" "$KT/c/ZIEL"
 b1=$(kt_alias 'b[1].txt')
 semi=$(kt_alias 'a;b c')
 for packer in 'ARJ A -I1' PKZIP 'PKARC A'; do
-  rm -f "$KT"/c/ARCHIV/MARK.*
   kt_zcmd "$packer C:\\ARCHIV\\MARK -MINUS.TXT $b1 $semi " </dev/null >/dev/null || kt_fail "$packer marked failed"
 done
+kt_same "ARJ marked" "$(kt_sorted -MINUS.TXT 'a;b c' 'b[1].txt')" \
+  "$(arj v "$KT/c/ARCHIV/MARK.arj" </dev/null | sed -n 's/^[0-9]\{3\}) //p' | LC_ALL=C sort)"
+kt_same "PKZIP marked" "$(kt_sorted -MINUS.TXT 'a;b c' 'b[1].txt')" "$(unzip -Z1 "$KT/c/ARCHIV/MARK.ZIP" | LC_ALL=C sort)"
+kt_same "PKARC marked" 3 "$(arc l "$KT/c/ARCHIV/MARK.ARC" </dev/null | grep -c -e '^-MINUS.TXT' -e "^$b1" -e "^$semi")"
+
+# A link out of the bound drives is left out, named, and fails the run;
+# the rest is packed.
+ln -s /etc/passwd "$W/notes.txt"
+for line in 'ARJ A -R -I1 C:\ARCHIV\AUSSEN' 'PKZIP -RP C:\ARCHIV\AUSSEN' 'PKARC A C:\ARCHIV\AUSSEN'; do
+  status=0
+  out=$(kt_zcmd "$line" </dev/null 2>&1) || status=$?
+  [ "$status" -ne 0 ] || kt_fail "$line: status 0 with a link left out"
+  grep -qF 'Nicht gepackt: notes.txt (Verknüpfung auf eine Datei außerhalb der Laufwerke)' <<<"$out" ||
+    kt_fail "$line: link not named: $out"
+done
+if grep -qa root: "$KT"/c/ARCHIV/AUSSEN.* 2>/dev/null; then kt_fail "a link out of the drives was packed"; fi
+unzip -Z1 "$KT/c/ARCHIV/AUSSEN.ZIP" | grep -qx zero || kt_fail "PKZIP packed nothing"
+rm "$W/notes.txt"
 
 # PKARC: the files of the directory, under their DOS names where the host
 # name does not fit; the subdirectories are named as left out.

@@ -1,0 +1,55 @@
+# A tree of hostile names through the menus and back: "Verzeichnis packen"
+# with subdirectories, then "Bearbeiten von einem Archiv" / Entpacken into a
+# new directory, for ARJ and PKZIP; the result equals the tree (diff -r).
+source "$(dirname "$0")/lib.bash"
+zb_setup
+
+mkdir -p "$ZB_TREE/WORK/SUB/TIEF" "$ZB_TREE/WORK/.git" "$ZB_TREE/WORK/leer" "$ZB_TREE/ARCHIV"
+w=$ZB_TREE/WORK
+printf 'b1\n' >"$w/b[1].txt"
+printf 'star\n' >"$w/*"
+printf 'env\n' >"$w/.env"
+printf 'cfg\n' >"$w/.git/config"
+printf 'ue\n' >"$w/übung.txt"
+printf 'nl\n' >"$w/$(printf 'new\nline')"
+printf 'minus\n' >"$w/-MINUS.TXT"
+printf 'upper\n' >"$w/README"
+printf 'lower\n' >"$w/readme.txt"
+: >"$w/zero"
+printf 's2\n' >"$w/SUB/s[2].txt"
+printf 'tief\n' >"$w/SUB/TIEF/t.txt"
+
+# round PACKER EXT UNPACKED: packs C:\WORK with subdirectories into
+# C:\ARCHIV, unpacks it into C:\UNPACKED through the menus, compares.
+round() {
+  local packer=$1 ext=$2 target=$3
+  zb_tmux kill-server 2>/dev/null || true
+  zb_config "$packer" "" 'C:\ARCHIV' "" "" "" 0 0 1 0 0
+  zb_start "$w"
+  zb_wait_for "Dateien/Verzeichnisse packen"
+  zb_keys d; zb_wait_for "Verzeichnis packen"
+  zb_keys v; zb_wait_for "Wie packen"
+  zb_keys Down Enter
+  zb_wait_for "Archivname:"; zb_keys Enter
+  zb_wait_for "Verzeichnis:"; zb_keys Enter
+  zb_wait_for "beendet" 30
+  zb_screen_grep -q "Fehler" && zb_fail "$packer: the pack failed"
+  zb_keys Escape
+  zb_wait_for "Programm verlassen"
+  zb_tmux kill-server 2>/dev/null || true
+  zb_start "$ZB_TREE/ARCHIV"
+  zb_wait_for "Bearbeiten von einem Archiv"
+  zb_keys b; zb_wait_for "Datei ausw"; zb_keys W Enter
+  zb_wait_for "Entpacken"; zb_keys Enter
+  zb_wait_for "Verzeichnis:"
+  for ((i = 0; i < 40; i++)); do zb_keys BSpace; done
+  zb_keys -l "C:\\$target"; zb_keys Enter
+  zb_wait_for "beendet" 30
+  zb_screen_grep -q "Fehler" && zb_fail "$packer: unpacking failed"
+  diff -r "$w" "$ZB_TREE/$target" >/dev/null || zb_fail "$packer round trip: $(diff -r "$w" "$ZB_TREE/$target" 2>&1 | head -5)"
+  [ -z "$(find "$ZB_TREE/ARCHIV" -mindepth 1 ! -iname "WORK.$ext")" ] || zb_fail "$packer left files: $(ls -A "$ZB_TREE/ARCHIV")"
+  rm -f "$ZB_TREE"/ARCHIV/*
+}
+round ARJ ARJ ZIELARJ
+round PKZIP ZIP ZIELZIP
+echo "PASS"
