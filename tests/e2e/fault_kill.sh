@@ -41,7 +41,7 @@ zb_wait_for "OK to process next volume (1)?" 30
 pid=$(program_pid); sid=$(packer_session "$pid")
 [ -n "$sid" ] && running_in "$sid" | grep -q arj || zb_fail "no arj running: $(running_in "${sid:-0}")"
 end_program KILL "$sid" "$pid"
-zb_tmux kill-server 2>/dev/null || true
+zb_stop
 
 # 2. PKZIP packing 300 MB (20 MB of noise, 280 MB of a sparse file): the
 # program ends as soon as zip's temporary file is there.
@@ -68,6 +68,6 @@ for sig in KILL TERM HUP; do
   end_program "$sig" "$sid" "$pid"
   left=$(ls -A "$ZB_TREE/ARCHIV")
   [ -z "$left" ] || zb_fail "after SIG$sig left in the target: $left"
-  zb_tmux kill-server 2>/dev/null || true
+  zb_stop
 done
 echo "PASS"

@@ -34,7 +34,7 @@ for kind in dir fifo; do
   zb_keys x
   code=$(zb_wait_exit)
   [ "$code" = 1 ] || zb_fail "ZORBEL.CFG as $kind: exit code $code"
-  zb_tmux kill-server
+  zb_stop
   rm -rf "$cfg"
 done
 

@@ -38,7 +38,7 @@ zb_keys Escape; zb_wait_for "Programm verlassen"
 zb_keys Escape; sleep 0.2; zb_keys Enter
 [ "$(zb_wait_exit)" = 0 ] || zb_fail "exit code $(cat "$ZB_TMP/exit") after the file-size limit"
 same_modes "file-size limit"
-zb_tmux kill-server
+zb_stop
 
 # 2. Signals that end the program, among them some it did not handle once.
 for sig in TRAP SYS USR1 XCPU; do
@@ -47,7 +47,7 @@ for sig in TRAP SYS USR1 XCPU; do
   code=$(zb_wait_exit)
   [ "$code" = $((128 + $(kill -l "$sig"))) ] || zb_fail "SIG$sig: exit code $code"
   same_modes "SIG$sig"
-  zb_tmux kill-server
+  zb_stop
 done
 
 # 3. The terminal closes under a program in a session of its own while a
@@ -70,7 +70,7 @@ pid=$(program_pid)
 stub=$(zb_screen | sed -n 's/.*STUR: \([0-9]*\).*/\1/p' | head -1)
 sid=$(ps -o sid= -p "$stub" | tr -d ' ')
 [ -n "$pid" ] && [ -n "$sid" ] || zb_fail "program or packer not found"
-zb_tmux kill-server
+zb_stop
 running() { ps -eo pid=,sid=,stat= | awk -v p="$pid" -v s="$sid" '($1 == p || $2 == s) && $3 !~ /^Z/' | wc -l; }
 for ((i = 0; i < 50 && $(running) > 0; i++)); do sleep 0.1; done
 [ "$(running)" = 0 ] || zb_fail "still running after the terminal closed: $(ps -eo pid=,sid=,stat=,args= | awk -v p="$pid" -v s="$sid" '$1 == p || $2 == s')"

@@ -34,6 +34,23 @@ zb_cleanup() {
   rm -rf "$ZB_TMP"
 }
 
+# Ends the tmux server and waits until it is gone, so that the next start
+# meets no server that is still shutting down (that one would take the new
+# session and drop it: "server exited unexpectedly").
+zb_stop() {
+  local pid state i
+  pid=$(zb_tmux display-message -p '#{pid}' 2>/dev/null) || pid=
+  zb_tmux kill-server 2>/dev/null || true
+  [ -n "$pid" ] || return 0
+  for ((i = 0; i < 200; i++)); do
+    state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d' ' -f1) || return 0
+    [ -z "$state" ] || [ "$state" = Z ] && return 0
+    sleep 0.05
+  done
+  echo "FAIL: the tmux server did not end" >&2
+  return 1
+}
+
 # Starts the program in DIR (default: the tree); its exit code lands in
 # $ZB_TMP/exit when it ends.
 zb_start() {
