@@ -1,8 +1,8 @@
 #include "platform/kit/rar_format.h"
 
+#include <libdeflate.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <ctime>
 
@@ -69,16 +69,7 @@ std::string SlashesTo(std::string s, char from, char to) {
 
 }  // namespace
 
-uint32_t Crc32(uint32_t crc, const void* data, size_t size) {
-  const auto* p = static_cast<const Bytef*>(data);
-  while (size > 0) {
-    uInt n = size > 0x40000000 ? 0x40000000 : static_cast<uInt>(size);
-    crc = crc32(crc, p, n);
-    p += n;
-    size -= n;
-  }
-  return crc;
-}
+uint32_t Crc32(uint32_t crc, const void* data, size_t size) { return libdeflate_crc32(crc, data, size); }
 
 NameField EncodeName(std::string_view hostName) {
   std::string dosName = SlashesTo(std::string(hostName), '/', '\\');

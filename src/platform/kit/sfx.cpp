@@ -371,6 +371,10 @@ int ExtractSfx(int fd, const SfxTrailer& trailer, const std::string& target, con
   Reader a = OpenRange(range);
   int status = kSfxOk;
   struct archive_entry* e;
+  // The directory of the last entry stays open: entries come directory by
+  // directory.
+  std::string openParent;
+  int parentFd = -1;
   for (size_t i = 0; a && i < items.size(); ++i) {
     int rc = archive_read_next_header(a.get(), &e);
     if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) {
@@ -386,7 +390,15 @@ int ExtractSfx(int fd, const SfxTrailer& trailer, const std::string& target, con
       continue;
     }
     std::string leaf, why;
-    int dir = OpenParent(root, item.name, leaf, why);
+    size_t slash = item.name.rfind('/');
+    std::string parent = slash == std::string::npos ? "" : item.name.substr(0, slash);
+    if (parentFd < 0 || parent != openParent) {
+      if (parentFd >= 0) close(parentFd);
+      parentFd = OpenParent(root, item.name, leaf, why);
+      openParent = parentFd >= 0 ? parent : std::string("\0", 1);
+    }
+    leaf = item.name.substr(slash == std::string::npos ? 0 : slash + 1);
+    int dir = parentFd;
     if (dir >= 0) {
       struct stat st {};
       bool exists = fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
@@ -403,18 +415,17 @@ int ExtractSfx(int fd, const SfxTrailer& trailer, const std::string& target, con
         if (WriteEntry(a.get(), e, item, dir, leaf, why, damaged)) out << "  " << item.name << "\n";
         if (damaged) {
           err << item.name << ": " << why << "\n";
-          close(dir);
           status = kSfxFailed;
           break;
         }
       }
-      close(dir);
     }
     if (!why.empty()) {
       err << item.name << ": " << why << " - ausgelassen\n";
       status = kSfxPartly;
     }
   }
+  if (parentFd >= 0) close(parentFd);
   close(root);
   return status;
 }

@@ -73,8 +73,12 @@ TempOutput::~TempOutput() {
 }
 
 mode_t TempOutput::NewFileMode(mode_t base) {
-  mode_t mask = umask(0);
-  umask(mask);
+  // The umask can only be read by setting it; it is read once.
+  static const mode_t mask = [] {
+    mode_t m = umask(0);
+    umask(m);
+    return m;
+  }();
   return base & ~mask;
 }
 
