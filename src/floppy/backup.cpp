@@ -27,15 +27,16 @@ namespace zb {
 namespace {
 
 // A set of the same name already on A: would be updated, not replaced, and
-// files deleted since would come back on restore. The user decides: Ja
+// files deleted since would come back on restore; its images would be
+// overwritten. The user decides: Ja
 // deletes it, Nein (or Esc) runs nothing. False when the backup must not run.
 bool OldSetCleared(Program& p, const std::string& name) {
-  const std::vector<std::string> old = VolumeSet(p.dos, name);
-  if (old.empty() && SetImages(p.dos, name).empty()) return true;
+  const size_t volumes = VolumeSet(p.dos, name).size(), images = SetImages(p.dos, name).size();
+  if (volumes == 0 && images == 0) return true;
   toolkit::Toolkit& tk = p.tk;
   tk.WriteMarked(10, 21, 127, 116,
-                 "~Auf A: liegt schon ein Backup~ " + name + " ~mit~ " + std::to_string(old.size()) +
-                     " ~Datei(en).~");
+                 "~Backup~ " + name + " ~gibt es schon:~ " + std::to_string(volumes) + " ~Datei(en) auf A:,~ " +
+                     std::to_string(images) + " ~Abbild(er)~");
   InstallHelp(p, kHelpDelete);
   const toolkit::ChoiceResult answer =
       tk.PromptChoice(0, 13, Cp(" Altes Backup löschen ? "), "", "Ja|Nein", 2);

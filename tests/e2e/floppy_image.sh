@@ -36,25 +36,8 @@ else
 fi
 [ "$(stat -c %s "$IMG")" = 1474560 ] || fail "image size $(stat -c %s "$IMG")"
 
-# fsck.fat: a boot sector without the extended boot signature reads as one
-# with an empty label; that remark (and its follow-up line) is expected,
-# every other finding is a failure.
-check_fsck() {
-  local out rc findings
-  out=$(fsck.fat -n "$IMG" 2>&1)
-  rc=$?
-  findings=$(printf '%s\n' "$out" | grep -v \
-    -e '^fsck\.fat [0-9]' \
-    -e '^$' \
-    -e "^Label '' stored in boot sector is not valid\.$" \
-    -e '^  Auto-removing label from boot sector\.$' \
-    -e '^Leaving filesystem unchanged\.$' \
-    -e "^$IMG: [0-9]* files, [0-9]*/2847 clusters$")
-  if [ "$rc" -ne 0 ] && [ "$rc" -ne 1 ]; then fail "fsck.fat exit code $rc: $out"; fi
-  [ -z "$findings" ] || fail "fsck.fat findings: $findings"
-  printf '%s\n' "$out" | grep -q "^$IMG: $1 files, [0-9]*/2847 clusters$" ||
-    fail "fsck.fat summary: $out"
-}
+source "$(dirname "$0")/fat.bash"
+check_fsck() { zb_fat_check "$IMG" "$1" || fail "the image fails fsck.fat"; }
 check_fsck 0
 
 # mtools: an empty root directory with all 2847 clusters free, a file in

@@ -156,7 +156,7 @@ TEST_F(BackupTest, AnOldSetOfTheSameNameIsDeletedOnJaAndNeinRunsNothing) {
 
   // The question: what lies there, Nein preselected, F1 explains.
   ASSERT_TRUE(Backup({kKeyEnter, kKeyEnter}));
-  EXPECT_TRUE(ShownAnywhere("Auf A: liegt schon ein Backup WORK mit 3 Datei(en)."));
+  EXPECT_TRUE(ShownAnywhere("Backup WORK gibt es schon: 3 Datei(en) auf A:, 2 Abbild(er)"));
   EXPECT_TRUE(ShownAnywhere(Cp("Altes Backup löschen ?")));
   ASSERT_TRUE(Backup({kKeyEnter, kKeyEnter, kKeyF1}));
   EXPECT_TRUE(ShownAnywhere(Cp("löschen Sie das ausgewählte Archiv")));
