@@ -72,6 +72,6 @@ std::string BackupCommand(const std::string& tempDir, const std::string& archive
   return "arj a -r -I1 -w" + tempDir + " -v1440 a:" + archiveName;
 }
 
-std::string BackupTestCommand(const std::string& archiveName) { return "arj t -v -y a:" + archiveName; }
+std::string BackupTestCommand(const std::string& archiveName) { return "arj t -+ -v -y a:" + archiveName; }
 
 }  // namespace zb

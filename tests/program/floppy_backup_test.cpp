@@ -94,7 +94,7 @@ TEST_F(BackupTest, RunsArjThenItsTestOfTheVolumesOntoDriveA) {
     state.settings.TempDir = c.tempDir;
     state.CurrentDir = c.currentDir;
     ASSERT_FALSE(Backup({kKeyEnter, kKeyEnter, 'x', kKeyEnter, kKeyEsc})) << c.tail;
-    EXPECT_EQ(volumes.tails, (std::vector<std::string>{c.tail, "/C arj t -v -y a:" + c.name}));
+    EXPECT_EQ(volumes.tails, (std::vector<std::string>{c.tail, "/C arj t -+ -v -y a:" + c.name}));
     EXPECT_EQ(state.MemoryTopCalls, (std::vector<int>{0, 1}));  // heap top, then back
     EXPECT_EQ(state.CurrentPacker, "ARJ");
     EXPECT_EQ(state.PackSubmenuChoice, 7);

@@ -89,8 +89,7 @@ QuietFormat FormatQuietly(Int13& disk, dos::Dos& dos) {
   bios.SetMediaType(0, params);
   bios.InstallParamTable(params);
   QuietScreen screen;
-  const bool ok = FormatTracks(bios, 0, params, screen) && WriteSystemArea(bios, 0, params, info) &&
-                  disk.Sync();
+  const bool ok = FormatTracks(bios, 0, params, screen) && WriteSystemArea(bios, 0, params, info);
   bios.RestoreParamTable();
   if (ok) return QuietFormat::kOk;
   return screen.writeProtected ? QuietFormat::kWriteProtected : QuietFormat::kFailed;

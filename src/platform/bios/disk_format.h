@@ -36,7 +36,8 @@ bool WriteSystemArea(DiskBios& bios, uint8_t drive, const DriveParams& params,
 
 // The whole format of drive A: without a screen, in the formatter's order:
 // drive type, media type, parameter table, every track, the system area,
-// the table back, and everything on the medium (Int13::Sync).
+// the table back. What was written may still lie in the host's cache
+// (Int13::Sync flushes it).
 enum class QuietFormat { kOk, kNoDrive, kWrongFormat, kInUse, kWriteProtected, kFailed };
 QuietFormat FormatQuietly(Int13& disk, dos::Dos& dos);
 

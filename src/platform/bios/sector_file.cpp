@@ -179,8 +179,12 @@ void SectorFileDisk::FormatTrack(Regs& r) {
     return;
   }
   const ParamTable& table = memory_.At(dos_.GetVector(kParamTableVector));
-  const std::vector<uint8_t> fill(kSectorBytes, table[kPtFillByte]);
-  for (int k = 0; k < count; ++k) {
+  // Sectors numbered 1..count in order lie side by side: one write for all.
+  bool inOrder = true;
+  for (int k = 0; k < count; ++k) inOrder = inOrder && r.esbx[size_t(k) * 4 + 2] == k + 1;
+  const int perWrite = inOrder ? count : 1;
+  const std::vector<uint8_t> fill(size_t(perWrite) * kSectorBytes, table[kPtFillByte]);
+  for (int k = 0; k < count; k += perWrite) {
     uint8_t status = Put(f.fd, Offset(track, head, r.esbx[size_t(k) * 4 + 2]), fill.data(), fill.size());
     if (status != kStatusOk) {
       Finish(r, status);
