@@ -124,9 +124,7 @@ check_restore "$ZB_TMP/fromimage"
 
 # 4. Formatting: A: lists nothing afterwards, its image is a clean empty
 #    diskette; the next backup still finds the images and asks.
-zb_keys d; zb_wait_for "Disketten formatieren"
-zb_keys d; zb_wait_for "ACHTUNG! Alle Daten auf Diskette"
-zb_keys Enter
+zb_start_format
 zb_wait_for "Formatierung OK."
 [ -z "$(ls -A "$ZB_PROG/A")" ] || zb_fail "A: after formatting: $(ls -A "$ZB_PROG/A")"
 ZB_FLOPPY_IMAGE="$ZB_PROG/A.IMG" bash "$here/floppy_image.sh" >/dev/null || zb_fail "the formatted A.IMG fails the checks"
@@ -142,7 +140,5 @@ rm -rf "$ZB_TMP/fromimage"; mkdir "$ZB_TMP/fromimage"
 check_images
 check_restore "$ZB_PROG/A"
 
-zb_keys Escape; sleep 0.2; zb_keys Enter
-code=$(zb_wait_exit)
-[ "$code" = 0 ] || zb_fail "exit code $code"
+zb_quit
 echo "PASS"

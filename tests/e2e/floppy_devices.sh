@@ -21,22 +21,15 @@ trap 'exit 1' INT TERM HUP
 format_with() {
   printf 'C: %s\nA: A %s\n' "$ZB_TREE" "$1" >"$ZB_PROG/ZORBEL.DRV"
   zb_start
-  zb_wait_for "Dateien/Verzeichnisse packen"
-  zb_keys d; zb_wait_for "Disketten formatieren"
-  zb_keys d; zb_wait_for "ACHTUNG! Alle Daten auf Diskette"
-  zb_keys Enter
+  zb_start_format
   zb_wait_for "$2"
 }
-# Leaves the program from wherever the formatter stopped.
+# Leaves the program from wherever the formatter stopped: after its final
+# message or, after a refusal, from the pack submenu.
 quit_program() {
   zb_keys Escape; sleep 0.2
-  zb_keys Escape; zb_wait_for "Dateien/Verzeichnisse packen"
-  zb_keys Escape; sleep 0.2; zb_keys Enter
-  local code
-  code=$(zb_wait_exit)
-  [ "$code" = 0 ] || zb_fail "exit code $code"
-  rm -f "$ZB_TMP/exit"
-  zb_tmux kill-server 2>/dev/null || true
+  zb_keys Escape
+  zb_quit
 }
 # A file of $1 bytes of a pattern, and its checksum.
 medium() { head -c "$1" /dev/urandom >"$2"; md5sum <"$2"; }

@@ -15,25 +15,8 @@ unprotect() {
 trap 'unprotect; zb_cleanup' EXIT
 trap 'exit 1' INT TERM HUP
 
-# Back to the main menu after a format, then the program ends.
-quit_program() {
-  zb_wait_for "Dateien/Verzeichnisse packen"
-  zb_keys Escape; sleep 0.2; zb_keys Enter
-  local code
-  code=$(zb_wait_exit)
-  [ "$code" = 0 ] || zb_fail "exit code $code"
-  rm -f "$ZB_TMP/exit"
-  zb_tmux kill-server 2>/dev/null || true
-}
-
-# Main menu item 1, submenu "Disketten formatieren", "Ja".
-start_format() {
-  zb_start
-  zb_wait_for "Dateien/Verzeichnisse packen"
-  zb_keys d; zb_wait_for "Disketten formatieren"
-  zb_keys d; zb_wait_for "ACHTUNG! Alle Daten auf Diskette"
-  zb_keys Enter
-}
+quit_program() { zb_quit; }
+start_format() { zb_start; zb_start_format; }
 
 # 1. The shipped image (sparse, unformatted), dirtied so that nothing
 #    passes by accident.

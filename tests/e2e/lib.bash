@@ -117,4 +117,24 @@ zb_wait_exit() {
   return 1
 }
 
+# From the main menu: Esc, "Programm verlassen"; the program must end with
+# exit code 0, and the tmux server goes, ready for the next zb_start.
+zb_quit() {
+  zb_wait_for "Dateien/Verzeichnisse packen"
+  zb_keys Escape; sleep 0.2; zb_keys Enter
+  local code
+  code=$(zb_wait_exit)
+  [ "$code" = 0 ] || zb_fail "exit code $code"
+  rm -f "$ZB_TMP/exit"
+  zb_tmux kill-server 2>/dev/null || true
+}
+
+# From the main menu: pack submenu, "Disketten formatieren", "Ja".
+zb_start_format() {
+  zb_wait_for "Dateien/Verzeichnisse packen"
+  zb_keys d; zb_wait_for "Disketten formatieren"
+  zb_keys d; zb_wait_for "ACHTUNG! Alle Daten auf Diskette"
+  zb_keys Enter
+}
+
 zb_fail() { echo "FAIL: $*" >&2; zb_screen >&2; exit 1; }
