@@ -5,14 +5,7 @@
 source "$(dirname "$0")/lib.bash"
 zb_setup
 zb_config ARJ "" 'C:\ARCHIV' "" "" "" 0 0 1 0 0
-# A packer that ignores SIGINT, SIGTERM and SIGHUP, and so does its child.
-cat > "$ZB_PROG/packers/ARJ" <<'STUB'
-#!/bin/sh
-trap '' INT TERM HUP
-echo "STUR: $$"
-while :; do sleep 0.1; done
-STUB
-chmod 755 "$ZB_PROG/packers/ARJ"
+zb_stubborn_arj
 mkdir -p "$ZB_TREE/WORK" "$ZB_TREE/ARCHIV"
 printf 'eins\r\n' > "$ZB_TREE/WORK/EINS.TXT"
 
@@ -25,8 +18,7 @@ zb_keys v; zb_wait_for "Archivname:"
 zb_keys Enter
 zb_wait_for "Verzeichnis:"; zb_keys Enter
 zb_wait_for "STUR: "
-stub=$(zb_screen | sed -n 's/.*STUR: \([0-9]*\).*/\1/p' | head -1)
-sid=$(ps -o sid= -p "$stub" | tr -d ' ')
+sid=$(zb_stubborn_session)
 [ -n "$sid" ] || zb_fail "the packer is not running"
 
 zb_keys C-c; sleep 2.5

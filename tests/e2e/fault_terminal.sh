@@ -52,12 +52,7 @@ done
 
 # 3. The terminal closes under a program in a session of its own while a
 # packer that ignores every signal runs.
-cat > "$ZB_PROG/packers/ARJ" <<'STUB'
-#!/bin/sh
-trap '' INT TERM HUP
-echo "STUR: $$"
-while :; do sleep 0.1; done
-STUB
+zb_stubborn_arj
 zb_config ARJ "" 'C:\ARCHIV' "" "" "" 0 0 1 0 0
 rm -f "$ZB_TREE/WORK/DATEN.ARJ"
 zb_tmux new-session -d -x 80 -y 25 "cd '$ZB_TREE/WORK' && TERM=xterm-256color setsid -w '$ZB_PROG/zorbel'; sleep 600"
@@ -67,8 +62,7 @@ zb_keys v; zb_wait_for "Archivname:"; zb_keys Enter
 zb_wait_for "Verzeichnis:"; zb_keys Enter
 zb_wait_for "STUR: "
 pid=$(program_pid)
-stub=$(zb_screen | sed -n 's/.*STUR: \([0-9]*\).*/\1/p' | head -1)
-sid=$(ps -o sid= -p "$stub" | tr -d ' ')
+sid=$(zb_stubborn_session)
 [ -n "$pid" ] && [ -n "$sid" ] || zb_fail "program or packer not found"
 zb_stop
 running() { ps -eo pid=,sid=,stat= | awk -v p="$pid" -v s="$sid" '($1 == p || $2 == s) && $3 !~ /^Z/' | wc -l; }

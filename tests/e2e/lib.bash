@@ -34,6 +34,26 @@ zb_cleanup() {
   rm -rf "$ZB_TMP"
 }
 
+# Replaces the kit's ARJ of the private program directory by a packer that
+# ignores SIGINT, SIGTERM and SIGHUP (and so does its child); it prints
+# "STUR: PID" and runs until it is killed.
+zb_stubborn_arj() {
+  cat > "$ZB_PROG/packers/ARJ" <<'STUB'
+#!/bin/sh
+trap '' INT TERM HUP
+echo "STUR: $$"
+while :; do sleep 0.1; done
+STUB
+  chmod 755 "$ZB_PROG/packers/ARJ"
+}
+
+# The session id of the stubborn packer shown on the screen.
+zb_stubborn_session() {
+  local pid
+  pid=$(zb_screen | sed -n 's/.*STUR: \([0-9]*\).*/\1/p' | head -1)
+  [ -n "$pid" ] && ps -o sid= -p "$pid" | tr -d ' '
+}
+
 # Ends the tmux server and waits until it is gone, so that the next start
 # meets no server that is still shutting down (that one would take the new
 # session and drop it: "server exited unexpectedly").

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <optional>
 
 #include "platform/video/keys.h"
@@ -140,6 +141,21 @@ TEST_F(RunnerChild, CtrlCInterruptsTheChild) {
   EXPECT_EQ(RunInWindow("bash child.sh"), 3);  // the child's own exit code
   EXPECT_NE(Window().find("Abbruch"), std::string::npos) << Window();
   EXPECT_EQ(Window().find("fertig"), std::string::npos) << Window();
+}
+
+// A child that ignores the interrupt: a second Ctrl+C at once kills it and
+// all it started, the window says so last, and the run ends by SIGKILL.
+TEST_F(RunnerChild, SecondCtrlCKillsAChildThatIgnoresSignals) {
+  Child("trap '' INT TERM HUP\necho bereit\nsleep 30\necho fertig\n");
+  term.gate = "bereit";
+  term.PushKey(3);
+  term.PushKey(3);
+  EXPECT_EQ(RunInWindow("bash child.sh"), 128 + SIGKILL);
+  const std::string window = Window();
+  EXPECT_EQ(window.find("fertig"), std::string::npos) << window;
+  const size_t note = window.find("*** Zweimal Strg+C: der Packer wurde abgebrochen ***");
+  ASSERT_NE(note, std::string::npos) << window;
+  EXPECT_EQ(window.find_first_not_of(" \n", note + 52), std::string::npos) << window;  // the last text
 }
 
 TEST_F(RunnerChild, InterpreterGetsTheWholeTailATerminalOfTheWindowsSizeAndTheCurrentDirectory) {
