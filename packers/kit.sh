@@ -43,9 +43,10 @@ kit_operand() {
   esac
 }
 
-# kit_names flat|tree ARCHIVE: the names to pack from the current directory,
-# NUL-terminated, in a temporary file named by kit_names (removed when the
-# adapter ends); kit_listed is 1 when the lister left something out.
+# kit_names flat|tree ARCHIVE: the kit lister's names to pack from the
+# current directory, NUL-terminated, in a temporary file named by kit_names
+# (removed when the adapter ends); kit_listed is 1 when the lister left
+# something out (it names each on standard error).
 kit_names() {
   kit_names=$(mktemp "${TMPDIR:-/tmp}/.zbkit.XXXXXX")
   trap 'rm -f "$kit_names"' EXIT
