@@ -225,3 +225,40 @@ TEST(RarWriter, ArchivesThatCannotBeUpdatedStayAsTheyWere) {
 
 }  // namespace
 }  // namespace zb::kit
+
+namespace zb::kit {
+namespace {
+
+// Sizes beyond 4 GiB take the 64-bit fields; the data stays a hole in a
+// sparse file, so nothing of that size is written.
+TEST(RarFormat, FilesOver4GiBCarryTheirHighSizeWords) {
+  TempTree t;
+  const uint64_t size = (5ull << 30) + 123;
+  rar::Entry e;
+  e.name = "GROSS.BIN";
+  e.size = size;
+  std::string head = std::string(rar::kMarker) + rar::MainHeader() + rar::FileHeader(e);
+  std::string end = rar::EndBlock();
+  int fd = open(t.Path("G.RAR").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+  ASSERT_EQ(pwrite(fd, end.data(), end.size(), head.size() + size), static_cast<ssize_t>(end.size()));
+  rar::Archive parsed = rar::ReadArchive(fd);
+  close(fd);
+  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(parsed.blocks.size(), 3u);
+  EXPECT_TRUE(parsed.blocks[1].flags & rar::kFileLarge);
+  EXPECT_EQ(parsed.blocks[1].dataSize, size);
+  EXPECT_EQ(parsed.blocks[1].name, "GROSS.BIN");
+
+  struct archive* a = archive_read_new();
+  archive_read_support_format_rar(a);
+  ASSERT_EQ(archive_read_open_filename(a, t.Path("G.RAR").c_str(), 1 << 16), ARCHIVE_OK);
+  struct archive_entry* entry;
+  ASSERT_EQ(archive_read_next_header(a, &entry), ARCHIVE_OK);
+  EXPECT_EQ(static_cast<uint64_t>(archive_entry_size(entry)), size);
+  archive_read_free(a);
+}
+
+}  // namespace
+}  // namespace zb::kit
