@@ -32,19 +32,19 @@ bool SameFile(const dos::Dos& dos, const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(ra.host, rb.host, ec);
 }
 
-// Block copy through the one 2048-byte buffer, up to the end of the source
-// or the first short write (a full disk). Returns a DOS error of a read or
-// write, or 0.
+// Block copy through the one 2048-byte buffer, up to the end of the source.
+// A short write (the medium is full) or a read or write error ends it with
+// that DOS error; 0 when every byte went out.
 int CopyBlocks(dos::Dos& dos, dos::FileHandle source, dos::FileHandle target) {
   static uint8_t buffer[2048];
-  uint16_t got = 0;
-  uint16_t written = 0;
-  do {
+  for (;;) {
+    uint16_t got = 0;
+    uint16_t written = 0;
     if (int err = dos.Read(source, buffer, sizeof buffer, got); err != dos::kOk) return err;
-    if (got == 0) break;
+    if (got == 0) return dos::kOk;
     if (int err = dos.Write(target, buffer, got, written); err != dos::kOk) return err;
-  } while (written == got);
-  return dos::kOk;
+    if (written != got) return dos::kErrDiskFull;
+  }
 }
 
 }  // namespace
@@ -111,14 +111,19 @@ void CopyArchive(Program& p) {
   p.out.WriteLn(" bytes...");
   p.out.Normal();
 
+  // Done only when every byte is on the medium and the file closed: the
+  // medium may report a full disk or a write error as late as that.
   int err = CopyBlocks(p.dos, source, dest);
+  if (err == dos::kOk) err = p.dos.Commit(dest);
   p.dos.Close(source);
-  p.dos.Close(dest);
+  if (int closed = p.dos.Close(dest); err == dos::kOk) err = closed;
   if (err != dos::kOk) {
-    // A read or write error leaves no half copy behind (a full disk does).
-    p.dos.Delete(target);
+    // No half copy is left behind to pass for the archive.
+    const bool removed = p.dos.Delete(target) == dos::kOk || !p.dos.FileExists(target);
     ShowError(p, Cp("^Fehler beim Kopieren: ") + DosErrorText(err) +
-                            Cp("|^Die unvollständige Kopie wurde gelöscht."));
+                     (removed ? Cp("|^Die unvollständige Kopie wurde gelöscht.")
+                              : Cp("|^Die unvollständige Kopie ") + EscapeMarks(Cut(target, 50)) +
+                                    Cp("|^konnte nicht gelöscht werden.")));
     return;
   }
   tk.Tone(220, 200);

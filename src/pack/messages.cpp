@@ -26,6 +26,7 @@ std::string DosErrorText(int code) {
     case 21: return Cp("Laufwerk nicht bereit");
     case 29: return Cp("Schreibfehler");
     case 30: return Cp("Lesefehler");
+    case 39: return Cp("Datenträger voll");
     case 80: return Cp("Datei existiert bereits");
     default: return Cp("DOS-Fehler ") + std::to_string(code);
   }

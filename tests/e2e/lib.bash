@@ -72,10 +72,12 @@ zb_stop() {
 }
 
 # Starts the program in DIR (default: the tree); its exit code lands in
-# $ZB_TMP/exit when it ends.
+# $ZB_TMP/exit when it ends. With ZB_FILE_LIMIT set (KiB), no file the
+# program writes may grow beyond it: a medium that is full.
 zb_start() {
   local dir="${1:-$ZB_TREE}"
-  local cmd="cd '$dir' && TERM=xterm-256color '$ZB_PROG/zorbel'; echo \$? > '$ZB_TMP/exit'; sleep 600"
+  local limit="${ZB_FILE_LIMIT:+ulimit -f $ZB_FILE_LIMIT && }"
+  local cmd="cd '$dir' && $limit TERM=xterm-256color '$ZB_PROG/zorbel'; echo \$? > '$ZB_TMP/exit'; sleep 600"
   zb_tmux new-session -d -x 80 -y 25 "$cmd" 2>/dev/null || { sleep 0.5; zb_tmux new-session -d -x 80 -y 25 "$cmd"; }
 }
 

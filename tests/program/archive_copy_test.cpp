@@ -130,18 +130,23 @@ class ArchiveCopyFullDisk : public ArchiveCopyTest {
   bool mounted_ = false;
 };
 
-TEST_F(ArchiveCopyFullDisk, ShortWriteEndsTheLoopAndKeepsThePartialTarget) {
+TEST_F(ArchiveCopyFullDisk, AFullMediumLeavesNoPartialCopyAndSaysWhy) {
   if (!mounted_) GTEST_SKIP() << "no tmpfs mount here";
   std::string bytes(20000, 'z');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
   Choose("ARCHIV/DATEN.ARJ", bytes);
-  CopyTo("C:\\VOLL");
-  EXPECT_EQ(BufferRow(18, 27, 56), "Kopiere 20000 bytes... fertig!");
-  std::string partial = ReadHost("VOLL/DATEN.ARJ");
-  EXPECT_GT(partial.size(), 0u);
-  EXPECT_LT(partial.size(), bytes.size());
-  EXPECT_TRUE(partial == bytes.substr(0, partial.size()));
+  CopyTo("C:\\VOLL", {kKeyEnter});  // the box
+  EXPECT_TRUE(Shown(Cp("Fehler beim Kopieren: Datenträger voll")));
+  EXPECT_TRUE(Shown(Cp("Die unvollständige Kopie wurde gelöscht.")));
+  EXPECT_FALSE(InBuffer("fertig!"));
+  EXPECT_TRUE(backend.tones.empty());
+  EXPECT_FALSE(HostExists("VOLL/DATEN.ARJ"));
   EXPECT_TRUE(ReadHost("ARCHIV/DATEN.ARJ") == bytes);
+  // What fits is copied as usual.
+  Choose("ARCHIV/KLEIN.ARJ", "klein");
+  CopyTo("C:\\VOLL");
+  EXPECT_TRUE(InBuffer("fertig!"));
+  EXPECT_EQ(ReadHost("VOLL/KLEIN.ARJ"), "klein");
 }
 
 }  // namespace

@@ -931,6 +931,13 @@ int Dos::Close(FileHandle handle) {
   return rc == 0 || errno == EINTR ? kOk : kErrWriteFault;
 }
 
+int Dos::Commit(FileHandle handle) {
+  auto it = impl_->files.find(handle);
+  if (it == impl_->files.end()) return kErrInvalidHandle;
+  if (fsync(it->second) == 0 || errno == EINVAL) return kOk;  // EINVAL: nothing to commit
+  return errno == ENOSPC || errno == EDQUOT ? kErrDiskFull : kErrWriteFault;
+}
+
 int Dos::ReadFile(std::string_view dosPath, std::string& bytes) {
   bytes.clear();
   FileHandle h = 0;

@@ -43,6 +43,7 @@ enum Error : int {
   kErrNotReady = 21,
   kErrWriteFault = 29,
   kErrReadFault = 30,
+  kErrDiskFull = 39,  // no room left on the medium
   kErrFileExists = 80,
 };
 
@@ -223,6 +224,9 @@ class Dos {
   int Write(FileHandle handle, const void* buffer, uint16_t count, uint16_t& written);
   int FileSize(FileHandle handle, uint32_t& size);
   int Close(FileHandle handle);
+  // Commit: everything written through the handle reaches the medium
+  // (kErrDiskFull or kErrWriteFault when it does not).
+  int Commit(FileHandle handle);
   // Whole-file helpers on top of the services above.
   int ReadFile(std::string_view dosPath, std::string& bytes);
   // Writes to a temporary file beside the target and renames it over the
