@@ -47,6 +47,36 @@ std::vector<uint16_t> CanonicalCodes(const uint8_t* len, int n) {
   return codes;
 }
 
+// The character tree's lengths as they go out: run-length coded through a
+// tree of their own, symbol 0 = one zero, 1 = 3..18 zeros (4 more bits),
+// 2 = 20 or more zeros (9 more bits), k + 2 = length k. Calls
+// emit(symbol, extraBits, extra) for each code of the first n lengths.
+template <typename Emit>
+void ForEachLengthCode(const uint8_t* cLen, int n, Emit emit) {
+  for (int i = 0; i < n;) {
+    int k = cLen[i++];
+    if (k) {
+      emit(k + 2, 0, 0);
+      continue;
+    }
+    int run = 1;
+    while (i < n && cLen[i] == 0) {
+      ++i;
+      ++run;
+    }
+    if (run <= 2) {
+      for (int r = 0; r < run; ++r) emit(0, 0, 0);
+    } else if (run <= 18) {
+      emit(1, 4, static_cast<uint32_t>(run - 3));
+    } else if (run == 19) {
+      emit(0, 0, 0);
+      emit(1, 4, 15);
+    } else {
+      emit(2, kCBit, static_cast<uint32_t>(run - 20));
+    }
+  }
+}
+
 int OnlySymbol(const uint32_t* freq, int n) {
   for (int i = 0; i < n; ++i) {
     if (freq[i]) return i;
@@ -240,53 +270,19 @@ void Lh5Encoder::FlushBlock() {
     PutBits(kCBit, 0);
     PutBits(kCBit, static_cast<uint32_t>(OnlySymbol(cFreq_.data(), kNc)));
   } else {
-    // The character tree's lengths go out run-length coded through a
-    // tree of their own: 0 = one zero, 1 = 3..18 zeros, 2 = 20.. zeros,
-    // k + 2 = length k.
     int n = kNc;
     while (n > 0 && cLen[n - 1] == 0) --n;
     std::array<uint32_t, kNt> tFreq{};
-    for (int i = 0; i < n;) {
-      int k = cLen[i++];
-      if (k) {
-        ++tFreq[k + 2];
-        continue;
-      }
-      int run = 1;
-      while (i < n && cLen[i] == 0) {
-        ++i;
-        ++run;
-      }
-      if (run <= 2) {
-        tFreq[0] += run;
-      } else if (run <= 18) {
-        ++tFreq[1];
-      } else if (run == 19) {
-        ++tFreq[0];
-        ++tFreq[1];
-      } else {
-        ++tFreq[2];
-      }
-    }
+    ForEachLengthCode(cLen.data(), n, [&](int symbol, int, uint32_t) { ++tFreq[symbol]; });
     std::vector<uint8_t> tLen = HuffmanLengths(tFreq.data(), kNt, kMaxCodeLength);
     std::vector<uint16_t> tCode = CanonicalCodes(tLen.data(), kNt);
-    if (std::all_of(tLen.begin(), tLen.end(), [](uint8_t l) { return l == 0; })) {
-      PutBits(kTBit, 0);
-      PutBits(kTBit, static_cast<uint32_t>(OnlySymbol(tFreq.data(), kNt)));
-    } else {
-      WritePtLen(tLen.data(), kNt, kTBit, 3);
-    }
+    WritePtLen(tLen.data(), tFreq.data(), kNt, kTBit, 3);
     WriteCLen(cLen.data(), tLen.data(), tCode.data());
   }
 
   std::vector<uint8_t> pLen = HuffmanLengths(pFreq_.data(), kNp, kMaxCodeLength);
   std::vector<uint16_t> pCode = CanonicalCodes(pLen.data(), kNp);
-  if (std::all_of(pLen.begin(), pLen.end(), [](uint8_t l) { return l == 0; })) {
-    PutBits(kPBit, 0);
-    PutBits(kPBit, static_cast<uint32_t>(OnlySymbol(pFreq_.data(), kNp)));
-  } else {
-    WritePtLen(pLen.data(), kNp, kPBit, -1);
-  }
+  WritePtLen(pLen.data(), pFreq_.data(), kNp, kPBit, -1);
 
   size_t m = 0;
   for (uint16_t c : codes_) {
@@ -304,7 +300,13 @@ void Lh5Encoder::FlushBlock() {
   FlushOut(false);
 }
 
-void Lh5Encoder::WritePtLen(const uint8_t* len, int n, int countBits, int special) {
+void Lh5Encoder::WritePtLen(const uint8_t* len, const uint32_t* freq, int n, int countBits, int special) {
+  if (std::all_of(len, len + n, [](uint8_t l) { return l == 0; })) {
+    // A tree of one symbol: a count of 0 and the symbol.
+    PutBits(countBits, 0);
+    PutBits(countBits, static_cast<uint32_t>(OnlySymbol(freq, n)));
+    return;
+  }
   while (n > 0 && len[n - 1] == 0) --n;
   PutBits(countBits, static_cast<uint32_t>(n));
   for (int i = 0; i < n;) {
@@ -330,31 +332,10 @@ void Lh5Encoder::WriteCLen(const uint8_t* cLen, const uint8_t* tLen, const uint1
   int n = kNc;
   while (n > 0 && cLen[n - 1] == 0) --n;
   PutBits(kCBit, static_cast<uint32_t>(n));
-  for (int i = 0; i < n;) {
-    int k = cLen[i++];
-    if (k) {
-      PutBits(tLen[k + 2], tCode[k + 2]);
-      continue;
-    }
-    int run = 1;
-    while (i < n && cLen[i] == 0) {
-      ++i;
-      ++run;
-    }
-    if (run <= 2) {
-      for (int r = 0; r < run; ++r) PutBits(tLen[0], tCode[0]);
-    } else if (run <= 18) {
-      PutBits(tLen[1], tCode[1]);
-      PutBits(4, static_cast<uint32_t>(run - 3));
-    } else if (run == 19) {
-      PutBits(tLen[0], tCode[0]);
-      PutBits(tLen[1], tCode[1]);
-      PutBits(4, 15);
-    } else {
-      PutBits(tLen[2], tCode[2]);
-      PutBits(kCBit, static_cast<uint32_t>(run - 20));
-    }
-  }
+  ForEachLengthCode(cLen, n, [&](int symbol, int extraBits, uint32_t extra) {
+    PutBits(tLen[symbol], tCode[symbol]);
+    PutBits(extraBits, extra);
+  });
 }
 
 void Lh5Encoder::PutBits(int count, uint32_t value) {

@@ -48,7 +48,7 @@ class Lh5Encoder {
   void AddMatch(const Match& m);
   void FlushBlock();
   void PutBits(int count, uint32_t value);
-  void WritePtLen(const uint8_t* len, int n, int countBits, int special);
+  void WritePtLen(const uint8_t* len, const uint32_t* freq, int n, int countBits, int special);
   void WriteCLen(const uint8_t* cLen, const uint8_t* tLen, const uint16_t* tCode);
   bool FlushOut(bool all);
 

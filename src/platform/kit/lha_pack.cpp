@@ -105,6 +105,20 @@ class Packer {
   // Stores one entry; false on a write error (the run cannot go on).
   bool Store(const Item& item);
   bool StoreFile(const Item& item);
+  // Reads src from where it stands to its end, adding to crc and original,
+  // and hands each piece to take until take returns false. False on a
+  // read error.
+  template <typename Take>
+  bool ReadThrough(int src, uint16_t& crc, uint64_t& original, Take take) {
+    for (;;) {
+      ssize_t n = read(src, chunk_.data(), chunk_.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return n == 0;
+      crc = Crc16(crc, chunk_.data(), static_cast<size_t>(n));
+      original += static_cast<uint64_t>(n);
+      if (!take(chunk_.data(), static_cast<size_t>(n))) return true;
+    }
+  }
   void LeaveOut(const std::string& name, const std::string& why) {
     report_.problem(Shown(name) + ": " + why + " - nicht gepackt");
     leftOut_ = true;
@@ -246,15 +260,9 @@ bool Packer::StoreFile(const Item& item) {
       if (!out_->Write(data, size)) writeFailed = true;
       return !writeFailed;
     });
-    for (;;) {
-      ssize_t n = read(src, chunk_.data(), chunk_.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) readFailed = true;
-      if (n <= 0) break;
-      crc = Crc16(crc, chunk_.data(), static_cast<size_t>(n));
-      original += static_cast<uint64_t>(n);
-      if (!encoder.Write(chunk_.data(), static_cast<size_t>(n))) break;
-    }
+    readFailed = !ReadThrough(src, crc, original, [&](const uint8_t* data, size_t size) {
+      return encoder.Write(data, size);
+    });
     if (!tooBig && !writeFailed && !readFailed) encoder.Finish();
     if (!tooBig && out_->Position() - dataAt >= original) tooBig = true;
   }
@@ -271,17 +279,13 @@ bool Packer::StoreFile(const Item& item) {
     f.method = "-lh0-";
     original = 0;
     crc = 0;
-    for (;;) {
-      ssize_t n = read(src, chunk_.data(), chunk_.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) readFailed = true;
-      if (n <= 0) break;
-      crc = Crc16(crc, chunk_.data(), static_cast<size_t>(n));
-      original += static_cast<uint64_t>(n);
-      if (!out_->Write(chunk_.data(), static_cast<size_t>(n))) {
-        close(src);
-        return false;
-      }
+    bool wrote = true;
+    readFailed = !ReadThrough(src, crc, original, [&](const uint8_t* data, size_t size) {
+      return wrote = out_->Write(data, size);
+    });
+    if (!wrote) {
+      close(src);
+      return false;
     }
   }
   int readErrno = errno;
