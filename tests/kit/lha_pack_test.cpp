@@ -97,6 +97,18 @@ TEST(LhaPack, UpdateReplacesSameNamedEntriesAndKeepsTheRest) {
   EXPECT_EQ((std::vector<std::string>{"T.LZH", "back", "src"}), beside);
 }
 
+TEST(LhaPack, AnEntryWhoseNewFormCannotBeReadKeepsItsOldForm) {
+  LhaTree t;
+  // /proc/self/mem stats as a regular file and fails to read at offset 0.
+  t.tree.File("src/proc/self/mem", "alte Fassung");
+  ASSERT_EQ(kPackedAll, t.Pack("T.LZH", {"proc/self/mem"}));
+  EXPECT_EQ(kLeftOut, t.Pack("T.LZH", {"/proc/self/mem"}));
+  ASSERT_EQ(1u, t.problems.size());
+  EXPECT_EQ(0u, t.problems[0].find("/proc/self/mem: Lesefehler"));
+  ASSERT_EQ(0, t.ExtractWithLhasa("T.LZH", "back"));
+  EXPECT_EQ("alte Fassung", t.tree.Read("back/proc/self/mem"));
+}
+
 // A level-0 archive as old DOS packers wrote it, one stored file.
 std::string Level0Archive(const std::string& name, const std::string& data) {
   std::string h;

@@ -102,9 +102,11 @@ class Packer {
 
  private:
   void Collect();
-  // Stores one entry; false on a write error (the run cannot go on).
-  bool Store(const Item& item);
-  bool StoreFile(const Item& item);
+  // Stores one entry. kSkipped: it was left out (with a line) and nothing
+  // was written; kFailed: a write error, the run cannot go on.
+  enum Stored { kDone, kSkipped, kFailed };
+  Stored Store(const Item& item);
+  Stored StoreFile(const Item& item);
   // Reads src from where it stands to its end, adding to crc and original,
   // and hands each piece to take until take returns false. False on a
   // read error.
@@ -206,7 +208,7 @@ void Packer::Collect() {
   request_.names.shrink_to_fit();
 }
 
-bool Packer::Store(const Item& item) {
+Packer::Stored Packer::Store(const Item& item) {
   if (!item.directory) return StoreFile(item);
   HeaderFields f;
   f.method = "-lhd-";
@@ -214,24 +216,24 @@ bool Packer::Store(const Item& item) {
   f.mode = item.mode;
   f.path = item.path;
   std::vector<uint8_t> header = Level2Header(f);
-  if (!out_->Write(header.data(), header.size())) return false;
+  if (!out_->Write(header.data(), header.size())) return kFailed;
   report_.progress(Shown(item.path) + "  Verzeichnis");
-  return true;
+  return kDone;
 }
 
-bool Packer::StoreFile(const Item& item) {
+Packer::Stored Packer::StoreFile(const Item& item) {
   const std::string source = item.Source();
   int src = open(source.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (src < 0 || fstat(src, &st) != 0 || !S_ISREG(st.st_mode)) {
     LeaveOut(source, src < 0 ? Why() : "keine Datei");
     if (src >= 0) close(src);
-    return true;
+    return kSkipped;
   }
   if (static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFu) {
     close(src);
     LeaveOut(source, "4 GB oder größer (zu groß für LHA)");
-    return true;
+    return kSkipped;
   }
   HeaderFields f;
   f.method = "-lh5-";
@@ -242,7 +244,7 @@ bool Packer::StoreFile(const Item& item) {
   std::vector<uint8_t> header = Level2Header(f);
   if (!out_->Write(header.data(), header.size())) {
     close(src);
-    return false;
+    return kFailed;
   }
   const uint64_t dataAt = out_->Position();
   const uint64_t limit = static_cast<uint64_t>(st.st_size);
@@ -268,24 +270,25 @@ bool Packer::StoreFile(const Item& item) {
   }
   if (writeFailed) {
     close(src);
-    return false;
+    return kFailed;
   }
   // Second pass where compression does not pay: the bytes as they are.
   if (tooBig && !readFailed) {
     if (!out_->CutTo(dataAt) || lseek(src, 0, SEEK_SET) < 0) {
       close(src);
-      return false;
+      return kFailed;
     }
     f.method = "-lh0-";
     original = 0;
     crc = 0;
     bool wrote = true;
     readFailed = !ReadThrough(src, crc, original, [&](const uint8_t* data, size_t size) {
-      return wrote = out_->Write(data, size);
+      wrote = out_->Write(data, size);
+      return wrote;
     });
     if (!wrote) {
       close(src);
-      return false;
+      return kFailed;
     }
   }
   int readErrno = errno;
@@ -293,18 +296,18 @@ bool Packer::StoreFile(const Item& item) {
   if (readFailed || original > 0xFFFFFFFFu) {
     errno = readErrno;
     LeaveOut(source, readFailed ? "Lesefehler: " + Why() : "4 GB oder größer (zu groß für LHA)");
-    return out_->CutTo(headerAt);
+    return out_->CutTo(headerAt) ? kSkipped : kFailed;
   }
   f.packedSize = static_cast<uint32_t>(out_->Position() - dataAt);
   f.originalSize = static_cast<uint32_t>(original);
   f.dataCrc = crc;
-  if (!out_->WriteAt(headerAt, Level2Header(f))) return false;
+  if (!out_->WriteAt(headerAt, Level2Header(f))) return kFailed;
   std::string how = "gespeichert";
   if (f.method == "-lh5-") {
     how = "gepackt auf " + std::to_string(original ? f.packedSize * 100ull / original : 100) + " %";
   }
   report_.progress(Shown(item.path) + "  " + how);
-  return true;
+  return kDone;
 }
 
 PackStatus Packer::Run() {
@@ -376,12 +379,14 @@ PackStatus Packer::Run() {
       ok = out.CopyFrom(old, e.offset, e.size);
     } else if (!done[it->second]) {
       done[it->second] = true;
-      ok = Store(items_[it->second]);
+      // An entry whose new form cannot be read keeps its old form.
+      Stored stored = Store(items_[it->second]);
+      ok = stored != kFailed && (stored == kDone || out.CopyFrom(old, e.offset, e.size));
     }
     if (!ok) return abandon("Schreibfehler: " + Why());
   }
   for (size_t i = 0; i < items_.size(); ++i) {
-    if (!done[i] && !Store(items_[i])) return abandon("Schreibfehler: " + Why());
+    if (!done[i] && Store(items_[i]) == kFailed) return abandon("Schreibfehler: " + Why());
   }
   const uint8_t endMark = 0;
   if (!out.Write(&endMark, 1)) return abandon("Schreibfehler: " + Why());
