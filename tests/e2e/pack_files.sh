@@ -15,11 +15,10 @@ weird='x; touch PWNED1 $(touch PWNED2) `touch PWNED3` &.txt'
 printf 'seltsam\r\n' > "$ZB_TREE/BRIEFE/$weird"
 
 # The names in an LHA archive: what follows the time stamp on the lines
-# between the two rules of lhasa's listing, in small letters (lhasa shows
-# DOS names so).
+# between the two rules of lhasa's listing (stored as the host has them).
 lzh_names() {
   lhasa -l "$1" | awk '/^-+ -+/ { part++; next } part == 1' |
-    sed -E 's/^.* [A-Z][a-z]{2} [ 0-9][0-9] +([0-9]+:[0-9]{2}|[0-9]{4}) //' | tr 'A-Z' 'a-z'
+    sed -E 's/^.* [A-Z][a-z]{2} [ 0-9][0-9] +([0-9]+:[0-9]{2}|[0-9]{4}) //'
 }
 
 zb_start "$ZB_TREE/BRIEFE"
@@ -35,7 +34,7 @@ zb_wait_for "Packen beendet" 30
 archive=$(find "$ZB_TREE/ARCHIV" -maxdepth 1 -iname BRIEFE.LZH)
 [ -s "$archive" ] || zb_fail "no BRIEFE.LZH"
 names=$(lzh_names "$archive" | sort | tr '\n' ' ')
-[ "$names" = "brief1.txt brief3.txt " ] || zb_fail "archive holds '$names'"
+[ "$names" = "BRIEF1.TXT BRIEF3.TXT " ] || zb_fail "archive holds '$names'"
 zb_keys Escape
 zb_wait_for "Programm verlassen"
 
@@ -51,7 +50,7 @@ zb_wait_for "Packen beendet" 30
 archive=$(find "$ZB_TREE/ARCHIV" -maxdepth 1 -iname SELTSAM.LZH)
 [ -s "$archive" ] || zb_fail "no SELTSAM.LZH"
 names=$(lzh_names "$archive")
-[ "$names" = "$(tr 'A-Z' 'a-z' <<<"$weird")" ] || zb_fail "archive holds '$names'"
+[ "$names" = "$weird" ] || zb_fail "archive holds '$names'"
 [ -n "$(find "$ZB_TMP" -name 'PWNED*')" ] && zb_fail "a part of the file name ran as a command"
 zb_keys Escape
 zb_wait_for "Programm verlassen"
