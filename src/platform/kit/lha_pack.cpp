@@ -15,6 +15,7 @@
 
 #include "platform/kit/lh5_encoder.h"
 #include "platform/kit/lha_format.h"
+#include "platform/kit/temp_output.h"
 
 namespace zb::kit {
 
@@ -56,15 +57,8 @@ class Output {
   explicit Output(int fd) : fd_(fd) {}
   uint64_t Position() const { return pos_; }
   bool Write(const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-      ssize_t n = write(fd_, p, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      p += n;
-      size -= static_cast<size_t>(n);
-      pos_ += static_cast<uint64_t>(n);
-    }
+    if (!WriteAll(fd_, data, size)) return false;
+    pos_ += size;
     return true;
   }
   bool WriteAt(uint64_t offset, const std::vector<uint8_t>& bytes) {
@@ -124,9 +118,6 @@ class Packer {
   void LeaveOut(const std::string& name, const std::string& why) {
     report_.problem(Shown(name) + ": " + why + " - nicht gepackt");
     leftOut_ = true;
-  }
-  void Forget() {
-    if (request_.tempPath) request_.tempPath[0] = '\0';
   }
 
   PackRequest request_;
@@ -338,33 +329,18 @@ PackStatus Packer::Run() {
     return leftOut_ ? kLeftOut : kNothingChanged;
   }
 
-  // The new archive goes beside the old one: same directory, so the
-  // rename replaces it in one step.
-  size_t slash = archive.rfind('/');
-  std::string dir = slash == std::string::npos ? "." : archive.substr(0, slash == 0 ? 1 : slash);
-  std::string base = slash == std::string::npos ? archive : archive.substr(slash + 1);
-  std::string tmpl = dir + "/." + base + ".XXXXXX";
-  int fd = -1;
-  if (request_.tempPath && tmpl.size() < request_.tempCapacity) {
-    std::memcpy(request_.tempPath, tmpl.c_str(), tmpl.size() + 1);
-    fd = mkstemp(request_.tempPath);
-    if (fd >= 0) tmpl = request_.tempPath;
-  } else {
-    fd = mkstemp(tmpl.data());
-  }
-  if (fd < 0) {
-    Forget();
-    report_.problem(Shown(archive) + ": kann nicht geschrieben werden: " + Why());
+  // The new archive goes beside the old one, so that the rename replaces
+  // it in one step.
+  TempOutput temp(archive);
+  if (!temp.ok()) {
+    report_.problem(Shown(archive) + ": kann nicht geschrieben werden: " + temp.error());
     if (old >= 0) close(old);
     return kNothingChanged;
   }
-  Output out(fd);
+  Output out(temp.fd());
   out_ = &out;
   auto abandon = [&](const std::string& why) {
     report_.problem(why + ", " + Shown(archive) + (old >= 0 ? " bleibt unverändert" : " nicht angelegt"));
-    close(fd);
-    unlink(tmpl.c_str());
-    Forget();
     if (old >= 0) close(old);
     return kNothingChanged;
   };
@@ -391,28 +367,11 @@ PackStatus Packer::Run() {
   const uint8_t endMark = 0;
   if (!out.Write(&endMark, 1)) return abandon("Schreibfehler: " + Why());
 
-  mode_t mode = old >= 0 ? archiveSt_.st_mode & 07777 : 0;
-  if (old < 0) {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
+  mode_t mode = old >= 0 ? archiveSt_.st_mode & 07777 : TempOutput::NewFileMode(0666);
   if (old >= 0) close(old);
   old = -1;
-  if (fchmod(fd, mode) != 0 || close(fd) != 0) {
-    fd = -1;
-    unlink(tmpl.c_str());
-    Forget();
-    report_.problem("Schreibfehler: " + Why() + ", " + Shown(archive) + " bleibt unverändert");
-    return kNothingChanged;
-  }
-  if (rename(tmpl.c_str(), archive.c_str()) != 0) {
-    report_.problem(Shown(archive) + ": kann nicht ersetzt werden: " + Why());
-    unlink(tmpl.c_str());
-    Forget();
-    return kNothingChanged;
-  }
-  Forget();
+  std::string error;
+  if (!temp.Commit(mode, true, error)) return abandon(Shown(archive) + ": kann nicht ersetzt werden: " + error);
   return leftOut_ ? kLeftOut : kPackedAll;
 }
 

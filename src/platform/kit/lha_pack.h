@@ -19,11 +19,6 @@ struct PackRequest {
   // Relative paths to store, as the kit lister writes them (directories
   // may end in "/"); a leading "./" or "/" is not stored.
   std::vector<std::string> names;
-  // A buffer of tempCapacity bytes that holds the path of the temporary
-  // archive while it exists (empty otherwise), for a signal handler that
-  // removes it.
-  char* tempPath = nullptr;
-  size_t tempCapacity = 0;
 };
 
 struct PackReport {

@@ -4,10 +4,6 @@
 // input, as the kit lister writes them) in ARCHIVE, replacing entries of
 // the same name. Exit status: 0 all stored, 1 something was left out (a
 // line names each), 2 nothing changed.
-#include <signal.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -17,16 +13,6 @@
 #include "platform/kit/lha_pack.h"
 
 namespace {
-
-// The temporary archive while it exists; the signal handler removes it, so
-// that an interrupted run leaves the old archive and nothing beside it.
-char g_tempPath[PATH_MAX];
-
-void OnSignal(int sig) {
-  if (g_tempPath[0]) unlink(g_tempPath);
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
 
 void Line(FILE* to, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), to);
@@ -57,14 +43,6 @@ int main(int argc, char** argv) {
       if (!name.empty()) request.names.push_back(name);
     }
   }
-  request.tempPath = g_tempPath;
-  request.tempCapacity = sizeof g_tempPath;
-
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(sig, &sa, nullptr);
-
   PackReport report;
   report.progress = [](const std::string& line) { Line(stdout, line); };
   report.problem = [](const std::string& line) { Line(stderr, "LHA: " + line); };
