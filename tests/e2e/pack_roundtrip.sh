@@ -1,10 +1,10 @@
 # A tree of hostile names through the menus and back: "Verzeichnis packen"
 # with subdirectories, then "Bearbeiten von einem Archiv" / Entpacken into a
-# new directory, for ARJ and PKZIP; the result equals the tree (diff -r).
+# new directory, for ARJ, PKZIP and LHA; the result equals the tree (diff -r).
 source "$(dirname "$0")/lib.bash"
 zb_setup
 
-mkdir -p "$ZB_TREE/WORK/SUB/TIEF" "$ZB_TREE/WORK/.git" "$ZB_TREE/WORK/leer" "$ZB_TREE/ARCHIV"
+mkdir -p "$ZB_TREE/WORK/SUB/TIEF" "$ZB_TREE/WORK/SUB/Ordner mit Blank" "$ZB_TREE/WORK/.git" "$ZB_TREE/WORK/leer" "$ZB_TREE/ARCHIV"
 w=$ZB_TREE/WORK
 printf 'b1\n' >"$w/b[1].txt"
 printf 'star\n' >"$w/*"
@@ -18,6 +18,10 @@ printf 'lower\n' >"$w/readme.txt"
 : >"$w/zero"
 printf 's2\n' >"$w/SUB/s[2].txt"
 printf 'tief\n' >"$w/SUB/TIEF/t.txt"
+printf 'blank\n' >"$w/SUB/Ordner mit Blank/b.txt"
+printf 'GROSS\n' >"$w/README.TXT"
+printf 'latin1\n' >"$w/$(printf 'alt\xe9.txt')"
+cp "$ZB_SOURCE_DIR/README.md" "$w/GPL3.TXT"
 
 # round PACKER EXT UNPACKED: packs C:\WORK with subdirectories into
 # C:\ARCHIV, unpacks it into C:\UNPACKED through the menus, compares.
@@ -52,4 +56,5 @@ round() {
 }
 round ARJ ARJ ZIELARJ
 round PKZIP ZIP ZIELZIP
+round LHA LZH ZIELLHA
 echo "PASS"
