@@ -1,7 +1,8 @@
 # No packer outlives the program: killed with SIGKILL while ARJ waits at its
-# next-volume question and while PKZIP is in the middle of a 300 MB pack,
-# the program takes every process of its packer with it within a moment;
-# zip's temporary file goes with it, after SIGKILL, SIGTERM and SIGHUP alike.
+# next-volume question and while PKZIP or LHA is in the middle of a 300 MB
+# pack, the program takes every process of its packer with it within a
+# moment; the packer's temporary file goes with it, after SIGKILL, SIGTERM
+# and SIGHUP alike.
 source "$(dirname "$0")/lib.bash"
 zb_setup
 command -v arj >/dev/null && command -v zip >/dev/null || { echo "SKIP: arj or zip missing"; exit 0; }
@@ -43,31 +44,34 @@ pid=$(program_pid); sid=$(packer_session "$pid")
 end_program KILL "$sid" "$pid"
 zb_stop
 
-# 2. PKZIP packing 300 MB (20 MB of noise, 280 MB of a sparse file): the
-# program ends as soon as zip's temporary file is there.
-zb_config PKZIP "" 'C:\ARCHIV' "" "" "" 0 0 1 0 0
+# 2. PKZIP and LHA packing 300 MB (20 MB of noise, 280 MB of a sparse
+# file): the program ends as soon as the packer's temporary file is there
+# (zip's zi*, the LHA writer's .GROSS.LZH.*), which must go with it.
 big="$ZB_TREE/GROSS"
 mkdir -p "$big" "$ZB_TREE/ARCHIV"
 head -c 20M /dev/urandom > "$big/A.BIN"
 truncate -s 280M "$big/B.BIN"
-for sig in KILL TERM HUP; do
-  rm -f "$ZB_TMP/exit"
-  zb_start "$big"
-  zb_wait_for "Dateien/Verzeichnisse packen"
-  zb_keys d; zb_wait_for "Verzeichnis packen"
-  zb_keys v; zb_wait_for "Archivname:"
-  zb_keys Enter
-  zb_wait_for "Verzeichnis:"; zb_keys Enter
-  for ((i = 0; i < 300; i++)); do
-    [ -n "$(find "$ZB_TREE/ARCHIV" -name 'zi*')" ] && break
-    sleep 0.01
+for packer in PKZIP:zip LHA:lhapack; do
+  zb_config "${packer%%:*}" "" 'C:\ARCHIV' "" "" "" 0 0 1 0 0
+  for sig in KILL TERM HUP; do
+    rm -f "$ZB_TMP/exit"
+    zb_start "$big"
+    zb_wait_for "Dateien/Verzeichnisse packen"
+    zb_keys d; zb_wait_for "Verzeichnis packen"
+    zb_keys v; zb_wait_for "Archivname:"
+    zb_keys Enter
+    zb_wait_for "Verzeichnis:"; zb_keys Enter
+    for ((i = 0; i < 300; i++)); do
+      [ -n "$(ls -A "$ZB_TREE/ARCHIV")" ] && break
+      sleep 0.01
+    done
+    [ -n "$(ls -A "$ZB_TREE/ARCHIV")" ] || zb_fail "${packer%%:*} never started its temporary file"
+    pid=$(program_pid); sid=$(packer_session "$pid")
+    running_in "$sid" | grep -q "${packer#*:}" || zb_fail "no ${packer#*:} running: $(running_in "$sid")"
+    end_program "$sig" "$sid" "$pid"
+    left=$(ls -A "$ZB_TREE/ARCHIV")
+    [ -z "$left" ] || zb_fail "${packer%%:*}, after SIG$sig left in the target: $left"
+    zb_stop
   done
-  [ -n "$(find "$ZB_TREE/ARCHIV" -name 'zi*')" ] || zb_fail "zip never started its temporary file"
-  pid=$(program_pid); sid=$(packer_session "$pid")
-  running_in "$sid" | grep -q zip || zb_fail "no zip running"
-  end_program "$sig" "$sid" "$pid"
-  left=$(ls -A "$ZB_TREE/ARCHIV")
-  [ -z "$left" ] || zb_fail "after SIG$sig left in the target: $left"
-  zb_stop
 done
 echo "PASS"
