@@ -48,4 +48,5 @@ peer() { session "$BENCH_TMP/small.cfg" "$BENCH_TMP/rss.peer"; }
 bench_pairs ours peer "${ZB_BENCH_RUNS:-3}"
 ours_kb=$(grep -E '^[0-9]+$' "$BENCH_TMP/rss.ours" | bench_max)
 peer_kb=$(grep -E '^[0-9]+$' "$BENCH_TMP/rss.peer" | bench_max)
-bench_row "start + 10 returns to the menu, ZORBEL.CFG of 20 MB (peer: of 11 lines, ${peer_kb} KB peak)" "$ours_kb"
+echo "settings_file: the peer's peak RSS: ${peer_kb} KB" >&2
+bench_row "start + 10 returns to the menu, ZORBEL.CFG of 20 MB (peer: of 11 lines)" "$ours_kb"
