@@ -64,3 +64,25 @@ bench_row() {
 
 # The largest number on standard input (peak memory of several runs).
 bench_max() { sort -n | tail -1; }
+
+# A private tmux server for the real program: bench_tm ARGS... runs tmux on
+# the socket BENCH_SOCK in BENCH_TMP (call bench_tmp, then bench_tmux; the
+# server ends with the script; a script that starts the program anew sets a
+# new BENCH_SOCK for each start, so that no start meets a server still
+# shutting down), bench_wait_text TEXT [SECONDS] polls the screen every
+# 10 ms for TEXT (default 30 s) and fails, showing the screen, when it never
+# comes.
+bench_tm() { tmux -S "${BENCH_SOCK:-$BENCH_TMP/tmux.sock}" -f /dev/null "$@"; }
+bench_tmux() {
+  trap 'bench_tm kill-server 2>/dev/null || true; rm -rf "$BENCH_TMP"' EXIT
+}
+bench_wait_text() {
+  local i limit=$((${2:-30} * 100))
+  for ((i = 0; i < limit; i++)); do
+    bench_tm capture-pane -p | grep -qF -- "$1" && return 0
+    sleep 0.01
+  done
+  echo "$(basename "$0" .sh): '$1' did not appear" >&2
+  bench_tm capture-pane -p >&2
+  return 1
+}
