@@ -34,9 +34,13 @@ unrar_ok() { unrar -t "$1" >/dev/null 2>&1 || kt_fail "unrar-free does not read 
 bsdtar_ok() { bsdtar -tf "$1" >/dev/null || kt_fail "bsdtar does not read $1"; }
 
 flat=$(kt_sorted .profile A.TXT B.TXT x 'a;rm -rf x' '$(touch y)')
+# A time with an odd second and a fraction, which the DOS time cannot hold.
+touch -d '2023-05-06 07:08:09.123456789' "$W/A.TXT"
 kt_zcmd 'RAR A C:\ARCHIV\FLACH' </dev/null >/dev/null
 unrar_ok "$A/FLACH.RAR"
 kt_same "RAR A directory" "$flat"$'\n'"comment=None" "$(rar_py "$A/FLACH.RAR" "$W")"
+kt_same "exact time" "2023-05-06 07:08:09.123456" "$(/usr/bin/python3 -c "
+import rarfile, sys; print(rarfile.RarFile(sys.argv[1]).getinfo('A.TXT').mtime)" "$A/FLACH.RAR")"
 
 kt_zcmd 'RAR A -R C:\ARCHIV\BAUM' </dev/null >/dev/null
 unrar_ok "$A/BAUM.RAR"

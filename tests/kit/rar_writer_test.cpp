@@ -119,6 +119,9 @@ TEST(RarWriter, PacksTreeFilesAndDirectoriesByteForByte) {
   t.File("src/.hidden", "h");
   t.File("src/ZERO", "");
   t.Dir("src/EMPTY");
+  // An odd second with a fraction: beyond what the DOS time holds.
+  struct timespec times[2] = {{0, UTIME_OMIT}, {1683356889, 123456789}};
+  ASSERT_EQ(utimensat(AT_FDCWD, t.Path("src/A.TXT").c_str(), times, 0), 0);
   std::string archive = t.Path("T.RAR");
   WriterRun r = Add(t, archive, {"A.TXT", "EMPTY/", "SUB/", "SUB/BIG.BIN", "SUB/übung.txt", ".hidden", "ZERO"});
   EXPECT_EQ(r.status, kRarOk) << r.err;
@@ -127,6 +130,15 @@ TEST(RarWriter, PacksTreeFilesAndDirectoriesByteForByte) {
                                              {"SUB/übung.txt", "ü\n"}, {".hidden", "h"},
                                              {"ZERO", ""}};
   EXPECT_EQ(ReadBack(archive), want);
+
+  struct archive* a = archive_read_new();
+  archive_read_support_format_rar(a);
+  ASSERT_EQ(archive_read_open_filename(a, archive.c_str(), 1 << 16), ARCHIVE_OK);
+  struct archive_entry* e;
+  ASSERT_EQ(archive_read_next_header(a, &e), ARCHIVE_OK);
+  EXPECT_STREQ(archive_entry_pathname(e), "A.TXT");
+  EXPECT_EQ(archive_entry_mtime(e), 1683356889);
+  archive_read_free(a);
 
   int fd = open(archive.c_str(), O_RDONLY);
   rar::Archive parsed = rar::ReadArchive(fd);

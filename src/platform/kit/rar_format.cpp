@@ -169,7 +169,8 @@ std::string MainHeader(uint16_t flags) {
 
 // The fields shared by file and service headers, for stored data.
 static std::string StoredHeader(uint8_t type, uint16_t flags, uint64_t size, uint32_t crc,
-                                uint32_t dosTime, uint32_t attributes, const std::string& name) {
+                                uint32_t dosTime, uint32_t attributes, const std::string& name,
+                                const std::string& extTime = "") {
   bool large = size > 0xffffffffu;
   std::string body = Start(type, flags | kLongBlock | (large ? kFileLarge : 0));
   Put32(body, static_cast<uint32_t>(size));  // packed
@@ -186,14 +187,24 @@ static std::string StoredHeader(uint8_t type, uint16_t flags, uint64_t size, uin
     Put32(body, static_cast<uint32_t>(size >> 32));
   }
   body += name;
+  body += extTime;
   return Seal(body);
 }
 
 std::string FileHeader(const Entry& entry) {
   NameField name = EncodeName(entry.name);
   uint16_t flags = (name.unicode ? kFileUnicode : 0) | (entry.directory ? kFileDirectory : 0);
+  // Extended time: 4 bits per time (modification time in the top ones):
+  // present, one second more than the DOS time, 3 bytes of 100 ns units
+  // (low byte first) following; the DOS time is the base.
+  std::string ext;
+  if (entry.exactTime) {
+    flags |= kFileExtTime;
+    Put16(ext, (0x8u | (entry.oddSecond ? 0x4u : 0u) | 0x3u) << 12);
+    for (int i = 0; i < 3; ++i) ext += static_cast<char>((entry.rest100ns >> (8 * i)) & 0xff);
+  }
   return StoredHeader(kFileBlock, flags, entry.directory ? 0 : entry.size, entry.directory ? 0 : entry.crc,
-                      entry.dosTime, entry.attributes, name.bytes);
+                      entry.dosTime, entry.attributes, name.bytes, ext);
 }
 
 std::string CommentHeader(std::string_view comment) {
@@ -211,6 +222,15 @@ uint32_t DosTime(int64_t unixSeconds) {
   uint32_t date = ((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday;
   uint32_t time = (tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2);
   return (date << 16) | time;
+}
+
+void SetTime(Entry& entry, int64_t unixSeconds, uint32_t nanoseconds) {
+  entry.dosTime = DosTime(unixSeconds);
+  time_t t = static_cast<time_t>(unixSeconds);
+  struct tm tm {};
+  entry.exactTime = localtime_r(&t, &tm) && tm.tm_year >= 80 && tm.tm_year <= 207;
+  entry.oddSecond = entry.exactTime && tm.tm_sec % 2 == 1;
+  entry.rest100ns = entry.exactTime ? nanoseconds / 100 : 0;
 }
 
 Archive ReadArchive(int fd) {

@@ -41,6 +41,7 @@ inline constexpr uint16_t kFileSplit = 0x0003;       // continued from/in anothe
 inline constexpr uint16_t kFileDirectory = 0x00e0;
 inline constexpr uint16_t kFileLarge = 0x0100;       // 64-bit sizes
 inline constexpr uint16_t kFileUnicode = 0x0200;
+inline constexpr uint16_t kFileExtTime = 0x1000;
 
 // The CRC-32 of the archive format (the one of zip and gzip).
 uint32_t Crc32(uint32_t crc, const void* data, size_t size);
@@ -57,8 +58,17 @@ struct Entry {
   uint64_t size = 0;
   uint32_t crc = 0;
   uint32_t dosTime = 0;  // DOS date in the high, time in the low 16 bits
+  // The modification time beyond the DOS time's 2-second steps (the
+  // "extended time" of RAR 2.9 and later): the odd second and the rest in
+  // units of 100 ns; written when `exactTime` is set.
+  bool exactTime = false;
+  bool oddSecond = false;
+  uint32_t rest100ns = 0;
   uint32_t attributes = 0;
 };
+
+// Sets the entry's DOS time and, within the DOS range, its exact time.
+void SetTime(Entry& entry, int64_t unixSeconds, uint32_t nanoseconds);
 
 // The name field of a header: components joined by "\"; a name that is valid
 // UTF-8 and not plain ASCII gets the Unicode form (an ASCII stand-in, a zero

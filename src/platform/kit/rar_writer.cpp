@@ -96,7 +96,7 @@ bool StoreSource(const Source& s, int out, std::vector<char>& buffer, std::ostre
   rar::Entry entry;
   entry.name = s.name;
   entry.directory = S_ISDIR(s.st.st_mode);
-  entry.dosTime = rar::DosTime(s.st.st_mtime);
+  rar::SetTime(entry, s.st.st_mtim.tv_sec, static_cast<uint32_t>(s.st.st_mtim.tv_nsec));
   entry.attributes = DosAttributes(s);
   entry.size = entry.directory ? 0 : static_cast<uint64_t>(s.st.st_size);
   off_t start = lseek(out, 0, SEEK_CUR);
