@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string tail(reinterpret_cast<const char*>(data), size);
   std::string joined = zb::comspec::JoinTail({tail});
-  if (joined.size() > zb::comspec::kMaxTail) std::abort();
+  if (joined != tail) std::abort();  // never cut
   auto command = zb::comspec::CommandOfTail(joined);
   if (!command) return 0;
   zb::comspec::SplitResult split = zb::comspec::SplitCommand(*command);
