@@ -8,7 +8,8 @@
 # - the real program in tmux, timed from "Ja" at " Starten ? " to the end
 #   message of a sound backup (polled every 10 ms); it includes the packer
 #   window's 50 ms pause and the end message's 200 ms tone.
-# Paired runs (peer, then ours), the median of the pairs' ratios.
+# Paired runs (peer, then ours): medians, the median of the pairs' ratios
+# and their spread.
 source "$(dirname "$0")/common.bash"
 bench_tmp
 runs=${ZB_BENCH_RUNS:-3}
@@ -16,7 +17,7 @@ build=$(dirname "$ZB_BENCH_TOOLS")
 command -v arj >/dev/null && command -v mcopy >/dev/null ||
   { echo "backup: arj and mcopy are needed" >&2; exit 1; }
 
-cmake --build "$build" --target zorbel zcmd backuprun >"$BENCH_TMP/build.log" 2>&1 ||
+cmake --build "$build" --target zorbel zcmd kitlist backuprun >"$BENCH_TMP/build.log" 2>&1 ||
   { cat "$BENCH_TMP/build.log" >&2; echo "backup: the build failed" >&2; exit 1; }
 
 tree="$BENCH_TMP/tree/DATEN"
@@ -53,26 +54,16 @@ tm new-session -d -x 80 -y 25 \
   "cd '$tree' && TERM=xterm-256color /usr/bin/time -f %M -o '$BENCH_TMP/zrss' '$prog/zorbel'"
 wait_text "Dateien/Verzeichnisse packen"
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-# NAME OURS... / PEER... / RATIOS... as one result line.
-result() {
-  awk -v n="$1" -v o="$(printf '%s\n' "${@:2:runs}" | median)" \
-    -v p="$(printf '%s\n' "${@:2+runs:runs}" | median)" -v r="$(printf '%s\n' "${@:2+2*runs:runs}" | median)" \
-    -v kb="$rss" 'BEGIN { printf "%s | %.3f s | %.3f s | %.2fx | %.1f MB\n", n, o, p, r, kb / 1024 }'
-}
-ratio() { awk -v o="$1" -v p="$2" 'BEGIN { printf "%.4f\n", o / p }'; }
-
-engine=() epeer=() eratios=() erss=0
+engine=() epeer=() erss=0
 for ((i = 0; i < runs; i++)); do
   rm -f "$BENCH_TMP/peer/"* "$prog/A/"* "$prog"/DATEN-*.IMG
   epeer+=("$(bench_wall peer_run)")
   engine+=("$(cd "$tree" && bench_wall /usr/bin/time -f %M -o "$BENCH_TMP/erss" "$ZB_BENCH_TOOLS/backuprun" "$prog")")
   [ -s "$prog/DATEN-3.IMG" ] || { echo "backup: backuprun made no third image" >&2; exit 1; }
-  eratios+=("$(ratio "${engine[i]}" "${epeer[i]}")")
   erss=$(( $(cat "$BENCH_TMP/erss") > erss ? $(cat "$BENCH_TMP/erss") : erss ))
 done
 
-ours=() peer=() ratios=()
+ours=() peer=()
 for ((i = 0; i < runs; i++)); do
   rm -f "$BENCH_TMP/peer/"*
   peer+=("$(bench_wall peer_run)")
@@ -94,13 +85,12 @@ for ((i = 0; i < runs; i++)); do
   t1=$(now_ns)
   ours+=("$(awk -v ns=$((t1 - t0)) 'BEGIN { printf "%.3f\n", ns / 1e9 }')")
   [ -s "$prog/DATEN-3.IMG" ] || { echo "backup: no third image" >&2; exit 1; }
-  ratios+=("$(ratio "${ours[i]}" "${peer[i]}")")
   tm send-keys Escape; wait_text "Dateien/Verzeichnisse packen"
 done
 tm send-keys Escape; sleep 0.2; tm send-keys Enter
 for ((j = 0; j < 200; j++)); do [ -s "$BENCH_TMP/zrss" ] && break; sleep 0.05; done
 
-rss=$erss
-result "backup 4 MB with arj t and images, engine (backuprun)" "${engine[@]}" "${epeer[@]}" "${eratios[@]}"
-rss=$(cat "$BENCH_TMP/zrss" 2>/dev/null || echo 0)
-result "backup 4 MB with arj t and images, from the menu" "${ours[@]}" "${peer[@]}" "${ratios[@]}"
+BENCH_OURS=("${engine[@]}") BENCH_PEER=("${epeer[@]}")
+bench_row "backup 4 MB with arj t and images, engine (backuprun)" "$erss"
+BENCH_OURS=("${ours[@]}") BENCH_PEER=("${peer[@]}")
+bench_row "backup 4 MB with arj t and images, from the menu" "$(cat "$BENCH_TMP/zrss" 2>/dev/null || echo 0)"

@@ -161,6 +161,15 @@ TEST_F(BackupTest, AnOldSetOfTheSameNameIsDeletedOnJaAndNeinRunsNothing) {
   ASSERT_TRUE(Backup({kKeyEnter, kKeyEnter, kKeyF1}));
   EXPECT_TRUE(ShownAnywhere(Cp("löschen Sie das ausgewählte Archiv")));
 
+  // A volume that cannot be deleted: the error, and nothing runs.
+  fs::permissions(Root() / "A" / "WORK.A01", fs::perms::owner_read);
+  ASSERT_TRUE(Backup({kKeyEnter, kKeyEnter, kKeyUp, kKeyEnter}));  // the error box waits
+  EXPECT_TRUE(ShownAnywhere(Cp("Altes Backup auf A: nicht gelöscht")));
+  EXPECT_TRUE(volumes.tails.empty());
+  EXPECT_TRUE(HostExists("A/WORK.A01"));
+  fs::permissions(Root() / "A" / "WORK.A01", fs::perms::owner_read | fs::perms::owner_write);
+  for (const char* f : {"A/WORK.ARJ", "A/WORK.A02", "WORK-1.IMG", "WORK-2.IMG"}) WriteHost(f, "alt");
+
   // Ja: the old volumes and images go before arj runs; the new set is tested.
   volumes.volumes = {{"WORK.arj", "neu"}};
   ASSERT_FALSE(Backup({kKeyEnter, kKeyEnter, kKeyUp, kKeyEnter, kKeyEsc}));
