@@ -160,12 +160,15 @@ TEST(LhaPack, WhatCannotBeStoredGetsALineAndTheRestIsStored) {
   t.tree.File("src/A.TXT", "a");
   t.tree.File("src/ff\xFFname", "ff");
   ASSERT_EQ(0, mkfifo(t.tree.Path("src/FIFO").c_str(), 0644));
-  EXPECT_EQ(kLeftOut, t.Pack("T.LZH", {"A.TXT", "FEHLT.TXT", "FIFO", "ff\xFFname"}));
+  // 4 GiB and one byte, without data: the sizes of the format have 32 bits.
+  ASSERT_EQ(0, truncate(t.tree.File("src/GROSS.IMG").c_str(), (off_t{1} << 32) + 1));
+  EXPECT_EQ(kLeftOut, t.Pack("T.LZH", {"A.TXT", "FEHLT.TXT", "FIFO", "ff\xFFname", "GROSS.IMG"}));
   EXPECT_EQ("-lh0- A.TXT\n", t.Listing("T.LZH"));
-  ASSERT_EQ(3u, t.problems.size());
+  ASSERT_EQ(4u, t.problems.size());
   EXPECT_EQ(0u, t.problems[0].find("FEHLT.TXT: "));
   EXPECT_EQ(0u, t.problems[1].find("FIFO: weder Datei noch Verzeichnis"));
   EXPECT_EQ(0u, t.problems[2].find("ff\xFFname: Byte FF im Namen"));
+  EXPECT_EQ(0u, t.problems[3].find("GROSS.IMG: 4 GB oder größer"));
 }
 
 TEST(LhaPack, TheArchiveItselfAndEmptyListsAreNotPacked) {
