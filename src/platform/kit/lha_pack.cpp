@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/kit/lh5_encoder.h"
@@ -123,9 +121,15 @@ class Packer {
   PackRequest request_;
   const PackReport& report_;
   std::vector<Item> items_;
-  // Entries by path; the views point into items_, which never grows past
-  // the room reserved for it.
-  std::unordered_map<std::string_view, size_t> index_;
+  // items_ sorted by path, each path once (the first item listed with it):
+  // four bytes an entry where a hash table would take fifty.
+  std::vector<uint32_t> byPath_;
+  // The item stored under `path`, or items_.size().
+  size_t Find(const std::string& path) const {
+    auto it = std::lower_bound(byPath_.begin(), byPath_.end(), path,
+                               [&](uint32_t i, const std::string& p) { return items_[i].path < p; });
+    return it != byPath_.end() && items_[*it].path == path ? *it : items_.size();
+  }
   bool leftOut_ = false;
   bool haveArchiveId_ = false;
   struct stat archiveSt_ {};
@@ -191,12 +195,18 @@ void Packer::Collect() {
       LeaveOut(name, why);
       continue;
     }
-    if (index_.count(item.path)) continue;
     items_.push_back(std::move(item));
-    index_.emplace(items_.back().path, items_.size() - 1);
   }
   request_.names.clear();
   request_.names.shrink_to_fit();
+  // A path listed twice is stored once, from its first listing.
+  byPath_.resize(items_.size());
+  for (size_t i = 0; i < items_.size(); ++i) byPath_[i] = static_cast<uint32_t>(i);
+  std::stable_sort(byPath_.begin(), byPath_.end(),
+                   [&](uint32_t a, uint32_t b) { return items_[a].path < items_[b].path; });
+  byPath_.erase(std::unique(byPath_.begin(), byPath_.end(),
+                            [&](uint32_t a, uint32_t b) { return items_[a].path == items_[b].path; }),
+                byPath_.end());
 }
 
 Packer::Stored Packer::Store(const Item& item) {
@@ -347,16 +357,18 @@ PackStatus Packer::Run() {
 
   // Old entries keep their places; one replaced by a new entry gets the
   // new one there; the other new entries follow in their order.
-  std::vector<bool> done(items_.size(), false);
+  // Items listed again are done from the start.
+  std::vector<bool> done(items_.size(), true);
+  for (uint32_t i : byPath_) done[i] = false;
   for (const StoredEntry& e : oldEntries) {
-    auto it = index_.find(e.path);
+    size_t i = Find(e.path);
     bool ok = true;
-    if (it == index_.end()) {
+    if (i == items_.size()) {
       ok = out.CopyFrom(old, e.offset, e.size);
-    } else if (!done[it->second]) {
-      done[it->second] = true;
+    } else if (!done[i]) {
+      done[i] = true;
       // An entry whose new form cannot be read keeps its old form.
-      Stored stored = Store(items_[it->second]);
+      Stored stored = Store(items_[i]);
       ok = stored != kFailed && (stored == kDone || out.CopyFrom(old, e.offset, e.size));
     }
     if (!ok) return abandon("Schreibfehler: " + Why());

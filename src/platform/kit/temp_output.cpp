@@ -23,10 +23,12 @@ void RemovePending(int sig) {
   raise(sig);
 }
 
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
 void Track(const std::string& path) {
   static bool installed = false;
   if (!installed) {
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) signal(sig, RemovePending);
+    for (int sig : kEndingSignals) signal(sig, RemovePending);
     installed = true;
   }
   std::snprintf(pendingPath, sizeof pendingPath, "%s", path.c_str());
@@ -55,13 +57,20 @@ TempOutput::TempOutput(const std::string& target) : target_(target) {
     error_ = std::strerror(ENAMETOOLONG);
     return;
   }
+  // A signal between making the file and tracking it would leave the file
+  // behind: the ending signals wait until it is tracked.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int sig : kEndingSignals) sigaddset(&ending, sig);
+  sigprocmask(SIG_BLOCK, &ending, &before);
   fd_ = mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    error_ = std::strerror(errno);
-    return;
+  int made = errno;
+  if (fd_ >= 0) {
+    path_ = tmpl;
+    Track(path_);
   }
-  path_ = tmpl;
-  Track(path_);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  if (fd_ < 0) error_ = std::strerror(made);
 }
 
 TempOutput::~TempOutput() {
