@@ -86,3 +86,24 @@ bench_wait_text() {
   bench_tm capture-pane -p >&2
   return 1
 }
+
+# bench_text_tree DIR DIRECTORIES FILES_PER_DIRECTORY BYTES_PER_FILE
+# (DIRECTORIES 0: the files lie in DIR itself). File contents are slices of
+# a text pool, so compression has work to do.
+bench_text_tree() {
+  python3 - "$@" <<'PY'
+import os, random, sys
+root, dirs, files, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+rnd = random.Random(1)
+words = ["".join(rnd.choice("abcdefghijklmnopqrstuvwxyzäöü ") for _ in range(rnd.randrange(2, 12)))
+         for _ in range(4000)]
+pool = " ".join(rnd.choice(words) for _ in range(400000)).encode()
+for d in range(max(dirs, 1)):
+    where = os.path.join(root, f"Ordner {d:03d}") if dirs else root
+    os.makedirs(where, exist_ok=True)
+    for f in range(files):
+        at = rnd.randrange(0, len(pool) - size)
+        with open(os.path.join(where, f"Datei_{f:05d}.txt"), "wb") as out:
+            out.write(pool[at:at + size])
+PY
+}

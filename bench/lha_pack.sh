@@ -13,26 +13,6 @@ kit="$ZB_BENCH_BIN/packers"
 cmake --build "$build" --target lhapack kitlist zb_bin_dir >"$BENCH_TMP/build.log" 2>&1 ||
   { cat "$BENCH_TMP/build.log" >&2; echo "lha_pack: the build failed" >&2; exit 1; }
 
-# make_tree DIR DIRECTORIES FILES_PER_DIRECTORY BYTES_PER_FILE (DIRECTORIES
-# 0: the files lie in DIR itself).
-make_tree() {
-  python3 - "$@" <<'PY'
-import os, random, sys
-root, dirs, files, size = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
-rnd = random.Random(1)
-words = ["".join(rnd.choice("abcdefghijklmnopqrstuvwxyzäöü ") for _ in range(rnd.randrange(2, 12)))
-         for _ in range(4000)]
-pool = " ".join(rnd.choice(words) for _ in range(400000)).encode()
-for d in range(max(dirs, 1)):
-    where = os.path.join(root, f"Ordner {d:03d}") if dirs else root
-    os.makedirs(where, exist_ok=True)
-    for f in range(files):
-        at = rnd.randrange(0, len(pool) - size)
-        with open(os.path.join(where, f"Datei_{f:05d}.txt"), "wb") as out:
-            out.write(pool[at:at + size])
-PY
-}
-
 rss="$BENCH_TMP/rss"
 archive="$BENCH_TMP/A.LZH"
 tree="$BENCH_TMP/tree"
@@ -48,7 +28,7 @@ tested() { lhasa t "$archive" >/dev/null || { echo "lha_pack: $1: the archive do
 # One tree at a time: NAME DIRECTORIES FILES BYTES JLHA(yes/no) RUNS.
 row() {
   rm -rf "$tree"
-  make_tree "$tree" "$2" "$3" "$4"
+  bench_text_tree "$tree" "$2" "$3" "$4"
   if [ "$2" -gt 0 ]; then
     mode=-R
     (cd "$tree" && find . -mindepth 1 \( -type d -printf '%P/\0' -o -type f -printf '%P\0' \) | LC_ALL=C sort -z) >"$BENCH_TMP/list"
