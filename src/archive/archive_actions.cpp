@@ -1,6 +1,9 @@
 // "Bearbeiten von einem Archiv": the archive choice, the action menu, and
 // the extraction, rename and delete of the chosen archive. The copy lives
 // in archive_copy.cpp.
+#include <algorithm>
+#include <vector>
+
 #include "archive/archive_commands.h"
 #include "archive/archive_ops.h"
 #include "pack/notices.h"
@@ -53,6 +56,46 @@ bool Confirm(Program& p, const std::string& title, const std::string& text, int 
   }
 }
 
+// The names the archive holds, read by the kit's reader through the
+// interpreter in the open packer window (so its line shows). False when
+// they cannot be read (a format without a reader, a damaged archive): the
+// packer then has its say.
+bool ReadEntries(Program& p, std::vector<std::string>& names) {
+  const std::string listDir = ListingDirectory(p.state.settings.TempDir, p.state.ProgramDir);
+  const std::string listFile = listDir + "zorbel.lst";
+  // The interpreter writes only into a new file.
+  p.dos.Delete(listFile);
+  const int result = RunCommand(p, EntriesCommand(p.state.ArchivePath, listDir));
+  std::string bytes;
+  const bool read = result == 0 && p.dos.ReadFile(listFile, bytes) == dos::kOk;
+  p.dos.Delete(listFile);
+  if (read) names = SplitEntryList(bytes);
+  return read;
+}
+
+// The entries that would replace a file in the DOS directory `dir`.
+std::vector<std::string> EntriesInTarget(const dos::Dos& dos, std::string dir, const std::vector<std::string>& names) {
+  if (!dir.empty() && dir.back() != '\\') dir += '\\';
+  std::vector<std::string> found;
+  for (const std::string& name : names) {
+    if (name.empty() || name.back() == '/' || name.back() == '\\') continue;  // a directory
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (dos.FileExists(dir + path)) found.push_back(name);
+  }
+  return found;
+}
+
+// Asks once before files are replaced: how many, the first three; true for Ja.
+bool AskReplace(Program& p, const std::vector<std::string>& found) {
+  std::string text = "^" + std::to_string(found.size()) +
+                     Cp(found.size() == 1 ? " Datei im Ziel würde ersetzt:" : " Dateien im Ziel würden ersetzt:");
+  for (size_t i = 0; i < found.size() && i < 3; ++i) text += "|^" + EscapeMarks(Cut(Cp(found[i]), 60));
+  if (found.size() > 3) text += "|^und " + std::to_string(found.size() - 3) + " weitere";
+  text += "|^Ersetzen ?";
+  return p.tk.ButtonDialog(" Entpacken ", text, " ~J~a ", " ~N~ein ", "") == 1;
+}
+
 }  // namespace
 
 void ExtractArchive(Program& p) {
@@ -81,9 +124,31 @@ void ExtractArchive(Program& p) {
     target.clear();
     return;
   }
-  target = MakeTargetDirectory(p.dos, target, 60);
   OpenPackerWindow(p, 1, 2, 80, 24);
   SetMemoryTop(p, MemoryMark::HeapTop);
+  // The archive's names first: none may land outside the target, whatever
+  // the packer would do with it, and with confirmations on a file there is
+  // replaced only after a Ja.
+  std::vector<std::string> names;
+  if (ReadEntries(p, names)) {
+    if (std::optional<std::string> escaping = FirstEscapingEntry(names)) {
+      ClosePackerWindow(p);
+      target.clear();
+      ShowError(p, "^Das Archiv " + EscapeMarks(s.ArchiveNamePart + s.ArchiveExtPart) +
+                       Cp(" wird nicht entpackt: der Eintrag|^") + EscapeMarks(Cut(Cp(*escaping), 60)) +
+                       Cp("|^käme außerhalb des Zielverzeichnisses zu liegen."));
+      return;
+    }
+    if (FlagOn(s.settings.ConfirmActions)) {
+      const std::vector<std::string> found = EntriesInTarget(p.dos, target, names);
+      if (!found.empty() && !AskReplace(p, found)) {
+        ClosePackerWindow(p);
+        target.clear();
+        return;
+      }
+    }
+  }
+  target = MakeTargetDirectory(p.dos, target, 60);
   s.CommandPrefix = *prefix;
   const int result = RunCommand(p, ExtractCommand(s.CurrentPacker, s.CommandPrefix, s.ArchivePath, target));
   ClosePackerWindow(p);

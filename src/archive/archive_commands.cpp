@@ -1,5 +1,6 @@
 #include "archive/archive_commands.h"
 
+#include <algorithm>
 #include <array>
 
 #include "shell/state.h"
@@ -88,6 +89,35 @@ std::string SfxCommand(const std::string& packer, const std::string& prefix,
 std::string ListCommand(const std::string& prefix, const std::string& archivePath,
                         const std::string& listDir) {
   return prefix + archivePath + " >" + listDir + "zorbel.tmp";
+}
+
+std::string EntriesCommand(const std::string& archivePath, const std::string& listDir) {
+  return "KITENTRIES " + archivePath + " >" + listDir + "zorbel.lst";
+}
+
+std::vector<std::string> SplitEntryList(std::string_view bytes) {
+  std::vector<std::string> names;
+  while (!bytes.empty()) {
+    size_t end = bytes.find('\0');
+    if (end == std::string_view::npos) end = bytes.size();
+    names.emplace_back(bytes.substr(0, end));
+    bytes.remove_prefix(std::min(bytes.size(), end + 1));
+  }
+  return names;
+}
+
+std::optional<std::string> FirstEscapingEntry(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const bool drive = name.size() >= 2 && name[1] == ':';
+    if (drive || (!name.empty() && (name[0] == '/' || name[0] == '\\'))) return name;
+    size_t start = 0;
+    for (size_t i = 0; i <= name.size(); ++i) {
+      if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;
+      if (name.compare(start, i - start, "..") == 0) return name;
+      start = i + 1;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace zb

@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace zb {
 
@@ -33,6 +35,15 @@ std::string SfxCommand(const std::string& packer, const std::string& prefix,
 // prefix + archive + " >" + listing directory + "zorbel.tmp".
 std::string ListCommand(const std::string& prefix, const std::string& archivePath,
                         const std::string& listDir);
+// The kit's reader of archive names, run before an extraction: every name
+// the archive holds, each ended by NUL, into listDir + "zorbel.lst".
+std::string EntriesCommand(const std::string& archivePath, const std::string& listDir);
+// That file's names.
+std::vector<std::string> SplitEntryList(std::string_view bytes);
+// The first name that would land outside the target: an absolute one ("/",
+// "\" or a drive first) or one with a ".." part (either separator).
+std::optional<std::string> FirstEscapingEntry(const std::vector<std::string>& names);
+
 // TempDir when set, else ProgramDir; used exactly as stored.
 inline std::string ListingDirectory(const std::string& tempDir, const std::string& programDir) {
   return tempDir.empty() ? programDir : tempDir;

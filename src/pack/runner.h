@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,14 +29,17 @@ class CommandRunner {
 
 // Keeps the command tails it is given, for tests; run N ends with results[N]
 // (0 past the end of the list).
+// `onRun`, when set, acts for the child (writes what it would write).
 class RecordingRunner : public CommandRunner {
  public:
   int Run(Program&, const std::string& tail) override {
     tails.push_back(tail);
+    if (onRun) onRun(tail);
     return tails.size() <= results.size() ? results[tails.size() - 1] : 0;
   }
   std::vector<std::string> tails;
   std::vector<int> results;
+  std::function<void(const std::string& tail)> onRun;
 };
 
 // The two memory marks the callers pass to SetMemoryTop.

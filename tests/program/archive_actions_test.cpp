@@ -3,6 +3,7 @@
 // they hand to the runner.
 #include <cstring>
 
+#include "archive/archive_commands.h"
 #include "archive_fixture.h"
 #include "shell/help.h"
 #include "shell/operations.h"
@@ -41,8 +42,10 @@ TEST_F(ArchiveActionsTest, ChoiceSetsPackerStatusAndExtractionLine) {
     EXPECT_EQ(state.CurrentPacker, c.packer);
     EXPECT_EQ(BufferRow(25, 65, 72 + static_cast<int>(strlen(c.packer))),
               std::string("PACKER: ") + c.packer);
-    ASSERT_EQ(runner.tails.size(), 1u);
-    EXPECT_EQ(runner.tails[0], std::string("/C ") + c.line);
+    // The archive's names are read first, in the same window.
+    ASSERT_EQ(runner.tails.size(), 2u);
+    EXPECT_EQ(runner.tails[0], std::string("/C KITENTRIES C:\\WORK\\DATEN.") + c.ext + " >C:\\ZB\\zorbel.lst");
+    EXPECT_EQ(runner.tails[1], std::string("/C ") + c.line);
     EXPECT_EQ(state.MemoryTopCalls, (std::vector<int>{0, 1}));
     EXPECT_EQ(state.settings.UnpackDir, "");  // emptied after the run
     EXPECT_TRUE(Shown("Entpacken beendet:  Weiter mit ESC-Taste"));
@@ -94,8 +97,8 @@ TEST_F(ArchiveActionsTest, ExtractionTargets) {
     if (*c.answer) AnswerKeys(30, c.answer); else backend.PushKey(kKeyEnter);
     backend.PushKey(kKeyEsc);
     ExtractArchive(P());
-    ASSERT_EQ(runner.tails.size(), 1u);
-    EXPECT_EQ(runner.tails[0], std::string("/C ARJ X -Y -VV C:\\ARCHIV\\DATEN.ARJ ") + c.target);
+    ASSERT_EQ(runner.tails.size(), 2u);
+    EXPECT_EQ(runner.tails[1], std::string("/C ARJ X -Y -VV C:\\ARCHIV\\DATEN.ARJ ") + c.target);
     if (c.created) {
       EXPECT_TRUE(fs::is_directory(Root() / c.created));
     }
@@ -342,7 +345,9 @@ TEST_F(ArchiveActionsTest, EndMessagesOfExtractionAndConversionTellFailures) {
     SCOPED_TRACE(c.shown);
     WriteHost("WORK/DATEN.ARJ", "x");
     runner.tails.clear();
-    runner.results = {c.result};
+    // The extraction reads the names first (a run that fails here: the
+    // packer has its say).
+    runner.results = c.run == ExtractArchive ? std::vector<int>{1, c.result} : std::vector<int>{c.result};
     if (c.run == ExtractArchive) {
       Choose("WORK/DATEN.ARJ", "x");
       backend.PushKey(kKeyEnter);  // the proposed target
@@ -352,9 +357,86 @@ TEST_F(ArchiveActionsTest, EndMessagesOfExtractionAndConversionTellFailures) {
     backend.PushKey(kKeyEsc);
     c.run(P());
     EXPECT_TRUE(backend.ScriptEmpty());
-    EXPECT_EQ(runner.tails.size(), 1u);
+    EXPECT_EQ(runner.tails.size(), c.run == ExtractArchive ? 2u : 1u);
     EXPECT_TRUE(Shown(c.shown));
   }
+}
+
+// The extraction with the names the kit's reader gives for the archive.
+class ExtractionEntriesTest : public ArchiveFixture {
+ protected:
+  void SetUp() override {
+    ArchiveFixture::SetUp();
+    runner.onRun = [this](const std::string& tail) {
+      if (tail.rfind("/C KITENTRIES ", 0) != 0) return;
+      std::string bytes;
+      for (const std::string& n : names) bytes += n + '\0';
+      WriteHost("ZB/zorbel.lst", bytes);
+    };
+    WriteHost("ZIEL/EINS.TXT", "alt");
+    WriteHost("ZIEL/SUB/ZWEI.BIN", "alt");
+    for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) WriteHost(std::string("ZIEL/") + n, "alt");
+  }
+  // Extracts DATEN.ARJ into C:\ZIEL with `keys` after the target; the
+  // lines that ran.
+  std::vector<std::string> Extract(const char* confirm, std::vector<int> keys) {
+    Choose("ARCHIV/DATEN.ARJ");
+    state.settings.ConfirmActions = confirm;
+    state.settings.UnpackDir = "C:\\ZIEL";
+    runner.tails.clear();
+    backend.PushKey(kKeyEnter);
+    backend.PushKeys(keys);
+    ExtractArchive(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_FALSE(HostExists("ZB/zorbel.lst"));
+    EXPECT_EQ(state.settings.UnpackDir, "");
+    return runner.tails;
+  }
+  std::vector<std::string> names;
+  const std::string entries = "/C KITENTRIES C:\\ARCHIV\\DATEN.ARJ >C:\\ZB\\zorbel.lst";
+  const std::string extract = "/C ARJ X -Y -VV C:\\ARCHIV\\DATEN.ARJ C:\\ZIEL\\";
+};
+
+TEST_F(ExtractionEntriesTest, AsksOnceBeforeFilesInTheTargetAreReplaced) {
+  names = {"EINS.TXT", "SUB/", "SUB/ZWEI.BIN", "NEU.TXT"};
+  // Nein: nothing runs after the names (the question is the last picture).
+  EXPECT_EQ(Extract("1", {'n'}), (std::vector<std::string>{entries}));
+  EXPECT_TRUE(Shown(Cp("2 Dateien im Ziel würden ersetzt:")));
+  EXPECT_TRUE(Shown("SUB/ZWEI.BIN"));
+  EXPECT_TRUE(Shown("Ersetzen ?"));
+  // Ja: the packer runs.
+  EXPECT_EQ(Extract("1", {'j', kKeyEsc}), (std::vector<std::string>{entries, extract}));
+  EXPECT_TRUE(Shown("Entpacken beendet:"));
+  // More than three: the first three and how many more.
+  names = {"A.TXT", "B.TXT", "C.TXT", "EINS.TXT", "SUB\\ZWEI.BIN"};
+  EXPECT_EQ(Extract("1", {'n'}), (std::vector<std::string>{entries}));
+  EXPECT_TRUE(Shown(Cp("5 Dateien im Ziel würden ersetzt:")));
+  EXPECT_TRUE(Shown("und 2 weitere"));
+  EXPECT_FALSE(Shown("SUB\\ZWEI.BIN"));
+  // Nothing to replace, or confirmations off: no question.
+  names = {"NEU.TXT", "SUB/NEU.BIN"};
+  EXPECT_EQ(Extract("1", {kKeyEsc}), (std::vector<std::string>{entries, extract}));
+  names = {"EINS.TXT"};
+  EXPECT_EQ(Extract("0", {kKeyEsc}), (std::vector<std::string>{entries, extract}));
+  EXPECT_EQ(ReadHost("ZIEL/EINS.TXT"), "alt");
+}
+
+TEST_F(ExtractionEntriesTest, ANameOutsideTheTargetRefusesTheArchive) {
+  for (const char* confirm : {"1", "0"}) {
+    for (const char* bad : {"..\\EVIL.TXT", "../EVIL.TXT", "SUB/../../EVIL.TXT", "/etc/passwd", "\\X.TXT",
+                            "C:\\AUTOEXEC.BAT", "SUB\\.."}) {
+      SCOPED_TRACE(bad);
+      names = {"EINS.TXT", bad, "../ZWEITER.TXT"};
+      EXPECT_EQ(Extract(confirm, {kKeyEnter}), (std::vector<std::string>{entries}));
+      EXPECT_TRUE(Shown("Das Archiv DATEN.ARJ wird nicht entpackt: der Eintrag"));
+      EXPECT_TRUE(Shown(bad));
+    }
+  }
+  // Names that only look alike pass.
+  names = {"..X.TXT", "A..B", "SUB/.../X", "X:"};
+  EXPECT_EQ(FirstEscapingEntry(names), "X:");
+  names.pop_back();
+  EXPECT_EQ(FirstEscapingEntry(names), std::nullopt);
 }
 
 TEST_F(ArchiveActionsTest, UnknownPackerIsRefused) {

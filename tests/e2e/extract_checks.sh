@@ -1,0 +1,69 @@
+# Extraction looks at the archive's names first, with the real program, the
+# kit's reader and real packers in tmux: with confirmations on it asks once
+# before files in the target are replaced (Nein runs nothing, Ja extracts),
+# and an archive with a name outside the target is refused, whatever the
+# packer would do with it.
+source "$(dirname "$0")/lib.bash"
+zb_setup
+zb_config ARJ "" "" "" "" "" 0 0 1 0 0
+
+mkdir -p "$ZB_TREE/WORK" "$ZB_TREE/ZIEL" "$ZB_TMP/src/SUB"
+printf 'neu\r\n' > "$ZB_TMP/src/EINS.TXT"
+printf 'zwei\r\n' > "$ZB_TMP/src/SUB/ZWEI.BIN"
+(cd "$ZB_TMP/src" && arj a -r -y "$ZB_TREE/WORK/DATEN.ARJ" EINS.TXT SUB/ZWEI.BIN >/dev/null)
+printf 'alt\r\n' > "$ZB_TREE/ZIEL/EINS.TXT"
+# A DOS "..\" name put into an ARJ header by hand, and a zip entry "../".
+python3 - "$ZB_TREE/WORK/DATEN.ARJ" "$ZB_TREE/WORK/BOESE.ARJ" "$ZB_TREE/WORK/BOESE.ZIP" <<'PY'
+import sys, zipfile
+data = open(sys.argv[1], 'rb').read().replace(b'EINS.TXT', b'..\\E.TXT', 1)
+open(sys.argv[2], 'wb').write(data)
+z = zipfile.ZipFile(sys.argv[3], 'w'); z.writestr('OK.TXT', 'a'); z.writestr('../RAUS.TXT', 'b'); z.close()
+PY
+
+extract() {
+  zb_keys b; zb_wait_for "Datei ausw"; zb_keys "$1" Enter
+  zb_wait_for "Entpacken"; zb_keys Enter
+  zb_wait_for "Verzeichnis:"
+  local i
+  for ((i = 0; i < 40; i++)); do zb_keys BSpace; done
+  zb_keys -l 'C:\ZIEL'; zb_keys Enter
+}
+
+zb_start "$ZB_TREE/WORK"
+zb_wait_for "Bearbeiten von einem Archiv"
+
+# EINS.TXT is there already: one question; Nein runs nothing.
+extract D
+zb_wait_for "1 Datei im Ziel würde ersetzt:"
+zb_screen_grep -qF "EINS.TXT" || zb_fail "the question does not name EINS.TXT"
+zb_screen_grep -qF 'KITENTRIES C:\WORK\DATEN.ARJ' || zb_fail "the reader's line is not shown"
+zb_keys n
+zb_wait_for "Programm verlassen"
+[ "$(cat "$ZB_TREE/ZIEL/EINS.TXT")" = $'alt\r' ] || zb_fail "Nein replaced EINS.TXT"
+[ ! -e "$ZB_TREE/ZIEL/SUB" ] || zb_fail "Nein extracted SUB"
+
+# Ja: extracted, EINS.TXT replaced.
+extract D
+zb_wait_for "1 Datei im Ziel würde ersetzt:"
+zb_keys j
+zb_wait_for "Entpacken beendet" 20
+cmp "$ZB_TMP/src/EINS.TXT" "$ZB_TREE/ZIEL/EINS.TXT" || zb_fail "Ja did not replace EINS.TXT"
+cmp "$ZB_TMP/src/SUB/ZWEI.BIN" "$ZB_TREE/ZIEL/SUB/ZWEI.BIN" || zb_fail "SUB/ZWEI.BIN not extracted"
+zb_close "Entpacken beendet" Escape
+
+# Names outside the target: refused, nothing written anywhere.
+before=$(cd "$ZB_TMP" && find . | sort)
+for archive in BOESE.ARJ:'..\E.TXT' BOESE.ZIP:'../RAUS.TXT'; do
+  entry=${archive#*:}; archive=${archive%%:*}
+  zb_keys b; zb_wait_for "Datei ausw"
+  # The picker jumps to the first B; the ZIP comes after the ARJ.
+  if [ "$archive" = BOESE.ZIP ]; then zb_keys B Down Enter; else zb_keys B Enter; fi
+  zb_wait_for "Entpacken"; zb_keys Enter
+  zb_wait_for "Verzeichnis:"; zb_keys Enter
+  zb_wait_for "$archive wird nicht entpackt: der Eintrag" 20
+  zb_wait_for "$entry"
+  zb_close "wird nicht entpackt" Enter
+done
+after=$(cd "$ZB_TMP" && find . | sort)
+[ "$before" = "$after" ] || zb_fail "refused archives wrote: $(diff <(echo "$before") <(echo "$after"))"
+echo "PASS"
