@@ -99,15 +99,23 @@ void BackupToDiskettes(Program& p) {
   }
 
   // ARJ writes the volumes and talks to the user itself; then it tests the
-  // whole set, and the images are made from the tested volumes.
+  // whole set while the images are made from the volumes; they stay only
+  // when the test passes.
   SetMemoryTop(p, MemoryMark::HeapTop);
   OpenPackerWindow(p, 1, 2, 80, 24);
   const int packer = RunCommand(p, BackupCommand(s.settings.TempDir, s.ArchiveName));
   bool tested = false, images = false;
   if (packer == 0) {
     const std::vector<std::string> volumes = VolumeSet(p.dos, s.ArchiveName);
-    tested = !volumes.empty() && RunCommand(p, BackupTestCommand(s.ArchiveName)) == 0;
-    images = tested && WriteSetImages(p, s.ArchiveName, volumes);
+    if (!volumes.empty()) {
+      SetImageWriter writer(p, s.ArchiveName, volumes);
+      tested = RunCommand(p, BackupTestCommand(s.ArchiveName)) == 0;
+      if (tested) {
+        images = writer.Finish(p);
+      } else {
+        writer.Discard();
+      }
+    }
     tk.Flush();
   }
   ClosePackerWindow(p);
