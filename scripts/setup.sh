@@ -6,8 +6,8 @@ set -euo pipefail
 
 zb_packages_build="cmake make g++ pkg-config libncurses-dev libarchive-dev libdeflate-dev"
 zb_packages_run="arj 7zip zip unzip arc lhasa unrar-free libarchive13 libdeflate0"
-# jlha-utils only as the peer of the LHA writer's benchmark.
-zb_packages_bench="time python3-pyte jlha-utils"
+# jlha-utils and bsdtar (libarchive-tools) as peers of the LHA and RAR benchmarks.
+zb_packages_bench="time python3-pyte jlha-utils libarchive-tools"
 zb_packages_test="libgtest-dev libgmock-dev tmux libarchive-tools python3-rarfile mtools dosfstools qemu-system-x86 clang libclang-rt-14-dev"
 
 zb_setup() {
