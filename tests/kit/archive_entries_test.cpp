@@ -6,6 +6,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
+
+#include "platform/kit/rar_writer.h"
 
 #include "fixture.h"
 
@@ -54,6 +57,26 @@ TEST_F(ArchiveEntries, NamesOfArchivesTheRealPackersMade) {
     ASSERT_EQ(Sh(In(c.command)).status, 0);
     EXPECT_EQ(Names(c.archive), c.names);
   }
+}
+
+TEST_F(ArchiveEntries, NamesOfTheKitsOwnLhaAndRarArchives) {
+  // Written from inside src/, as the adapters run the writers.
+  test::LhaTree lha;
+  lha.tree.File("src/EINS.TXT", "eins");
+  lha.tree.File("src/SUB/ZWEI.BIN", "zwei");
+  lha.Pack("T.LZH", {"EINS.TXT", "SUB/ZWEI.BIN"});
+  std::vector<std::string> names;
+  std::string error;
+  ASSERT_TRUE(ReadArchiveEntries(lha.tree.Path("T.LZH"), names, error)) << error;
+  EXPECT_EQ(names, (std::vector<std::string>{"EINS.TXT", "SUB/ZWEI.BIN"}));
+
+  char here[4096];
+  ASSERT_TRUE(getcwd(here, sizeof here) && chdir(tree.Path("src").c_str()) == 0);
+  std::ostringstream out, err;
+  const int status = AddToRar(tree.Path("T.RAR"), {"EINS.TXT", "SUB/ZWEI.BIN"}, out, err);
+  ASSERT_EQ(chdir(here), 0);
+  ASSERT_EQ(status, 0) << err.str();
+  EXPECT_EQ(Names("T.RAR"), (std::vector<std::string>{"EINS.TXT", "SUB/ZWEI.BIN"}));
 }
 
 TEST_F(ArchiveEntries, HandMadeNamesComeAsStored) {

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;
   std::string error;
   if (!zb::kit::ReadArchiveEntries(argv[1], names, error)) {
-    const std::string text = std::string("kitentries: ") + argv[1] + ": " + error + "\n";
+    // The line above it in the window names the archive in its DOS form.
+    const std::string text = "kitentries: Inhalt nicht lesbar (" + error + ")\n";
     if (write(STDERR_FILENO, text.data(), text.size()) < 0) return 2;
     return 2;
   }
