@@ -28,14 +28,14 @@ namespace {
 
 // A set of the same name already on A: would be updated, not replaced, and
 // files deleted since would come back on restore; its images would be
-// overwritten. The user decides: Ja
-// deletes it, Nein (or Esc) runs nothing. False when the backup must not run.
+// overwritten. The user decides: Ja deletes it, Nein (or Esc) runs nothing.
+// False when the backup must not run.
 bool OldSetCleared(Program& p, const std::string& name) {
   const size_t volumes = VolumeSet(p.dos, name).size(), images = SetImages(p.dos, name).size();
   if (volumes == 0 && images == 0) return true;
   toolkit::Toolkit& tk = p.tk;
   tk.WriteMarked(10, 21, 127, 116,
-                 "~Backup~ " + name + " ~gibt es schon:~ " + std::to_string(volumes) + " ~Datei(en) auf A:,~ " +
+                 "~Backup~ " + EscapeMarks(name) + " ~gibt es schon:~ " + std::to_string(volumes) + " ~Datei(en) auf A:,~ " +
                      std::to_string(images) + " ~Abbild(er)~");
   InstallHelp(p, kHelpDelete);
   const toolkit::ChoiceResult answer =

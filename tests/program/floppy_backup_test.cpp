@@ -115,9 +115,14 @@ TEST_F(BackupTest, EndMessageSaysWhetherTheSetIsSound) {
     bool writesVolumes;
     size_t runs;
     std::string text;
+    bool imageStays = false;
+    std::string volume = "x";
   };
   for (const Case& c : {
-           Case{"sound", {0, 0}, true, 2, Cp("Backup beendet:  Prüfung OK. Weiter mit ESC-Taste")},
+           Case{"sound", {0, 0}, true, 2, Cp("Backup beendet:  Prüfung OK. Weiter mit ESC-Taste"), true},
+           // A volume larger than a diskette holds: the set is sound, its image is not.
+           Case{"image fails", {0, 0}, true, 2, "Backup OK, Abbilder fehlerhaft:  Weiter mit ESC-Taste", false,
+                std::string(1457665, 'x')},
            Case{"arj a fails", {2}, true, 1, "Backup mit Fehler beendet (Code 2):  Weiter mit ESC-Taste"},
            Case{"no interpreter", {CommandRunner::kNotRun}, false, 1,
                 "Backup nicht gestartet:  Weiter mit ESC-Taste"},
@@ -127,10 +132,12 @@ TEST_F(BackupTest, EndMessageSaysWhetherTheSetIsSound) {
     for (const char* f : {"A/WORK.arj", "WORK-1.IMG"}) fs::remove(Root() / f);
     volumes.tails.clear();
     volumes.results = c.results;
-    volumes.volumes = c.writesVolumes ? decltype(volumes.volumes){{"WORK.arj", "x"}} : decltype(volumes.volumes){};
+    volumes.volumes = c.writesVolumes ? decltype(volumes.volumes){{"WORK.arj", c.volume}} : decltype(volumes.volumes){};
     ASSERT_TRUE(Backup({kKeyEnter, kKeyEnter, ' '})) << c.name;  // only Esc leaves the end message
     EXPECT_EQ(volumes.tails.size(), c.runs) << c.name;
     EXPECT_NE(EndMessageAt(c.text), 0) << c.name << ": " << Row(21);
+    // An image only of a tested set, and only a whole one.
+    EXPECT_EQ(HostExists("WORK-1.IMG"), c.imageStays) << c.name;
   }
 }
 
