@@ -141,7 +141,8 @@ void ExtractArchive(Program& p) {
     }
     if (FlagOn(s.settings.ConfirmActions)) {
       const std::vector<std::string> found = EntriesInTarget(p.dos, target, names);
-      if (!found.empty() && !AskReplace(p, found)) {
+      if (!found.empty() && (!AskReplace(p, found) || !StillTheChosenArchive(p))) {
+        // Nein, or the name stands for another file after the question.
         ClosePackerWindow(p);
         target.clear();
         return;

@@ -421,6 +421,19 @@ TEST_F(ExtractionEntriesTest, AsksOnceBeforeFilesInTheTargetAreReplaced) {
   EXPECT_EQ(ReadHost("ZIEL/EINS.TXT"), "alt");
 }
 
+TEST_F(ExtractionEntriesTest, AnotherFileUnderTheNameAfterTheQuestionRunsNothing) {
+  names = {"EINS.TXT"};
+  auto list = runner.onRun;
+  runner.onRun = [&](const std::string& tail) {
+    list(tail);
+    WriteHost("ARCHIV/ANDERE.ARJ", "andere");
+    fs::rename(Root() / "ARCHIV" / "ANDERE.ARJ", Root() / "ARCHIV" / "DATEN.ARJ");
+  };
+  EXPECT_EQ(Extract("1", {'j', kKeyEnter}), (std::vector<std::string>{entries}));
+  EXPECT_TRUE(Shown(Cp("DATEN.ARJ ist nicht mehr die ausgewählte Datei:")));
+  EXPECT_EQ(ReadHost("ZIEL/EINS.TXT"), "alt");
+}
+
 TEST_F(ExtractionEntriesTest, ANameOutsideTheTargetRefusesTheArchive) {
   for (const char* confirm : {"1", "0"}) {
     for (const char* bad : {"..\\EVIL.TXT", "../EVIL.TXT", "SUB/../../EVIL.TXT", "/etc/passwd", "\\X.TXT",
