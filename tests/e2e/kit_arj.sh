@@ -71,7 +71,8 @@ done
 tested "$KT/a/BACKUP.arj" -v
 kt_same "backup contents" "$(kt_sorted "$tree" SUB/BIG.BIN | grep -v '^\.profile$')" "$(names "$KT/a/BACKUP.arj" -v | uniq)"
 # The volumes unpack: everything but the name left out comes back.
-(cd "$KT/c/ZIEL" && find . -mindepth 1 -delete && timeout 60 arj x -y -v "$KT/a/BACKUP.arj" <"$KT/yes" >/dev/null) || kt_fail "backup does not unpack"
+(cd "$KT/c/ZIEL" && find . -mindepth 1 -delete)
+kt_zcmd 'ARJ X -Y -VV A:\BACKUP.ARJ C:\ZIEL\' <"$KT/yes" >/dev/null || kt_fail "backup does not unpack"
 rm "$KT/c/WORK/.profile"
 diff -r "$KT/c/WORK" "$KT/c/ZIEL" >/dev/null || kt_fail "backup unpacks to another tree: $(diff -r "$KT/c/WORK" "$KT/c/ZIEL")"
 kt_zcmd 'arj a -r -I1 -wC:\TMP -v1440 a:BACKUP2' <"$KT/yes" >/dev/null || kt_fail "backup with a work directory failed"
