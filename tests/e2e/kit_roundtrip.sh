@@ -26,6 +26,7 @@ hostile() {
   printf 'ue\n' >"$w/übung.txt"
   printf 'bad\n' >"$w/$(printf '\xfcbad')"
   printf 'nl\n' >"$w/$(printf 'new\nline')"
+  printf 'cr\n' >"$w/$(printf 'cr\r')"
   printf 'minus\n' >"$w/-MINUS.TXT"
   printf 'bang\n' >"$w/!bang"
   printf 'semi\n' >"$w/a;b c"
@@ -113,7 +114,8 @@ while IFS= read -r line; do
   alias=${line#Als DOS-Name gespeichert: }
   host=${alias#* für }
   alias=${alias%% für *}
-  [ "$host" = "new^Jline" ] && host=$'new\nline'
+  host=${host//^J/$'\n'}
+  host=${host//^M/$'\r'}
   cmp -s "$W/$host" "$KT/c/ZIEL/$alias" || kt_fail "PKARC: $host not back as $alias"
 done < <(grep '^Als DOS-Name gespeichert: ' <<<"$out")
 cmp -s "$W/zero" "$KT/c/ZIEL/zero" || kt_fail "PKARC: zero not back"

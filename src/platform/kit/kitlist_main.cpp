@@ -6,7 +6,7 @@
 //       bytewise, directories with a trailing "/" (tree only).
 //   kitlist zip flat|tree ARCHIVE PROGRAM [ARG...]
 //       runs PROGRAM ARG... with the names one a line on its standard input
-//       (zip -@), names holding a line break appended as arguments.
+//       (zip -@), names holding a line break or CR appended as arguments.
 //   kitlist arj flat|tree ARCHIVE PROGRAM [ARG...]
 //       runs PROGRAM ARG... with a list of arj patterns that match exactly
 //       the entries to store (arj takes every name as a wildcard).
@@ -165,7 +165,8 @@ int RunZip(const kit::ListResult& list, std::vector<std::string> argv) {
   if (list.entries.empty()) return NothingToPack("PKZIP");
   std::string lines;
   for (const kit::ListEntry& e : list.entries) {
-    if (HasLineBreak(e.path)) {
+    // zip -@ reads a line without its line break and a CR before it.
+    if (HasLineBreak(e.path) || e.path.find('\r') != std::string::npos) {
       argv.push_back(e.path);
     } else {
       lines += e.path;
