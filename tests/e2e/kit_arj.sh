@@ -58,23 +58,30 @@ kt_same "diskette form" A.TXT "$(names "$KT/a/NAME.arj")"
 # The backup: about 3 MB that do not compress, in volumes of 1440 KB on A:,
 # arj asking before each next volume; then the same with a work directory.
 head -c 3000000 /dev/urandom >"$KT/c/WORK/SUB/BIG.BIN"
-# arj cannot unpack volumes holding a path that begins with a dot: such a
-# name stays out, named, and the run fails.
-status=0
-out=$(kt_zcmd 'arj a -r -I1 -v1440 a:BACKUP' <"$KT/yes" 2>&1) || status=$?
-kt_same "backup status" 1 "$status"
-grep -qF 'Nicht gepackt: .profile (arj kann Diskettenarchive' <<<"$out" || kt_fail "no line for .profile"
+# arj hangs unpacking a stored path that begins with a dot, and only arj
+# unpacks volumes: .profile goes round SUB ("SUB/../.profile").
+kt_zcmd 'arj a -r -I1 -v1440 a:BACKUP' <"$KT/yes" >/dev/null || kt_fail "backup failed"
 kt_same "volumes" "$(printf '%s\n' BACKUP.a01 BACKUP.a02 BACKUP.arj)" "$(cd "$KT/a" && ls BACKUP.*)"
 for v in "$KT"/a/BACKUP.*; do
   [ "$(stat -c %s "$v")" -le $((1440 * 1024)) ] || kt_fail "$v is larger than 1440 KB"
 done
 tested "$KT/a/BACKUP.arj" -v
-kt_same "backup contents" "$(kt_sorted "$tree" SUB/BIG.BIN | grep -v '^\.profile$')" "$(names "$KT/a/BACKUP.arj" -v | uniq)"
-# The volumes unpack: everything but the name left out comes back.
+kt_same "backup contents" "$(kt_sorted "$tree" SUB/BIG.BIN | sed 's|^\.profile$|SUB/../.profile|' | LC_ALL=C sort)" \
+  "$(names "$KT/a/BACKUP.arj" -v | uniq)"
+# The volumes unpack, through the program's line, to the tree.
 (cd "$KT/c/ZIEL" && find . -mindepth 1 -delete)
-kt_zcmd 'ARJ X -Y -VV A:\BACKUP.ARJ C:\ZIEL\' <"$KT/yes" >/dev/null || kt_fail "backup does not unpack"
-rm "$KT/c/WORK/.profile"
+out=$(cd "$KT/c/WORK" && timeout 60 "$KT/prog/zcmd" '/C ARJ X -Y -VV A:\BACKUP.ARJ C:\ZIEL\' <"$KT/yes" 2>&1) || kt_fail "backup does not unpack: $out"
 diff -r "$KT/c/WORK" "$KT/c/ZIEL" >/dev/null || kt_fail "backup unpacks to another tree: $(diff -r "$KT/c/WORK" "$KT/c/ZIEL")"
+# A tree with no directory to go round: the dot name stays out, named, and
+# the run fails.
+mkdir "$KT/c/FLACH"
+printf 'x\n' >"$KT/c/FLACH/.dot"
+printf 'y\n' >"$KT/c/FLACH/Y.TXT"
+status=0
+out=$(cd "$KT/c/FLACH" && timeout 60 "$KT/prog/zcmd" '/C arj a -r -I1 -v1440 a:FLACH' <"$KT/yes" 2>&1) || status=$?
+kt_same "backup status without a directory" 1 "$status"
+grep -qF 'Nicht gepackt: .dot (arj kann Diskettenarchive' <<<"$out" || kt_fail "no line for .dot: $out"
+kt_same "backup without a directory" Y.TXT "$(names "$KT/a/FLACH.arj" -v)"
 kt_zcmd 'arj a -r -I1 -wC:\TMP -v1440 a:BACKUP2' <"$KT/yes" >/dev/null || kt_fail "backup with a work directory failed"
 tested "$KT/a/BACKUP2.arj" -v
 [ -z "$(ls -A "$KT/c/TMP")" ] || kt_fail "work directory not cleaned"

@@ -98,7 +98,7 @@ for line in 'ARJ A -R -I1 C:\ARCHIV\AUSSEN' 'PKZIP -RP C:\ARCHIV\AUSSEN' 'PKARC 
     kt_fail "$line: link not named: $out"
 done
 if grep -qa root: "$KT"/c/ARCHIV/AUSSEN.* 2>/dev/null; then kt_fail "a link out of the drives was packed"; fi
-unzip -Z1 "$KT/c/ARCHIV/AUSSEN.ZIP" | grep -qx zero || kt_fail "PKZIP packed nothing"
+grep -qx zero <<<"$(unzip -Z1 "$KT/c/ARCHIV/AUSSEN.ZIP")" || kt_fail "PKZIP packed nothing"
 rm "$W/notes.txt"
 
 # PKARC: the files of the directory, under their DOS names where the host

@@ -135,6 +135,24 @@ TEST(ArjPatterns, LeftoversAreAvoidedByTheShortestPrefixes) {
                                                  "S*", "a.*", "ab", "abc*", "b*", "fif", "fifo2*", "SUB/f", "SUB/g*"}));
 }
 
+TEST(ArjPatterns, DotNamesGoRoundADirectoryOfTheTree) {
+  TempTree t;
+  t.File(".env");
+  t.File(".git/config");
+  t.File("-x");
+  t.File("SUB/a");
+  t.File("b.txt");
+  ListResult r = ListDirectory(t.root(), ListMode::kTree, "", {t.root()});
+  std::string detour = ArjDotDetour(r);
+  ASSERT_EQ(detour, "SUB/../");
+  TakeDotDetour(r, detour);
+  EXPECT_EQ(ArjPatterns(r, ListMode::kTree),
+            (std::vector<std::string>{"[-]*", "S*", "b*", "SUB/*", "SUB/../.*", "SUB/../.git/*"}));
+  ListResult none;
+  none.entries = {{".env", false, false}, {".git/", true, false}, {"-D/", true, false}};
+  EXPECT_EQ(ArjDotDetour(none), "");
+}
+
 TEST(ArcNames, HostNameWhereItFits83ElseTheDosName) {
   std::vector<std::string> dir = {"readme.txt", "Bericht_2024_01.txt", "Bericht_2024_02.txt", "A.TXT", "x",
                                   "X",          "übung.txt",           "SUB"};

@@ -344,22 +344,29 @@ int main(int argc, char** argv) {
     bool volumes = std::any_of(program.begin(), program.end(), [](const std::string& a) {
       return a.size() > 2 && a[0] == '-' && (a[1] == 'v' || a[1] == 'V');
     });
-    if (volumes) {
-      // arj hangs for good unpacking a stored path that begins with a dot,
-      // and volumes only arj unpacks: such names stay out, each named.
-      std::vector<kit::ListEntry> kept;
-      for (kit::ListEntry& e : list.entries) {
-        if (e.path[0] != '.') {
-          kept.push_back(std::move(e));
-        } else if (e.path.find('/') == std::string::npos || e.path.find('/') == e.path.size() - 1) {
-          list.leftOut.push_back({e.path, kit::LeftOutReason::kArjVolumes});
-        }
-      }
-      list.entries = std::move(kept);
-      std::sort(list.leftOut.begin(), list.leftOut.end(),
-                [](const kit::LeftOut& a, const kit::LeftOut& b) { return a.path < b.path; });
-    }
     bool leftOut = ReportLeftOut(list);
+    if (volumes) {
+      // Only arj unpacks volumes, and it hangs on a stored path that begins
+      // with a dot: such paths go round a directory of the tree, or, in a
+      // tree without one, stay out, each named.
+      std::string detour = kit::ArjDotDetour(list);
+      if (!detour.empty()) {
+        kit::TakeDotDetour(list, detour);
+      } else {
+        std::vector<kit::ListEntry> kept;
+        for (kit::ListEntry& e : list.entries) {
+          if (e.path[0] != '.') {
+            kept.push_back(std::move(e));
+          } else if (e.path.find('/') == std::string::npos || e.path.find('/') == e.path.size() - 1) {
+            kit::LeftOut dropped{e.path, kit::LeftOutReason::kArjVolumes};
+            Say(kit::LeftOutLine(dropped));
+            list.leftOut.push_back(dropped);
+            leftOut = true;
+          }
+        }
+        list.entries = std::move(kept);
+      }
+    }
     // Storing directories (-a1), arj stores a link as a link, which other
     // unpackers turn into an empty file: the linked files go in a second
     // run without -a1, as files. Volumes cannot take a second run; there

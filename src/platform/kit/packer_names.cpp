@@ -100,6 +100,47 @@ std::vector<std::string> ArjPatterns(const ListResult& list, ListMode mode, bool
   return out;
 }
 
+std::string ArjDotDetour(const ListResult& list) {
+  for (const ListEntry& e : list.entries) {
+    if (!e.directory || e.path.find('/') != e.path.size() - 1) continue;
+    char first = e.path[0];
+    if (first == '.' || first == '-' || first == kArjListChar) continue;
+    if (e.path.find_first_of("\n\r\\") != std::string::npos) continue;
+    return e.path + "../";
+  }
+  return "";
+}
+
+void TakeDotDetour(ListResult& list, const std::string& detour) {
+  // The names at the top each way stay out of the other way's patterns.
+  std::vector<LeftOut> avoid;
+  auto top = [](const std::string& path) {
+    size_t slash = path.find('/');
+    return slash == std::string::npos || slash == path.size() - 1;
+  };
+  for (ListEntry& e : list.entries) {
+    if (!top(e.path)) {
+      if (e.path[0] == '.') e.path = detour + e.path;
+      continue;
+    }
+    if (e.path[0] == '.') {
+      avoid.push_back({e.path, LeftOutReason::kArjVolumes});
+      e.path = detour + e.path;
+    } else {
+      avoid.push_back({detour + e.path, LeftOutReason::kArjVolumes});
+    }
+  }
+  for (LeftOut& l : list.leftOut) {
+    if (l.path[0] == '.') {
+      if (top(l.path)) avoid.push_back({l.path, l.reason});
+      l.path = detour + l.path;
+    } else if (top(l.path)) {
+      avoid.push_back({detour + l.path, l.reason});
+    }
+  }
+  list.leftOut.insert(list.leftOut.end(), avoid.begin(), avoid.end());
+}
+
 std::vector<ArcName> ArcNames(const std::vector<std::string>& files, const std::vector<std::string>& dirEntries) {
   std::map<std::string, std::string> dosOf;
   for (dos::DirName& n : dos::AssignDosNames(dirEntries)) dosOf[n.host] = std::move(n.dos);

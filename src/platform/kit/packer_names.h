@@ -32,6 +32,17 @@ std::string ArjLiteral(std::string_view path);
 // link; the kit adds those files in a run of their own).
 std::vector<std::string> ArjPatterns(const ListResult& list, ListMode mode, bool linksApart = false);
 
+// arj hangs for good unpacking a stored path that begins with a dot. On
+// diskette volumes, which only arj unpacks, such a path goes by way of a
+// directory of the packed tree that is stored as well: "DIR/../.env", which
+// arj unpacks as ".env" beside DIR. The detour "DIR/../" (the first such
+// directory whose name arj takes as it is), or "" when the tree has none.
+std::string ArjDotDetour(const ListResult& list);
+// The list with every path that begins with a dot sent round `detour`; the
+// names at the top are added to the leftovers of the other way, so that
+// ArjPatterns reaches each name by one way only.
+void TakeDotDetour(ListResult& list, const std::string& detour);
+
 // One file of a directory as arc gets it.
 struct ArcName {
   std::string host;    // the host name
