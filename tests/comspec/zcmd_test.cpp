@@ -73,15 +73,35 @@ class ZcmdTest : public ::testing::Test {
     for (const auto& e : fs::directory_iterator("/proc")) {
       const std::string name = e.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      std::ifstream in(e.path() / "stat");
-      std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      size_t close = stat.rfind(')');
-      if (close == std::string::npos) continue;
-      std::istringstream rest(stat.substr(close + 2));
+      // A process may end between the listing and the read: its entry is
+      // then gone, and it counts as ended.
+      std::string stat;
+      int fd = open((e.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      char buf[512];
+      ssize_t n = read(fd, buf, sizeof buf);
+      close(fd);
+      if (n <= 0) continue;
+      stat.assign(buf, static_cast<size_t>(n));
+      size_t end = stat.rfind(')');
+      if (end == std::string::npos) continue;
+      std::istringstream rest(stat.substr(end + 2));
       char state = 0;
       long ppid = 0, group = 0;
       rest >> state >> ppid >> group;
       if (group == pgid && state != 'Z' && state != 'X') ++running;
+    }
+    return running;
+  }
+
+  // Processes of group `pgid` still running after up to a second: a process
+  // killed by SIGKILL may still be on its way out when zcmd's own end is seen,
+  // and nothing may go on for longer than that.
+  static int RunningInGroupAfterASecond(pid_t pgid) {
+    int running = RunningInGroup(pgid);
+    for (int i = 0; i < 100 && running > 0; ++i) {
+      usleep(10000);
+      running = RunningInGroup(pgid);
     }
     return running;
   }
@@ -194,7 +214,7 @@ TEST_F(ZcmdTest, EndsItsWholeGroupOnTermOrHangup) {
     kill(z, sig);
     r = Finish(z);
     EXPECT_EQ(r.status, -1);  // cut off by SIGKILL
-    EXPECT_EQ(RunningInGroup(z), 0);
+    EXPECT_EQ(RunningInGroupAfterASecond(z), 0);
     fs::remove(tree().Path("c/WORK/STARTED"));
   }
 }
