@@ -1,0 +1,39 @@
+# What a packer's format cannot hold is named in the packer window, one line
+# each, and the run ends as failed: through the menus, PKARC with
+# subdirectories (ARC holds none; a long name goes in under its DOS name)
+# and PKZIP with a link out of the drives.
+source "$(dirname "$0")/lib.bash"
+zb_setup
+w=$ZB_TREE/WORK
+mkdir -p "$w/SUB" "$ZB_TREE/ARCHIV"
+printf 'a\n' >"$w/A.TXT"
+printf 'lang\n' >"$w/Bericht_2024_01.txt"
+printf 's\n' >"$w/SUB/S.TXT"
+ln -s /etc/passwd "$w/notes.txt"
+
+# pack PACKER: "Verzeichnis packen" with subdirectories into C:\ARCHIV.
+pack() {
+  zb_tmux kill-server 2>/dev/null || true
+  zb_config "$1" "" 'C:\ARCHIV' "" "" "" 0 0 1 0 0
+  zb_start "$w"
+  zb_wait_for "Dateien/Verzeichnisse packen"
+  zb_keys d; zb_wait_for "Verzeichnis packen"
+  zb_keys v; zb_wait_for "Wie packen"
+  zb_keys Down Enter
+  zb_wait_for "Archivname:"; zb_keys Enter
+  zb_wait_for "Verzeichnis:"; zb_keys Enter
+  zb_wait_for "mit Fehler beendet" 30
+}
+
+pack PKARC
+zb_screen_grep -qF "Nicht gepackt: SUB/ (ARC kennt keine Unterverzeichnisse)" || zb_fail "PKARC: SUB/ not named"
+zb_screen_grep -qF "Nicht gepackt: notes.txt (Verkn" || zb_fail "PKARC: the link out of the drives not named"
+zb_screen_grep -q "Als DOS-Name gespeichert: [^ ]*~[0-9]*\.TXT für Bericht_2024_01.txt" || zb_fail "PKARC: the DOS name not named"
+arc l "$ZB_TREE/ARCHIV/WORK.ARC" </dev/null | grep -q '^A.TXT' || zb_fail "PKARC: A.TXT not packed"
+
+pack PKZIP
+zb_screen_grep -qF "Nicht gepackt: notes.txt (Verkn" || zb_fail "PKZIP: the link out of the drives not named"
+names=$(unzip -Z1 "$ZB_TREE/ARCHIV/WORK.ZIP")
+grep -qx 'SUB/S.TXT' <<<"$names" || zb_fail "PKZIP: SUB/S.TXT not packed: $names"
+grep -q notes <<<"$names" && zb_fail "PKZIP packed the link out of the drives"
+echo "PASS"
