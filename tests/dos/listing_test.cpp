@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 #include "fixture.h"
 #include "platform/dos/names.h"
@@ -89,7 +91,11 @@ TEST_F(Listing, LargeDirectoriesFindNamesAsSmallOnesDo) {
   for (int fillers : {0, 60}) {
     const std::string dir = "c/n" + std::to_string(fillers);
     for (int i = 0; i < fillers; ++i) tree.File(dir + "/fuell datei " + std::to_string(i) + ".txt");
+    // Both want README.TXT and the older keeps it: the pause makes Readme.txt
+    // the older in both directories, whatever the clock's grain and the
+    // order of inode numbers.
     tree.File(dir + "/Readme.txt");
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     tree.File(dir + "/README.TXT");
     tree.File(dir + "/\xC3\xA4ndern.txt");  // "ändern.txt"
     tree.File(dir + "/lange Beschreibung.text");
@@ -102,6 +108,7 @@ TEST_F(Listing, LargeDirectoriesFindNamesAsSmallOnesDo) {
     }
   }
   EXPECT_EQ(found[1], found[0]);
+  EXPECT_EQ(found[0][4], "/Readme.txt README.TXT");
   EXPECT_EQ(found[0][0], "/lange Beschreibung.text " + AliasOf("lange Beschreibung.text"));
   EXPECT_EQ(found[0][6], "/\xC3\xA4ndern.txt " + AliasOf("\xC3\xA4ndern.txt"));
 }
