@@ -57,22 +57,36 @@ bool DriveFolderHoldsOthers(const dos::Dos& dos) {
   return Within(fs::path(dos.ProgramHostPath()).parent_path(), a->hostDir);
 }
 
-bool EmptyDriveFolder(const dos::Dos& dos) {
-  const dos::DriveBinding* a = dos.Drive('A');
-  if (!a) return true;
+namespace {
+
+// Removes everything in `dir` but `keep` and the directories that lead to it.
+bool EmptyBut(const fs::path& dir, const std::string& keep) {
   std::error_code ec;
-  fs::directory_iterator it(a->hostDir, ec), end;
-  if (ec) return !fs::exists(a->hostDir);  // no folder: nothing to empty
+  fs::directory_iterator it(dir, ec), end;
+  if (ec) return false;
   bool ok = true;
   for (; it != end; it.increment(ec)) {
     const fs::path entry = it->path();
-    // The image may lie in the folder (or below it): it is the diskette.
-    if (!a->diskette.empty() && Within(a->diskette, entry)) continue;
+    if (!keep.empty() && Within(keep, entry)) {
+      if (!Within(entry, keep)) ok = EmptyBut(entry, keep) && ok;  // a directory on the way to it
+      continue;
+    }
     std::error_code rc;
     fs::remove_all(entry, rc);  // a link goes, not what it points to
     if (rc) ok = false;
   }
   return ok && !ec;
+}
+
+}  // namespace
+
+bool EmptyDriveFolder(const dos::Dos& dos) {
+  const dos::DriveBinding* a = dos.Drive('A');
+  if (!a) return true;
+  std::error_code ec;
+  if (!fs::exists(a->hostDir, ec)) return true;  // no folder: nothing to empty
+  // The image may lie in the folder (or below it): it is the diskette.
+  return EmptyBut(a->hostDir, a->diskette);
 }
 
 std::vector<std::string> VolumeSet(const dos::Dos& dos, const std::string& name) {

@@ -16,8 +16,9 @@ namespace zb {
 // formatter refuses before anything is written.
 bool DriveFolderHoldsOthers(const dos::Dos& dos);
 
-// Removes everything in A:'s folder (A:'s image stays where it lies inside);
-// false when something could not be removed.
+// Removes everything in A:'s folder; A:'s image stays where it lies inside
+// (alone in the directories that lead to it). False when something could not
+// be removed.
 bool EmptyDriveFolder(const dos::Dos& dos);
 
 // The volumes of the archive `name` on A: as DOS paths in volume order:

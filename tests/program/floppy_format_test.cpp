@@ -239,6 +239,22 @@ TEST_F(FormatDisketteTest, FormattingEmptiesTheFolderOfDriveA) {
   EXPECT_EQ(DosA().FindFirst("A:\\*.*", 0x17, f), dos::kErrNoMoreFiles);
 }
 
+TEST_F(FormatDisketteTest, AnImageInsideTheFolderOfDriveAStays) {
+  WriteHost("A/DISK/A.IMG", "bild");
+  WriteHost("A/DISK/ALT.TXT", "alt");
+  WriteHost("A/ALT.ARJ", "alt");
+  std::vector<dos::DriveBinding> drives = {{'A', (Root() / "A").string(), (Root() / "A/DISK/A.IMG").string()},
+                                           {'C', (Root() / "WORK").string(), ""}};
+  dos::Dos inside(drives, (Root() / "ZB" / "zorbel").string());
+  Program program{state, inside, P().tk, P().out, runner, disk};
+  backend.PushKeys({kKeyEnter, kKeyEsc});
+  FormatDiskette(program);
+  EXPECT_EQ(BufferRow(18, 33, 48), "Formatierung OK.");
+  EXPECT_EQ(ReadHost("A/DISK/A.IMG"), "bild");  // the fake disk BIOS wrote nothing
+  EXPECT_FALSE(HostExists("A/ALT.ARJ"));
+  EXPECT_FALSE(HostExists("A/DISK/ALT.TXT"));  // beside the image, in the folder that holds it
+}
+
 TEST_F(FormatDisketteTest, AFolderOfADriveHoldingOtherDrivesIsNeverEmptied) {
   // A: bound to the folder that holds C:'s tree and the program.
   std::vector<dos::DriveBinding> drives = {{'A', Root().string(), (Root() / "A.IMG").string()},
