@@ -110,12 +110,21 @@ std::optional<std::string> FirstEscapingEntry(const std::vector<std::string>& na
   for (const std::string& name : names) {
     const bool drive = name.size() >= 2 && name[1] == ':';
     if (drive || (!name.empty() && (name[0] == '/' || name[0] == '\\'))) return name;
+    // Each ".." climbs one level back; below the target's own level it
+    // leaves the target ("SUB/../X" stays inside, "SUB/../../X" does not).
+    int depth = 0;
     size_t start = 0;
-    for (size_t i = 0; i <= name.size(); ++i) {
+    for (size_t i = 0; i <= name.size() && depth >= 0; ++i) {
       if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;
-      if (name.compare(start, i - start, "..") == 0) return name;
+      const std::string_view part(name.data() + start, i - start);
+      if (part == "..") {
+        --depth;
+      } else if (!part.empty() && part != ".") {
+        ++depth;
+      }
       start = i + 1;
     }
+    if (depth < 0) return name;
   }
   return std::nullopt;
 }

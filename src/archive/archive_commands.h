@@ -41,7 +41,8 @@ std::string EntriesCommand(const std::string& archivePath, const std::string& li
 // That file's names.
 std::vector<std::string> SplitEntryList(std::string_view bytes);
 // The first name that would land outside the target: an absolute one ("/",
-// "\" or a drive first) or one with a ".." part (either separator).
+// "\\" or a drive first) or one whose ".." parts (either separator) climb
+// above the target ("SUB/../.env" stays inside it).
 std::optional<std::string> FirstEscapingEntry(const std::vector<std::string>& names);
 
 // TempDir when set, else ProgramDir; used exactly as stored.

@@ -437,7 +437,7 @@ TEST_F(ExtractionEntriesTest, AnotherFileUnderTheNameAfterTheQuestionRunsNothing
 TEST_F(ExtractionEntriesTest, ANameOutsideTheTargetRefusesTheArchive) {
   for (const char* confirm : {"1", "0"}) {
     for (const char* bad : {"..\\EVIL.TXT", "../EVIL.TXT", "SUB/../../EVIL.TXT", "/etc/passwd", "\\X.TXT",
-                            "C:\\AUTOEXEC.BAT", "SUB\\.."}) {
+                            "C:\\AUTOEXEC.BAT", "SUB\\..\\..", "./../X"}) {
       SCOPED_TRACE(bad);
       names = {"EINS.TXT", bad, "../ZWEITER.TXT"};
       EXPECT_EQ(Extract(confirm, {kKeyEnter}), (std::vector<std::string>{entries}));
@@ -445,8 +445,8 @@ TEST_F(ExtractionEntriesTest, ANameOutsideTheTargetRefusesTheArchive) {
       EXPECT_TRUE(Shown(bad));
     }
   }
-  // Names that only look alike pass.
-  names = {"..X.TXT", "A..B", "SUB/.../X", "X:"};
+  // Names that stay inside, or only look alike, pass.
+  names = {"..X.TXT", "A..B", "SUB/.../X", "SUB/../.env", "SUB\\..", "./X", "X:"};
   EXPECT_EQ(FirstEscapingEntry(names), "X:");
   names.pop_back();
   EXPECT_EQ(FirstEscapingEntry(names), std::nullopt);
