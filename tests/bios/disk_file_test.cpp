@@ -65,7 +65,9 @@ TEST_F(DiskFileTest, BytesChainAndEntryOfFilesUpToAFullDiskette) {
       EXPECT_EQ(img.substr(size_t(1 + 9 * copy) * 512, 3), "\xF0\xFF\xFF");
       for (int c = 2; c < clusters + 2; ++c)
         ASSERT_EQ(Fat(img, copy, c), c == clusters + 1 ? 0xFFF : c + 1) << size << " cluster " << c;
-      if (clusters < 2847) EXPECT_EQ(Fat(img, copy, clusters + 2), 0) << size;
+      if (clusters < 2847) {
+        EXPECT_EQ(Fat(img, copy, clusters + 2), 0) << size;
+      }
     }
     // Past the file the data area is as the format left it.
     const size_t end = kData + size_t(clusters) * 512;
