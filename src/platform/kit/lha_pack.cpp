@@ -149,12 +149,11 @@ std::string StoredPath(const std::string& name, std::string& why) {
       break;
     }
   }
-  std::string rest = p;
   size_t start = 0;
-  while (start < rest.size()) {
-    size_t end = rest.find('/', start);
-    if (end == std::string::npos) end = rest.size();
-    std::string part = rest.substr(start, end - start);
+  while (start < p.size()) {
+    size_t end = p.find('/', start);
+    if (end == std::string::npos) end = p.size();
+    std::string part = p.substr(start, end - start);
     if (part == "." || part == "..") {
       why = "Pfad mit . oder ..";
       return "";
