@@ -154,6 +154,23 @@ Lh5Encoder::Lh5Encoder(Sink sink)
   positions_.reserve(kBlockCodes);
 }
 
+void Lh5Encoder::Reset(Sink sink) {
+  sink_ = std::move(sink);
+  stopped_ = false;
+  // The next stream starts beyond the window of the last one: the hash
+  // chains keep their entries, but none of them lies within reach.
+  start_ = pos_ + kWindow;
+  base_ = pos_ = inserted_ = start_;
+  end_ = 0;
+  codes_.clear();
+  positions_.clear();
+  cFreq_.fill(0);
+  pFreq_.fill(0);
+  bitBuffer_ = 0;
+  bitCount_ = 0;
+  out_.clear();
+}
+
 bool Lh5Encoder::Write(const uint8_t* data, size_t size) {
   while (size > 0 && !stopped_) {
     if (end_ == buffer_.size()) {
@@ -203,7 +220,7 @@ Lh5Encoder::Match Lh5Encoder::Find(int64_t pos) const {
   size_t i = static_cast<size_t>(pos - base_);
   if (i + kMinMatch > end_) return best;
   const int avail = static_cast<int>(std::min<size_t>(kMaxMatch, end_ - i));
-  const int64_t limit = std::max<int64_t>(0, pos - kMaxDistance);
+  const int64_t limit = std::max<int64_t>(start_, pos - kMaxDistance);
   const uint8_t* s = buffer_.data() + i;
   int chain = kMaxChain;
   // Chains hold only earlier positions; an entry is still the one inserted

@@ -17,7 +17,11 @@ class Lh5Encoder {
   // encoder (Write and Finish then return false).
   using Sink = std::function<bool(const uint8_t* data, size_t size)>;
 
-  explicit Lh5Encoder(Sink sink);
+  explicit Lh5Encoder(Sink sink = nullptr);
+
+  // Starts a new stream into `sink`; cheaper than a new encoder, whose
+  // tables are large for a small file.
+  void Reset(Sink sink);
 
   bool Write(const uint8_t* data, size_t size);
   // Codes what is left and hands the last bytes to the sink.
@@ -58,6 +62,7 @@ class Lh5Encoder {
   // Input: buffer_[0..end_) holds the stream from position base_ on.
   std::vector<uint8_t> buffer_;
   size_t end_ = 0;
+  int64_t start_ = 0;  // position of the stream's first byte
   int64_t base_ = 0;
   int64_t pos_ = 0;       // next position to code
   int64_t inserted_ = 0;  // positions below this are in the hash chains

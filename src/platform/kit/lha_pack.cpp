@@ -135,6 +135,7 @@ class Packer {
   struct stat archiveSt_ {};
   Output* out_ = nullptr;
   std::vector<uint8_t> chunk_ = std::vector<uint8_t>(kChunk);
+  Lh5Encoder encoder_;
 };
 
 // The stored form of a listed name; empty when it has none.
@@ -254,7 +255,8 @@ Packer::Stored Packer::StoreFile(const Item& item) {
   uint64_t original = 0;
   uint16_t crc = 0;
   if (!tooBig) {
-    Lh5Encoder encoder([&](const uint8_t* data, size_t size) {
+    Lh5Encoder& encoder = encoder_;
+    encoder.Reset([&](const uint8_t* data, size_t size) {
       if (out_->Position() - dataAt + size >= limit) {
         tooBig = true;
         return false;
