@@ -61,7 +61,7 @@ bool Confirm(Program& p, const std::string& title, const std::string& text, int 
 // they cannot be read (a format without a reader, a damaged archive): the
 // packer then has its say.
 bool ReadEntries(Program& p, std::vector<std::string>& names) {
-  const std::string listDir = ListingDirectory(p.state.settings.TempDir, p.state.ProgramDir);
+  const std::string listDir = ListingDirectory(p.state.settings.TempDir, ScratchDir(p.state));
   const std::string listFile = listDir + "zorbel.lst";
   // The interpreter writes only into a new file.
   p.dos.Delete(listFile);

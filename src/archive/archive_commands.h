@@ -45,7 +45,8 @@ std::vector<std::string> SplitEntryList(std::string_view bytes);
 // above the target ("SUB/../.env" stays inside it).
 std::optional<std::string> FirstEscapingEntry(const std::vector<std::string>& names);
 
-// TempDir when set, else ProgramDir; used exactly as stored.
+// TempDir when set, else ProgramDir (the user's temporary directory for a
+// shared install); used exactly as stored.
 inline std::string ListingDirectory(const std::string& tempDir, const std::string& programDir) {
   return tempDir.empty() ? programDir : tempDir;
 }

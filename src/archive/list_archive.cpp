@@ -16,7 +16,7 @@ namespace zb {
 namespace {
 
 
-std::string ListDir(const ProgramState& s) { return ListingDirectory(s.settings.TempDir, s.ProgramDir); }
+std::string ListDir(const ProgramState& s) { return ListingDirectory(s.settings.TempDir, ScratchDir(s)); }
 
 void ShowWaiting(Program& p) {
   p.tk.DrawBox(5, 16, 76, 23, 31, 16, toolkit::kFrameSingle);

@@ -118,7 +118,7 @@ void EditSettings(Program& p) {
       // what it had, and the user learns why.
       if (int err = SaveConfigLine(p, line, text); err != dos::kOk) {
         ShowError(p, Cp("^Die Einstellungen wurden nicht gespeichert:|^") +
-                         EscapeMarks(FitPath(ConfigPath(s.ProgramDir), kErrorPathChars)) + "|^" +
+                         EscapeMarks(FitPath(ConfigPath(SettingsDir(s)), kErrorPathChars)) + "|^" +
                          DosErrorText(err));
         break;
       }

@@ -58,7 +58,7 @@ void LoadSettings(Program& p) {
   // A file that cannot be read during the run: the pass starts from the
   // lines read last, so what an operation changed in memory is dropped.
   dos::FileHandle h = 0;
-  if (p.dos.Open(ConfigPath(p.state.ProgramDir), dos::kOpenRead, h) == dos::kOk) {
+  if (p.dos.Open(ConfigPath(SettingsDir(p.state)), dos::kOpenRead, h) == dos::kOk) {
     LineStore store(kReaderLines, kLineChars);
     std::string beyond;
     const int err = ReadInto(p.dos, h, store, kReaderScanBytes, beyond);
@@ -80,7 +80,7 @@ namespace zb {
 
 int SaveConfigLine(Program& p, int lineNumber, const std::string& text) {
   p.out.ClrScr();
-  const std::string path = ConfigPath(p.state.ProgramDir);
+  const std::string path = ConfigPath(SettingsDir(p.state));
   dos::FileHandle h = 0;
   if (int err = p.dos.Open(path, dos::kOpenRead, h); err != dos::kOk) return err;
   // The writer's store, and the rest of the file copied through in pieces.

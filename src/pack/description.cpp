@@ -34,8 +34,9 @@ std::string DescriptionFileBytes(const std::array<std::string, 5>& lines) {
 
 void EnsureCommentFile(Program& p) {
   // ProgramDir was set from the program's own path when the configuration
-  // was located, which happens first at start-up.
-  const std::string& dir = p.state.ProgramDir;
+  // was located, which happens first at start-up; a shared install keeps
+  // the file in the user's directory.
+  const std::string& dir = SettingsDir(p.state);
   if (p.dos.FileExists(dir + "ZORBEL.CMT")) return;
   // Written whole or not at all, so a failed start leaves no half comment
   // that later starts would keep. A program directory that cannot be written

@@ -95,7 +95,7 @@ void RunPackJob(Program& p, const std::string& line, bool withComment, bool targ
   int result = RunCommand(p, line);
   if (withComment && FlagOn(s.settings.AddComment) && PackerTakesComment(s.CurrentPacker)) {
     result = FirstFailure(result,
-                          RunCommand(p, CommentCommand(s.CurrentPacker, s.ProgramDir, s.settings.PackDir, s.ArchiveName)));
+                          RunCommand(p, CommentCommand(s.CurrentPacker, SettingsDir(s), s.settings.PackDir, s.ArchiveName)));
   }
   ClosePackerWindow(p);
   s.MarkedFiles.clear();

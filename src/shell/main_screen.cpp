@@ -96,9 +96,10 @@ bool LocateConfig(Program& p) {
   ProgramState& s = p.state;
   // Never cut: the path is what the file is looked for under.
   s.ProgramDir = DirectoryOf(p.dos.ProgramPath());
-  if (FindConfigFile(p.dos, s.ProgramDir, p.dos.GetEnv("PATH"))) {
+  // A shared install reads the user's copy (seeded from the program's).
+  if (FindConfigFile(p.dos, SettingsDir(s), p.dos.GetEnv("PATH"))) {
     // What a settings save that was killed midway left beside the file.
-    p.dos.RemoveStaleReplacements(ConfigPath(s.ProgramDir));
+    p.dos.RemoveStaleReplacements(ConfigPath(SettingsDir(s)));
     return true;
   }
 

@@ -37,6 +37,11 @@ struct ProgramState {
   Settings settings;
   std::string CurrentPacker;     // packer of the current operation, 5 characters
   std::string ProgramDir;        // DOS directory of the program, with trailing backslash
+  // A shared install (a program directory the user may not write): the DOS
+  // directories, with trailing backslash, of the user's ZORBEL.CFG and
+  // ZORBEL.CMT and of the temporary files. Empty: ProgramDir serves.
+  std::string UserSettingsDir;
+  std::string UserTempDir;
   std::vector<std::string> ConfigLines;  // the reader's store
 
   // Main screen (recomputed at every pass of the main loop).
@@ -75,6 +80,15 @@ struct ProgramState {
   uint32_t SavedConsoleVector = 0;
   std::vector<int> MemoryTopCalls;
 };
+
+// Where ZORBEL.CFG and ZORBEL.CMT live, and where temporary files go when
+// TempDir is empty.
+inline const std::string& SettingsDir(const ProgramState& s) {
+  return s.UserSettingsDir.empty() ? s.ProgramDir : s.UserSettingsDir;
+}
+inline const std::string& ScratchDir(const ProgramState& s) {
+  return s.UserTempDir.empty() ? s.ProgramDir : s.UserTempDir;
+}
 
 // Everything an operation works with: the state and the platform services.
 struct Program {

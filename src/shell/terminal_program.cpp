@@ -8,6 +8,7 @@
 #include "pack/pty_runner.h"
 #include "platform/bios/sector_file.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/user_places.h"
 #include "platform/pty/pty.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/terminal.h"
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 
 int RunOnTerminal(const std::string& programHostPath, const char* name,
                   const std::function<int(Program&)>& body) {
-  dos::BindingsResult bindings = dos::LoadBindings(fs::path(programHostPath).parent_path().string());
+  const std::string programHostDir = fs::path(programHostPath).parent_path().string();
+  dos::BindingsResult bindings = dos::LoadBindings(programHostDir);
   if (!bindings.error.empty()) {
     std::fprintf(stderr, "%s: %s\n", name, bindings.error.c_str());
     return 2;
@@ -31,6 +33,9 @@ int RunOnTerminal(const std::string& programHostPath, const char* name,
     std::fprintf(stderr, "%s: %s\n", name, error.c_str());
     return 2;
   }
+  // A program directory the user may not write: the user's own files
+  // live elsewhere.
+  const dos::UserPlaces places = dos::PrepareUserPlaces(dos, programHostDir, dos::HostUserEnv(programHostDir));
   const dos::DriveBinding* a = dos.Drive('A');
   bios::SectorFileDisk disk(dos, a ? a->diskette : std::string());
 
@@ -46,6 +51,8 @@ int RunOnTerminal(const std::string& programHostPath, const char* name,
     video::TextOutput out(tk.Screen(), terminal);
     PtyRunner runner;
     ProgramState state;
+    state.UserSettingsDir = places.settingsDir;
+    state.UserTempDir = places.tempDir;
     Program program{state, dos, tk, out, runner, disk};
     int code = body(program);
     terminal.Restore();

@@ -1,6 +1,7 @@
 // The program's services on the real terminal: the drive bindings beside
-// the program, the DOS view from the current directory, drive A:'s disk
-// image, the ncursesw screen and the pseudo-terminal runner.
+// the program, the DOS view from the current directory, the user's own
+// directories when the program directory is shared, drive A:'s disk image,
+// the ncursesw screen and the pseudo-terminal runner.
 #pragma once
 
 #include <functional>

@@ -93,6 +93,28 @@ TEST_F(ArchiveListTest, LinesAndListingFileByTempDir) {
   EXPECT_EQ(backend.typematic.back(), std::make_pair(250, 30));
 }
 
+TEST_F(ArchiveListTest, SharedInstallListsIntoTheUsersTemporaryDirectory) {
+  fs::create_directories(Root() / "TMP" / "ZB1");
+  state.UserTempDir = "C:\\TMP\\ZB1\\";
+  WriteHost("WORK/DATEN.ARJ", "x");
+  lister.listing = "Inhalt\r\n";
+  PickKeys('D');
+  backend.PushKey(kKeyEsc);
+  ListArchive(L());
+  ASSERT_EQ(lister.tails.size(), 1u);
+  EXPECT_EQ(lister.tails[0], "/C ARJ l C:\\WORK\\DATEN.ARJ >C:\\TMP\\ZB1\\zorbel.tmp");
+  EXPECT_EQ(ShownRow("Inhalt"), 5);
+  EXPECT_FALSE(HostExists("TMP/ZB1/zorbel.tmp"));
+  // TempDir set in the settings still wins.
+  state.settings.TempDir = "C:\\WORK\\";
+  lister.tails.clear();
+  PickKeys('D');
+  backend.PushKey(kKeyEsc);
+  ListArchive(L());
+  ASSERT_EQ(lister.tails.size(), 1u);
+  EXPECT_EQ(lister.tails[0], "/C ARJ l C:\\WORK\\DATEN.ARJ >C:\\WORK\\zorbel.tmp");
+}
+
 TEST_F(ArchiveListTest, WaitingDisplayTakesThePackersOtherOutput) {
   WriteHost("WORK/DATEN.ARJ", "x");
   lister.listing = "";

@@ -4,6 +4,7 @@
 #include "shell/help.h"
 #include "shell/main_loop.h"
 #include "shell/main_screen.h"
+#include "shell/operations.h"
 
 namespace zb {
 namespace {
@@ -102,6 +103,26 @@ TEST_F(Shell, SaveConfigLineRewritesOneLineInPlace) {
   SaveConfigLine(P(), 7, "1");
   EXPECT_EQ(ReadHost("ZB/ZORBEL.CFG"), "ARJ\r\n\r\n\r\n\r\n");
   EXPECT_EQ(BufferRow(1), std::string(80, ' '));  // the screen was cleared
+}
+
+TEST_F(Shell, SharedInstallKeepsSettingsAndCommentInTheUsersDirectory) {
+  const std::string program = ReadHost("ZB/ZORBEL.CFG");
+  WriteHost("USER/ZORBEL.CFG", "RAR\r\n\r\n\r\n\r\n\r\n\r\n0\r\n0\r\n1\r\n0\r\n0\r\n");
+  state.UserSettingsDir = "C:\\USER\\";
+  ASSERT_TRUE(LocateConfig(P()));
+  LoadSettings(P());
+  EXPECT_EQ(state.CurrentPacker, "RAR");
+  EXPECT_EQ(SaveConfigLine(P(), 3, "C:\\NEU"), dos::kOk);
+  EXPECT_EQ(ReadHost("USER/ZORBEL.CFG"), "RAR\r\n\r\nC:\\NEU\r\n\r\n\r\n\r\n0\r\n0\r\n1\r\n0\r\n0\r\n");
+  EXPECT_EQ(ReadHost("ZB/ZORBEL.CFG"), program);
+  EnsureCommentFile(P());
+  EXPECT_TRUE(P().dos.FileExists("C:\\USER\\ZORBEL.CMT"));
+  EXPECT_FALSE(P().dos.FileExists("C:\\ZB\\ZORBEL.CMT"));
+  // Without the user's copy the missing-file screen names the program's
+  // directory, where the file belongs.
+  fs::remove(Root() / "USER" / "ZORBEL.CFG");
+  backend.PushKey('x');
+  EXPECT_FALSE(LocateConfig(P()));
 }
 
 }  // namespace

@@ -587,19 +587,7 @@ Dos::Dos(std::vector<DriveBinding> drives, std::string programHostPath) : impl_(
   m.programHostPath = NormalHost(programHostPath);
   for (const auto& d : m.drives) m.realRoots[d.letter] = RealHost(d.hostDir);
 
-  std::string progDir = std::filesystem::path(m.programHostPath).parent_path().string();
-  char letter = 0;
-  std::vector<std::string> comps;
-  if (!m.Cover(progDir, letter, comps)) {
-    // Z:, or the highest letter still free when Z: is taken.
-    char free = 'Z';
-    while (free >= 'A' && m.Find(free)) --free;
-    if (free >= 'A') {
-      m.drives.push_back({free, progDir, ""});
-      m.realRoots[free] = RealHost(progDir);
-      std::sort(m.drives.begin(), m.drives.end(), [](const auto& a, const auto& b) { return a.letter < b.letter; });
-    }
-  }
+  BindUncovered(std::filesystem::path(m.programHostPath).parent_path().string());
   m.curDrive = m.Find('C') ? 'C' : (m.drives.empty() ? 'C' : m.drives.front().letter);
 }
 
@@ -668,6 +656,21 @@ Resolved Dos::Resolve(std::string_view dosPath) const {
   r.dosFull = JoinDos(w.drive, w.dos);
   r.exists = w.exists;
   return r;
+}
+
+bool Dos::BindUncovered(const std::string& hostDir) {
+  Impl& m = *impl_;
+  char letter = 0;
+  std::vector<std::string> comps;
+  if (m.Cover(hostDir, letter, comps)) return true;
+  // Z:, or the highest letter still free when Z: is taken.
+  char free = 'Z';
+  while (free >= 'A' && m.Find(free)) --free;
+  if (free < 'A') return false;
+  m.drives.push_back({free, NormalHost(hostDir), ""});
+  m.realRoots[free] = RealHost(hostDir);
+  std::sort(m.drives.begin(), m.drives.end(), [](const auto& a, const auto& b) { return a.letter < b.letter; });
+  return true;
 }
 
 std::optional<std::string> Dos::ToDos(const std::string& hostPath) const {

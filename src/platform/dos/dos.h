@@ -184,6 +184,10 @@ class Dos {
   // Host path back to a DOS full path through the bindings (aliases where
   // needed); nullopt when no binding covers it.
   std::optional<std::string> ToDos(const std::string& hostPath) const;
+  // Makes the host directory reachable as a DOS path: when no drive covers
+  // it, it is bound to Z: (or the highest letter still free). For start-up,
+  // before the drives are listed; false when every letter is taken.
+  bool BindUncovered(const std::string& hostDir);
 
   // Directory search over a pattern ("*.*", "*.ARJ", "NAME.EXT", with a
   // directory part or not) and an attribute mask (normal files always match;

@@ -1,0 +1,112 @@
+#include "platform/dos/user_places.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/dos/dos.h"
+#include "platform/dos/names.h"
+
+namespace zb::dos {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Absolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+// The name of the entry of `dir` that is `name` regardless of letter case,
+// or "" (the exact spelling wins).
+std::string FindNoCase(const std::string& dir, const char* name) {
+  std::string found;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (!EqualNoCase(e->d_name, name)) continue;
+      found = e->d_name;
+      if (found == name) break;
+    }
+    closedir(d);
+  }
+  return found;
+}
+
+// Copies the program directory's file `name` into the user's directory
+// unless that has one already. The copy appears whole or not at all, and
+// the user may write it.
+void Seed(const std::string& programDir, const std::string& userDir, const char* name) {
+  if (!FindNoCase(userDir, name).empty()) return;
+  const std::string source = FindNoCase(programDir, name);
+  std::error_code ec;
+  if (source.empty() || !fs::is_regular_file(programDir + "/" + source, ec)) return;
+  const std::string target = userDir + "/" + name;
+  const std::string part = userDir + "/." + name + ".seed-" + std::to_string(getpid());
+  if (!fs::copy_file(programDir + "/" + source, part, fs::copy_options::overwrite_existing, ec)) return;
+  fs::permissions(part, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+  if (ec || std::rename(part.c_str(), target.c_str()) != 0) fs::remove(part, ec);
+}
+
+// base/zorbel-UID, made for the user alone; an existing one counts only
+// when it is a real directory of the user's that nobody else may write.
+std::string PrivateTempDir(const std::string& base, uid_t uid) {
+  const std::string dir = base + "/zorbel-" + std::to_string(uid);
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return "";
+  struct stat st {};
+  if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid || (st.st_mode & 022) != 0)
+    return "";
+  return dir;
+}
+
+// The DOS form of a host directory, with a trailing backslash; "" when no
+// drive letter is left for it.
+std::string DosDir(Dos& dos, const std::string& hostDir) {
+  if (!dos.BindUncovered(hostDir)) return "";
+  std::optional<std::string> path = dos.ToDos(hostDir);
+  if (!path) return "";
+  if (path->back() != '\\') *path += '\\';
+  return *path;
+}
+
+}  // namespace
+
+UserEnv HostUserEnv(const std::string& programHostDir) {
+  UserEnv env;
+  env.programDirWritable = access(programHostDir.c_str(), W_OK) == 0;
+  env.uid = getuid();
+  if (const char* v = std::getenv("XDG_CONFIG_HOME")) env.xdgConfigHome = v;
+  if (const char* v = std::getenv("TMPDIR")) env.tmpDir = v;
+  if (const char* v = std::getenv("HOME"); v && *v) {
+    env.home = v;
+  } else if (const passwd* pw = getpwuid(env.uid)) {
+    env.home = pw->pw_dir ? pw->pw_dir : "";
+  }
+  return env;
+}
+
+UserPlaces PrepareUserPlaces(Dos& dos, const std::string& programHostDir, const UserEnv& env) {
+  if (env.programDirWritable) return {};
+  const std::string base = Absolute(env.xdgConfigHome) ? env.xdgConfigHome
+                           : Absolute(env.home)        ? env.home + "/.config"
+                                                       : std::string();
+  if (base.empty()) return {};
+  const std::string userDir = fs::path(base + "/zorbel").lexically_normal().string();
+  std::error_code ec;
+  if (fs::create_directories(userDir, ec)) fs::permissions(userDir, fs::perms::owner_all, ec);
+  if (!fs::is_directory(userDir, ec)) return {};
+  Seed(programHostDir, userDir, "ZORBEL.CFG");
+  Seed(programHostDir, userDir, "ZORBEL.CMT");
+
+  UserPlaces places;
+  places.settingsDir = DosDir(dos, userDir);
+  if (places.settingsDir.empty()) return {};
+  const std::string temp = PrivateTempDir(Absolute(env.tmpDir) ? env.tmpDir : "/tmp", env.uid);
+  places.tempDir = temp.empty() ? "" : DosDir(dos, temp);
+  if (places.tempDir.empty()) places.tempDir = places.settingsDir;  // private as well
+  return places;
+}
+
+}  // namespace zb::dos

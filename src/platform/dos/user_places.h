@@ -1,0 +1,45 @@
+// A shared install: when the user may not write the program directory, the
+// program keeps its own files elsewhere. The settings (ZORBEL.CFG) and the
+// comment file (ZORBEL.CMT) live in a per-user directory,
+// $XDG_CONFIG_HOME/zorbel or else ~/.config/zorbel, seeded from the program
+// directory's files on the first start; temporary files go to a private
+// directory zorbel-UID under $TMPDIR (else /tmp), so that no other user can
+// put a file or a link where the program writes.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace zb::dos {
+
+class Dos;
+
+// What the host says about the user, gathered once at start-up.
+struct UserEnv {
+  bool programDirWritable = true;
+  std::string xdgConfigHome;  // empty or relative: not used
+  std::string home;
+  std::string tmpDir;         // empty or relative: /tmp
+  uid_t uid = 0;
+};
+// The real user's view: access(2) on the program directory, the environment
+// and the real user id.
+UserEnv HostUserEnv(const std::string& programHostDir);
+
+// The DOS directories (each with a trailing backslash) for the program's
+// files; empty when the program directory serves, that is when it is
+// writable or when no per-user directory could be made (the settings then
+// cannot be saved, and the save says why).
+struct UserPlaces {
+  std::string settingsDir;
+  std::string tempDir;
+};
+
+// Makes the per-user and the temporary directory when the program directory
+// is not writable, copies ZORBEL.CFG and ZORBEL.CMT from `programHostDir`
+// into the per-user directory where it has none yet (found regardless of
+// letter case), and binds each directory to a drive letter when no drive
+// covers it.
+UserPlaces PrepareUserPlaces(Dos& dos, const std::string& programHostDir, const UserEnv& env);
+
+}  // namespace zb::dos

@@ -1,0 +1,117 @@
+// A shared install: the per-user directory and the private temporary
+// directory, seeded and reachable as DOS paths.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fixture.h"
+#include "platform/dos/user_places.h"
+
+namespace zb::dos::test {
+namespace {
+
+class UserPlacesTest : public ::testing::Test {
+ protected:
+  UserPlacesTest() {
+    tree.File("c/BIN/zorbel.cfg", "ARJ\r\n");  // any letter case
+    tree.File("c/BIN/ZORBEL.CMT", "Werbung\r\n");
+    tree.Dir("c/HOME/U");
+    tree.Dir("c/TMP");
+    env.programDirWritable = false;
+    env.home = tree.Path("c/HOME/U");
+    env.tmpDir = tree.Path("c/TMP");
+    env.uid = getuid();
+  }
+  UserPlaces Prepare() { return PrepareUserPlaces(*t.dos, tree.Path("c/BIN"), env); }
+  // The host path a DOS directory stands for.
+  std::string Host(const std::string& dosDir) { return t.dos->Resolve(dosDir).host; }
+
+  DosTree t;
+  const TempTree& tree = t.tree;
+  UserEnv env;
+};
+
+TEST_F(UserPlacesTest, WritableProgramDirectoryServesAsItIs) {
+  env.programDirWritable = true;
+  UserPlaces p = Prepare();
+  EXPECT_EQ(p.settingsDir, "");
+  EXPECT_EQ(p.tempDir, "");
+  EXPECT_FALSE(tree.Exists("c/HOME/U/.config"));
+}
+
+TEST_F(UserPlacesTest, SharedInstallSeedsTheUsersDirectoryOnce) {
+  UserPlaces p = Prepare();
+  ASSERT_FALSE(p.settingsDir.empty());
+  EXPECT_EQ(p.settingsDir.back(), '\\');
+  EXPECT_EQ(Host(p.settingsDir), tree.Path("c/HOME/U/.config/zorbel"));
+  EXPECT_EQ(tree.Read("c/HOME/U/.config/zorbel/ZORBEL.CFG"), "ARJ\r\n");
+  EXPECT_EQ(tree.Read("c/HOME/U/.config/zorbel/ZORBEL.CMT"), "Werbung\r\n");
+  EXPECT_TRUE(t.dos->FileExists(p.settingsDir + "ZORBEL.CFG"));
+  struct stat st {};
+  ASSERT_EQ(stat(tree.Path("c/HOME/U/.config/zorbel").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // The temporary directory is the user's alone.
+  const std::string temp = tree.Path("c/TMP/zorbel-" + std::to_string(getuid()));
+  EXPECT_EQ(Host(p.tempDir), temp);
+  ASSERT_EQ(stat(temp.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // Later starts keep what the user has saved.
+  tree.File("c/HOME/U/.config/zorbel/ZORBEL.CFG", "RAR\r\n");
+  tree.File("c/BIN/zorbel.cfg", "LHA\r\n");
+  p = Prepare();
+  EXPECT_EQ(tree.Read("c/HOME/U/.config/zorbel/ZORBEL.CFG"), "RAR\r\n");
+}
+
+TEST_F(UserPlacesTest, XdgConfigHomeComesFirstAndOutsideDirectoriesGetALetter) {
+  TempTree outside;  // no drive covers it
+  env.xdgConfigHome = outside.Path("conf");
+  UserPlaces p = Prepare();
+  ASSERT_FALSE(p.settingsDir.empty());
+  EXPECT_EQ(p.settingsDir, "Z:\\");  // the directory is the new drive's root
+  EXPECT_EQ(Host(p.settingsDir), outside.Path("conf/zorbel"));
+  EXPECT_EQ(outside.Read("conf/zorbel/ZORBEL.CFG"), "ARJ\r\n");
+  EXPECT_FALSE(tree.Exists("c/HOME/U/.config"));
+}
+
+TEST_F(UserPlacesTest, ForeignOrOpenTemporaryDirectoryIsNotUsed) {
+  const std::string temp = "c/TMP/zorbel-" + std::to_string(getuid());
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& path);
+  } cases[] = {
+      {"a link", [](const std::string& path) { symlink("/", path.c_str()); }},
+      {"writable by others", [](const std::string& path) {
+         mkdir(path.c_str(), 0777);
+         chmod(path.c_str(), 0777);
+       }},
+      {"a file", [](const std::string& path) { close(creat(path.c_str(), 0600)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(tree.Path(temp));
+    c.make(tree.Path(temp));
+    UserPlaces p = Prepare();
+    // The user's own directory stands in: as private as the other.
+    EXPECT_EQ(p.tempDir, p.settingsDir);
+  }
+  if (getuid() == 0) {
+    // Another user's directory of that name.
+    std::filesystem::remove_all(tree.Path(temp));
+    mkdir(tree.Path(temp).c_str(), 0700);
+    ASSERT_EQ(chown(tree.Path(temp).c_str(), 4242, 4242), 0);
+    UserPlaces p = Prepare();
+    EXPECT_EQ(p.tempDir, p.settingsDir);
+  }
+}
+
+TEST_F(UserPlacesTest, WithoutAHomeTheProgramDirectoryServes) {
+  env.home.clear();
+  env.xdgConfigHome = "relativ/conf";  // not an absolute path: not used
+  UserPlaces p = Prepare();
+  EXPECT_EQ(p.settingsDir, "");
+  EXPECT_EQ(p.tempDir, "");
+}
+
+}  // namespace
+}  // namespace zb::dos::test
