@@ -12,6 +12,7 @@
 #include "platform/comspec/exec.h"
 #include "platform/comspec/interpreter.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/user_places.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   dos::Dos dosView(std::move(bindings.drives), self.string());
+  // The program's own directories of a shared install, under the drive
+  // letters the program gave them: the same call on the same environment.
+  dos::PrepareUserPlaces(dosView, programDir, dos::HostUserEnv(programDir));
   char cwd[PATH_MAX];
   std::string error;
   if (!getcwd(cwd, sizeof cwd) || !dosView.SetStartDirectory(cwd, error)) {

@@ -39,7 +39,8 @@ struct UserPlaces {
 // is not writable, copies ZORBEL.CFG and ZORBEL.CMT from `programHostDir`
 // into the per-user directory where it has none yet (found regardless of
 // letter case), and binds each directory to a drive letter when no drive
-// covers it.
+// covers it. The command interpreter makes the same call on the same
+// (inherited) environment, so that it knows those drive letters too.
 UserPlaces PrepareUserPlaces(Dos& dos, const std::string& programHostDir, const UserEnv& env);
 
 }  // namespace zb::dos
