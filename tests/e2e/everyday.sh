@@ -36,9 +36,7 @@ zb_screen_grep -q "Entpackverzeichnis" && zb_fail "the form stays behind the sav
 zb_keys Enter; zb_wait_for "Programm verlassen"
 line2=$(sed -n 2p "$ZB_PROG/ZORBEL.CFG" | tr -d '\r')
 [ "$line2" = 'C:\NEU' ] || zb_fail "line 2 of ZORBEL.CFG is '$line2'"
-zb_keys p; [ "$(zb_wait_exit)" = 0 ] || zb_fail "exit code"
-zb_tmux kill-server 2>/dev/null || true
-rm -f "$ZB_TMP/exit"
+zb_quit
 
 # --- a deep current directory: the picker opens in it; zip's UTF-8 names --------
 deep="$ZB_TREE"
@@ -56,13 +54,10 @@ zb_keys t Enter
 zb_wait_for "übung.txt"
 zb_screen_grep -qF "├╝bung" && zb_fail "the viewer shows UTF-8 bytes"
 zb_keys Escape; zb_wait_gone "übung.txt"
-zb_keys p; [ "$(zb_wait_exit)" = 0 ] || zb_fail "exit code"
-zb_tmux kill-server 2>/dev/null || true
-rm -f "$ZB_TMP/exit"
+zb_quit
 
 # --- a terminal of 100x31: the screen centred, clicks follow -----------------
-cmd="cd '$ZB_TREE' && TERM=xterm-256color '$ZB_PROG/zorbel'; echo \$? > '$ZB_TMP/exit'; sleep 600"
-zb_tmux new-session -d -x 100 -y 31 "$cmd"
+ZB_COLS=100 ZB_ROWS=31 zb_start
 zb_wait_for "Programm verlassen"
 s=$(zb_screen)
 # Rows 4 to 28 hold the screen, from column 11: its title row first.

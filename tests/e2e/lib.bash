@@ -73,12 +73,15 @@ zb_stop() {
 
 # Starts the program in DIR (default: the tree); its exit code lands in
 # $ZB_TMP/exit when it ends. With ZB_FILE_LIMIT set (KiB), no file the
-# program writes may grow beyond it: a medium that is full.
+# program writes may grow beyond it: a medium that is full. PREFIX, if given,
+# comes before the program on its command line (env settings, another
+# user); the terminal is ZB_COLS x ZB_ROWS (80x25).
 zb_start() {
-  local dir="${1:-$ZB_TREE}"
+  local dir="${1:-$ZB_TREE}" prefix="${2:-}"
   local limit="${ZB_FILE_LIMIT:+ulimit -f $ZB_FILE_LIMIT && }"
-  local cmd="cd '$dir' && $limit TERM=xterm-256color '$ZB_PROG/zorbel'; echo \$? > '$ZB_TMP/exit'; sleep 600"
-  zb_tmux new-session -d -x 80 -y 25 "$cmd" 2>/dev/null || { sleep 0.5; zb_tmux new-session -d -x 80 -y 25 "$cmd"; }
+  local cmd="cd '$dir' && $limit TERM=xterm-256color $prefix '$ZB_PROG/zorbel'; echo \$? > '$ZB_TMP/exit'; sleep 600"
+  local size=(-x "${ZB_COLS:-80}" -y "${ZB_ROWS:-25}")
+  zb_tmux new-session -d "${size[@]}" "$cmd" 2>/dev/null || { sleep 0.5; zb_tmux new-session -d "${size[@]}" "$cmd"; }
 }
 
 zb_keys() { zb_tmux send-keys "$@"; }

@@ -26,8 +26,7 @@ echo inhalt > "$ZB_TMP/liesmich.txt"
 (cd "$ZB_TMP" && zip -q "$ZB_TREE/daten.zip" liesmich.txt)
 chmod a+r "$ZB_TREE/daten.zip"
 
-cmd="cd '$ZB_TREE' && env HOME='$home' TMPDIR='$tmp' XDG_CONFIG_HOME= TERM=xterm-256color $as_user '$ZB_PROG/zorbel'; echo \$? > '$ZB_TMP/exit'; sleep 600"
-zb_tmux new-session -d -x 80 -y 25 "$cmd"
+zb_start "$ZB_TREE" "env HOME='$home' TMPDIR='$tmp' XDG_CONFIG_HOME= $as_user"
 zb_wait_for "Programm verlassen"
 user="$home/.config/zorbel"
 cmp "$ZB_TMP/program.cfg" "$user/ZORBEL.CFG" || zb_fail "ZORBEL.CFG was not seeded into $user"
@@ -66,6 +65,5 @@ zb_keys Enter; zb_wait_for "Programm verlassen"
 cmp "$ZB_TMP/user.cfg" "$user/ZORBEL.CFG" || zb_fail "the failed save changed the file"
 chmod 755 "$user"
 
-zb_keys p
-[ "$(zb_wait_exit)" = 0 ] || zb_fail "exit code"
+zb_quit
 echo "PASS"
