@@ -18,6 +18,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -85,7 +86,14 @@ struct SizeWalk::State {
     if (stop) return;
     for (Task& t : more) tasks.push_back(std::move(t));
     // Another thread only pays when there is work nobody waits for.
-    if (tasks.size() > waiting && threads.size() < maxThreads) threads.emplace_back([this] { Worker(); });
+    if (tasks.size() > waiting && threads.size() < maxThreads) {
+      try {
+        threads.emplace_back([this] { Worker(); });
+      } catch (const std::system_error&) {
+        // No thread to be had: those there are do the work (or the caller
+        // itself, see StartHostSizeWalk).
+      }
+    }
     work.notify_all();
   }
 
@@ -247,6 +255,13 @@ std::unique_ptr<SizeWalk> StartHostSizeWalk(int dirFd, bool recurse, SizeWalkPro
     std::vector<Task> first;
     first.push_back({std::make_shared<OpenDirFd>(dirFd), {}, {}});
     state->Push(std::move(first));
+    // Without a thread of its own the walk is made here, to its end.
+    bool alone = false;
+    {
+      std::lock_guard<std::mutex> lock(state->mu);
+      alone = state->threads.empty();
+    }
+    if (alone) state->Worker();
   }
   return std::make_unique<SizeWalk>(std::move(state));
 }
