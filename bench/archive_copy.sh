@@ -1,7 +1,9 @@
 # Kopieren in the archive actions: the program's copy of a 100 MB archive
 # through the DOS services (copybench: the prompt answered, the copy, the
-# closing display), against cp of the same file in the same run. Warm
-# caches; the target removed before each run. Goal at most 1.1x.
+# closing display), against cp of the same file in the same run, and
+# against cp followed by sync of the copy: ours says "fertig!" only once the
+# copy is on the medium, so that is the same work. Warm caches; the target
+# removed before each run. Goal at most 1.1x.
 source "$(dirname "$0")/common.bash"
 bench_tmp
 
@@ -21,3 +23,7 @@ peer() {
 bench_pairs ours peer
 cmp -s "$src" "$BENCH_TMP/ours/DATEN.ARJ" || { echo "archive_copy: the copy differs" >&2; exit 1; }
 bench_row "archive copy, 100 MB (peer: cp)" "$(grep -E '^[0-9]+$' "$rss" | bench_max)"
+synced() { peer && sync "$BENCH_TMP/peer/DATEN.ARJ"; }
+: >"$rss"
+bench_pairs ours synced
+bench_row "archive copy, 100 MB (peer: cp, then sync of the copy)" "$(grep -E '^[0-9]+$' "$rss" | bench_max)"

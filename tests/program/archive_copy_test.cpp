@@ -121,10 +121,13 @@ class ArchiveCopyFullDisk : public ArchiveCopyTest {
   void SetUp() override {
     ArchiveCopyTest::SetUp();
     fs::create_directories(Root() / "VOLL");
-    mounted_ = mount("tmpfs", (Root() / "VOLL").c_str(), "tmpfs", 0, "size=8k") == 0;
+    fs::create_directories(Root() / "EIGEN");
+    mounted_ = mount("tmpfs", (Root() / "VOLL").c_str(), "tmpfs", 0, "size=8k") == 0 &&
+               mount("tmpfs", (Root() / "EIGEN").c_str(), "tmpfs", 0, "size=20k") == 0;
   }
   void TearDown() override {
-    if (mounted_) umount((Root() / "VOLL").c_str());
+    umount((Root() / "VOLL").c_str());
+    umount((Root() / "EIGEN").c_str());
     ArchiveCopyTest::TearDown();
   }
   bool mounted_ = false;
@@ -147,6 +150,22 @@ TEST_F(ArchiveCopyFullDisk, AFullMediumLeavesNoPartialCopyAndSaysWhy) {
   CopyTo("C:\\VOLL");
   EXPECT_TRUE(InBuffer("fertig!"));
   EXPECT_EQ(ReadHost("VOLL/KLEIN.ARJ"), "klein");
+}
+
+// Source and target on one file system: the copy runs in the kernel, and a
+// full medium is told all the same.
+TEST_F(ArchiveCopyFullDisk, AFullMediumOfTheSourceItselfIsToldToo) {
+  if (!mounted_) GTEST_SKIP() << "no tmpfs mount here";
+  const std::string bytes(9000, 'q');  // three of the five pages
+  Choose("EIGEN/DATEN.ARJ", bytes);
+  CopyTo("C:\\EIGEN\\ZIEL", {kKeyEnter});
+  EXPECT_TRUE(Shown(Cp("Fehler beim Kopieren: Datenträger voll")));
+  EXPECT_FALSE(HostExists("EIGEN/ZIEL/DATEN.ARJ"));
+  EXPECT_TRUE(ReadHost("EIGEN/DATEN.ARJ") == bytes);
+  Choose("EIGEN/KLEIN.ARJ", "klein");
+  CopyTo("C:\\EIGEN\\ZIEL");
+  EXPECT_TRUE(InBuffer("fertig!"));
+  EXPECT_EQ(ReadHost("EIGEN/ZIEL/KLEIN.ARJ"), "klein");
 }
 
 }  // namespace

@@ -32,5 +32,9 @@ int main(int argc, char** argv) {
   backend.PushText(toDos(target));
   backend.PushKeys({zb::video::kKeyEnter, zb::video::kKeyEsc});
   zb::CopyArchive(p);
-  return fs::file_size(target / source.filename()) == fs::file_size(source) ? 0 : 1;
+  std::error_code ec;
+  if (fs::file_size(target / source.filename(), ec) == fs::file_size(source)) return 0;
+  // What the program showed instead.
+  for (int y = 1; y <= 25; ++y) std::fprintf(stderr, "%s\n", backend.Shown().Text(y).c_str());
+  return 1;
 }

@@ -869,36 +869,33 @@ int Dos::Create(std::string_view dosPath, FileHandle& handle) {
   return kOk;
 }
 
-int Dos::Read(FileHandle handle, void* buffer, uint16_t count, uint16_t& got) {
+namespace {
+
+// Reads up to `count` bytes, as many as there are (a pipe or terminal may
+// hand them out in pieces).
+int ReadFd(int fd, char* p, size_t count, size_t& got) {
   got = 0;
-  auto it = impl_->files.find(handle);
-  if (it == impl_->files.end()) return kErrInvalidHandle;
-  auto* p = static_cast<char*>(buffer);
   while (got < count) {
-    ssize_t n = read(it->second, p + got, count - got);
+    ssize_t n = read(fd, p + got, count - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       if (got) break;
       return errno == EBADF ? kErrAccessDenied : kErrReadFault;
     }
     if (n == 0) break;
-    got = static_cast<uint16_t>(got + n);
+    got += static_cast<size_t>(n);
   }
   return kOk;
 }
 
-int Dos::Write(FileHandle handle, const void* buffer, uint16_t count, uint16_t& written) {
+int WriteFd(int fd, const char* p, size_t count, size_t& written) {
   written = 0;
-  auto it = impl_->files.find(handle);
-  if (it == impl_->files.end()) return kErrInvalidHandle;
-  int fd = it->second;
   if (count == 0) {
     // A write of no bytes sets the file's end at the current position.
     off_t pos = lseek(fd, 0, SEEK_CUR);
     if (pos < 0 || ftruncate(fd, pos) != 0) return errno == EINVAL ? kErrAccessDenied : FromErrno(errno, kErrWriteFault);
     return kOk;
   }
-  const auto* p = static_cast<const char*>(buffer);
   while (written < count) {
     ssize_t n = write(fd, p + written, count - written);
     if (n < 0 && errno == EINTR) continue;
@@ -912,9 +909,58 @@ int Dos::Write(FileHandle handle, const void* buffer, uint16_t count, uint16_t& 
       return errno == EROFS ? kErrWriteProtect : kErrWriteFault;
     }
     if (n == 0) break;
-    written = static_cast<uint16_t>(written + n);
+    written += static_cast<size_t>(n);
   }
   return kOk;
+}
+
+}  // namespace
+
+int Dos::Read(FileHandle handle, void* buffer, uint16_t count, uint16_t& got) {
+  got = 0;
+  auto it = impl_->files.find(handle);
+  if (it == impl_->files.end()) return kErrInvalidHandle;
+  size_t n = 0;
+  int err = ReadFd(it->second, static_cast<char*>(buffer), count, n);
+  got = static_cast<uint16_t>(n);
+  return err;
+}
+
+int Dos::Write(FileHandle handle, const void* buffer, uint16_t count, uint16_t& written) {
+  written = 0;
+  auto it = impl_->files.find(handle);
+  if (it == impl_->files.end()) return kErrInvalidHandle;
+  size_t n = 0;
+  int err = WriteFd(it->second, static_cast<const char*>(buffer), count, n);
+  written = static_cast<uint16_t>(n);
+  return err;
+}
+
+int Dos::CopyData(FileHandle source, FileHandle target) {
+  auto from = impl_->files.find(source);
+  auto to = impl_->files.find(target);
+  if (from == impl_->files.end() || to == impl_->files.end()) return kErrInvalidHandle;
+  const int in = from->second, out = to->second;
+  // In the kernel first, as a plain file copy does; where it cannot (other
+  // file systems, pipes) or where it fails, through a buffer from where it
+  // stopped, which also tells a read error from a write error.
+  for (;;) {
+    ssize_t n = copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
+    if (n == 0) return kOk;
+    if (n > 0) continue;
+    if (errno == EINTR) continue;
+    if (errno == ENOSPC || errno == EDQUOT) return kErrDiskFull;
+    if (errno == EFBIG) return kErrWriteFault;
+    break;
+  }
+  std::vector<char> buffer(size_t{1} << 20);
+  for (;;) {
+    size_t got = 0, written = 0;
+    if (int err = ReadFd(in, buffer.data(), buffer.size(), got)) return err;
+    if (got == 0) return kOk;
+    if (int err = WriteFd(out, buffer.data(), got, written)) return err;
+    if (written != got) return kErrDiskFull;
+  }
 }
 
 int Dos::FileSize(FileHandle handle, uint32_t& size) {

@@ -226,6 +226,11 @@ class Dos {
   int Create(std::string_view dosPath, FileHandle& handle);  // create/truncate
   int Read(FileHandle handle, void* buffer, uint16_t count, uint16_t& got);
   int Write(FileHandle handle, const void* buffer, uint16_t count, uint16_t& written);
+  // Copies the rest of `source` to `target`, each from where it stands, as
+  // fast as a plain file copy (not in DOS's steps of at most 64 KB). kOk at
+  // the end of the source; kErrDiskFull when the medium is full; a read or
+  // write error as Read and Write report it.
+  int CopyData(FileHandle source, FileHandle target);
   int FileSize(FileHandle handle, uint32_t& size);
   int Close(FileHandle handle);
   // Commit: everything written through the handle reaches the medium
