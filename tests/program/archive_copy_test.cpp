@@ -122,6 +122,8 @@ class ArchiveCopyFullDisk : public ArchiveCopyTest {
     ArchiveCopyTest::SetUp();
     fs::create_directories(Root() / "VOLL");
     fs::create_directories(Root() / "EIGEN");
+    // EIGEN holds the source too: three of its five pages, the copy would
+    // need three more.
     mounted_ = mount("tmpfs", (Root() / "VOLL").c_str(), "tmpfs", 0, "size=8k") == 0 &&
                mount("tmpfs", (Root() / "EIGEN").c_str(), "tmpfs", 0, "size=20k") == 0;
   }
@@ -133,39 +135,37 @@ class ArchiveCopyFullDisk : public ArchiveCopyTest {
   bool mounted_ = false;
 };
 
+// Onto a full medium from another file system (the copy goes through a
+// buffer), and within the full medium itself (the copy runs in the kernel):
+// either way no partial copy is left and the box says why; what fits is
+// copied as usual.
 TEST_F(ArchiveCopyFullDisk, AFullMediumLeavesNoPartialCopyAndSaysWhy) {
   if (!mounted_) GTEST_SKIP() << "no tmpfs mount here";
-  std::string bytes(20000, 'z');
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
-  Choose("ARCHIV/DATEN.ARJ", bytes);
-  CopyTo("C:\\VOLL", {kKeyEnter});  // the box
-  EXPECT_TRUE(Shown(Cp("Fehler beim Kopieren: Datenträger voll")));
-  EXPECT_TRUE(Shown(Cp("Die unvollständige Kopie wurde gelöscht.")));
-  EXPECT_FALSE(InBuffer("fertig!"));
-  EXPECT_TRUE(backend.tones.empty());
-  EXPECT_FALSE(HostExists("VOLL/DATEN.ARJ"));
-  EXPECT_TRUE(ReadHost("ARCHIV/DATEN.ARJ") == bytes);
-  // What fits is copied as usual.
-  Choose("ARCHIV/KLEIN.ARJ", "klein");
-  CopyTo("C:\\VOLL");
-  EXPECT_TRUE(InBuffer("fertig!"));
-  EXPECT_EQ(ReadHost("VOLL/KLEIN.ARJ"), "klein");
-}
-
-// Source and target on one file system: the copy runs in the kernel, and a
-// full medium is told all the same.
-TEST_F(ArchiveCopyFullDisk, AFullMediumOfTheSourceItselfIsToldToo) {
-  if (!mounted_) GTEST_SKIP() << "no tmpfs mount here";
-  const std::string bytes(9000, 'q');  // three of the five pages
-  Choose("EIGEN/DATEN.ARJ", bytes);
-  CopyTo("C:\\EIGEN\\ZIEL", {kKeyEnter});
-  EXPECT_TRUE(Shown(Cp("Fehler beim Kopieren: Datenträger voll")));
-  EXPECT_FALSE(HostExists("EIGEN/ZIEL/DATEN.ARJ"));
-  EXPECT_TRUE(ReadHost("EIGEN/DATEN.ARJ") == bytes);
-  Choose("EIGEN/KLEIN.ARJ", "klein");
-  CopyTo("C:\\EIGEN\\ZIEL");
-  EXPECT_TRUE(InBuffer("fertig!"));
-  EXPECT_EQ(ReadHost("EIGEN/ZIEL/KLEIN.ARJ"), "klein");
+  struct Case {
+    const char* sourceDir;
+    const char* targetHost;  // below the tree
+    const char* targetDos;
+    size_t size;
+  };
+  for (Case c : {Case{"ARCHIV", "VOLL", "C:\\VOLL", 20000}, Case{"EIGEN", "EIGEN/ZIEL", "C:\\EIGEN\\ZIEL", 9000}}) {
+    SCOPED_TRACE(c.targetDos);
+    std::string bytes(c.size, 'z');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    const std::string source = std::string(c.sourceDir) + "/DATEN.ARJ";
+    Choose(source, bytes);
+    CopyTo(c.targetDos, {kKeyEnter});  // the box
+    EXPECT_TRUE(Shown(Cp("Fehler beim Kopieren: Datenträger voll")));
+    EXPECT_TRUE(Shown(Cp("Die unvollständige Kopie wurde gelöscht.")));
+    EXPECT_FALSE(InBuffer("fertig!"));
+    EXPECT_TRUE(backend.tones.empty());
+    EXPECT_FALSE(HostExists(std::string(c.targetHost) + "/DATEN.ARJ"));
+    EXPECT_TRUE(ReadHost(source) == bytes);
+    Choose(std::string(c.sourceDir) + "/KLEIN.ARJ", "klein");
+    CopyTo(c.targetDos);
+    EXPECT_TRUE(InBuffer("fertig!"));
+    EXPECT_EQ(ReadHost(std::string(c.targetHost) + "/KLEIN.ARJ"), "klein");
+    backend.tones.clear();
+  }
 }
 
 }  // namespace
