@@ -25,6 +25,8 @@ chown "$owner" "$home" "$tmp"
 echo inhalt > "$ZB_TMP/liesmich.txt"
 (cd "$ZB_TMP" && zip -q "$ZB_TREE/daten.zip" liesmich.txt)
 chmod a+r "$ZB_TREE/daten.zip"
+mkdir "$ZB_TREE/ziel"
+chown "$owner" "$ZB_TREE/ziel"
 
 zb_start "$ZB_TREE" "env HOME='$home' TMPDIR='$tmp' XDG_CONFIG_HOME= $as_user"
 zb_wait_for "Programm verlassen"
@@ -42,6 +44,15 @@ zb_keys Escape; zb_wait_gone "liesmich.txt"
 private="$tmp/zorbel-${owner%%:*}"
 [ -d "$private" ] || zb_fail "no private temporary directory $private"
 [ -z "$(ls -A "$private")" ] || zb_fail "the listing file stays: $(ls -A "$private")"
+
+# An extraction: its list of the archive's names goes there as well.
+zb_keys b; zb_wait_for "Datei auswählen"
+zb_keys d Enter; zb_wait_for "Entpacken"; zb_keys Enter
+zb_wait_for "Verzeichnis:"; zb_keys -l 'C:\ZIEL'; zb_keys Enter
+zb_wait_for "Entpacken beendet" 20
+cmp "$ZB_TMP/liesmich.txt" "$ZB_TREE/ziel/liesmich.txt" || zb_fail "not extracted: $(ls -la "$ZB_TREE/ziel")"
+[ -z "$(ls -A "$private")" ] || zb_fail "the name list stays: $(ls -A "$private")"
+zb_keys Escape; zb_wait_gone "Entpacken beendet"
 
 # Ok in the settings saves into the user's copy; the program's stays.
 zb_keys d; zb_wait_for "Programm-Einstellungen"
