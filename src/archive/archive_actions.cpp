@@ -88,8 +88,9 @@ std::vector<std::string> EntriesInTarget(const dos::Dos& dos, std::string dir, c
 
 // Asks once before files are replaced: how many, the first three; true for Ja.
 bool AskReplace(Program& p, const std::vector<std::string>& found) {
-  std::string text = "^" + std::to_string(found.size()) +
-                     Cp(found.size() == 1 ? " Datei im Ziel würde ersetzt:" : " Dateien im Ziel würden ersetzt:");
+  std::string text(1, '^');
+  text += std::to_string(found.size());
+  text += Cp(found.size() == 1 ? " Datei im Ziel würde ersetzt:" : " Dateien im Ziel würden ersetzt:");
   for (size_t i = 0; i < found.size() && i < 3; ++i) text += "|^" + EscapeMarks(Cut(Cp(found[i]), 60));
   if (found.size() > 3) text += "|^und " + std::to_string(found.size() - 3) + " weitere";
   text += "|^Ersetzen ?";

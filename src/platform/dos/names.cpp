@@ -122,7 +122,8 @@ std::string AliasOf(std::string_view hostName, int n) {
   size_t dot = name.rfind('.');
   std::string core = ValidChars(name.substr(0, dot), 2) + hex;
   std::string ext = dot == std::string_view::npos ? std::string() : ValidChars(name.substr(dot + 1), 3);
-  std::string num = "~" + std::to_string(n < 1 ? 1 : n);
+  std::string num(1, '~');
+  num += std::to_string(n < 1 ? 1 : n);
   // Eight characters at most: the readable letters give way first, then
   // the hash (from ~1000 on).
   size_t room = num.size() < 8 ? 8 - num.size() : 0;

@@ -239,8 +239,9 @@ int OpenParent(int root, const std::string& name, std::string& leaf, std::string
 bool WriteEntry(struct archive* a, struct archive_entry* e, const Item& item, int dir,
                 const std::string& leaf, std::string& error, bool& damaged) {
   static unsigned counter = 0;
-  std::string tmp = "." + leaf.substr(0, 200) + ".zbsfx" + std::to_string(getpid()) + "-" +
-                    std::to_string(++counter);
+  std::string tmp(1, '.');
+  tmp += leaf.substr(0, 200);
+  tmp += ".zbsfx" + std::to_string(getpid()) + "-" + std::to_string(++counter);
   int fd = openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     error = std::strerror(errno);
