@@ -1,7 +1,8 @@
 # What a packer's format cannot hold is named in the packer window, one line
 # each, and the run ends as failed: through the menus, PKARC with
-# subdirectories (ARC holds none; a long name goes in under its DOS name)
-# and PKZIP with a link out of the drives.
+# subdirectories (ARC holds none; a long name goes in under its DOS name),
+# PKZIP with a link out of the drives, LHA with that link and a name holding
+# the byte FF.
 source "$(dirname "$0")/lib.bash"
 zb_setup
 w=$ZB_TREE/WORK
@@ -36,4 +37,15 @@ zb_screen_grep -qF "Nicht gepackt: notes.txt (Verkn" || zb_fail "PKZIP: the link
 names=$(unzip -Z1 "$ZB_TREE/ARCHIV/WORK.ZIP")
 grep -qx 'SUB/S.TXT' <<<"$names" || zb_fail "PKZIP: SUB/S.TXT not packed: $names"
 grep -q notes <<<"$names" && zb_fail "PKZIP packed the link out of the drives"
+
+# The byte FF separates directory names in LHA headers.
+ff="$w/ff$(printf '\xff')name"
+printf 'ff\n' >"$ff"
+pack LHA
+zb_screen_grep -qF "Nicht gepackt: notes.txt (Verkn" || zb_fail "LHA: the link out of the drives not named"
+zb_screen_grep -qF "(Byte FF im Namen" || zb_fail "LHA: the name with the byte FF not named"
+names=$(lhasa l "$ZB_TREE/ARCHIV/WORK.LZH" </dev/null)
+grep -q 'SUB/S.TXT' <<<"$names" || zb_fail "LHA: SUB/S.TXT not packed: $names"
+grep -q notes <<<"$names" && zb_fail "LHA packed the link out of the drives"
+rm -f "$ff"
 echo "PASS"

@@ -104,7 +104,7 @@ TEST(LhaPack, AnEntryWhoseNewFormCannotBeReadKeepsItsOldForm) {
   ASSERT_EQ(kPackedAll, t.Pack("T.LZH", {"proc/self/mem"}));
   EXPECT_EQ(kLeftOut, t.Pack("T.LZH", {"/proc/self/mem"}));
   ASSERT_EQ(1u, t.problems.size());
-  EXPECT_EQ(0u, t.problems[0].find("/proc/self/mem: Lesefehler"));
+  EXPECT_EQ(0u, t.problems[0].find("Nicht gepackt: /proc/self/mem (Lesefehler"));
   ASSERT_EQ(0, t.ExtractWithLhasa("T.LZH", "back"));
   EXPECT_EQ("alte Fassung", t.tree.Read("back/proc/self/mem"));
 }
@@ -165,10 +165,10 @@ TEST(LhaPack, WhatCannotBeStoredGetsALineAndTheRestIsStored) {
   EXPECT_EQ(kLeftOut, t.Pack("T.LZH", {"A.TXT", "FEHLT.TXT", "FIFO", "ff\xFFname", "GROSS.IMG"}));
   EXPECT_EQ("-lh0- A.TXT\n", t.Listing("T.LZH"));
   ASSERT_EQ(4u, t.problems.size());
-  EXPECT_EQ(0u, t.problems[0].find("FEHLT.TXT: "));
-  EXPECT_EQ(0u, t.problems[1].find("FIFO: weder Datei noch Verzeichnis"));
-  EXPECT_EQ(0u, t.problems[2].find("ff\xFFname: Byte FF im Namen"));
-  EXPECT_EQ(0u, t.problems[3].find("GROSS.IMG: 4 GB oder größer"));
+  EXPECT_EQ(0u, t.problems[0].find("Nicht gepackt: FEHLT.TXT ("));
+  EXPECT_EQ("Nicht gepackt: FIFO (weder Datei noch Verzeichnis)", t.problems[1]);
+  EXPECT_EQ(0u, t.problems[2].find("Nicht gepackt: ff\xFFname (Byte FF im Namen"));
+  EXPECT_EQ("Nicht gepackt: GROSS.IMG (4 GB oder größer, zu groß für LHA)", t.problems[3]);
 }
 
 TEST(LhaPack, TheArchiveItselfAndEmptyListsAreNotPacked) {
@@ -176,7 +176,7 @@ TEST(LhaPack, TheArchiveItselfAndEmptyListsAreNotPacked) {
   t.tree.File("src/A.TXT", "a");
   EXPECT_EQ(kNothingChanged, t.Pack("src/T.LZH", {}));
   EXPECT_FALSE(t.tree.Exists("src/T.LZH"));
-  EXPECT_EQ((std::vector<std::string>{"keine Dateien zum Packen gefunden"}), t.problems);
+  EXPECT_EQ((std::vector<std::string>{"LHA: keine Dateien zum Packen gefunden"}), t.problems);
   ASSERT_EQ(kPackedAll, t.Pack("src/T.LZH", {"A.TXT"}));
   ASSERT_EQ(kPackedAll, t.Pack("src/T.LZH", {"A.TXT", "T.LZH"}));
   EXPECT_EQ("-lh0- A.TXT\n", t.Listing("src/T.LZH"));

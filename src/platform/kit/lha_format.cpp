@@ -113,7 +113,7 @@ std::vector<uint8_t> Level2Header(const HeaderFields& f) {
 std::string Unstorable(const std::string& path) {
   auto [directory, name] = SplitPath(path);
   for (char c : path) {
-    if (static_cast<uint8_t>(c) == kSeparator) return "Byte FF im Namen (trennt im LHA-Format Verzeichnisse)";
+    if (static_cast<uint8_t>(c) == kSeparator) return "Byte FF im Namen, im LHA-Format das Trennzeichen der Verzeichnisse";
   }
   if (path.empty() || path.find("//") != std::string::npos) return "leerer Name";
   if (kLevel2Base + 5 + 3 + name.size() + 3 + directory.size() + 5 + 1 > 0xFFFF) return "Pfad zu lang";

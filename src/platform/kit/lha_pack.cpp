@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/kit/lh5_encoder.h"
+#include "platform/kit/kit_list.h"
 #include "platform/kit/lha_format.h"
 #include "platform/kit/temp_output.h"
 
@@ -22,15 +23,6 @@ namespace {
 constexpr size_t kChunk = 1 << 16;
 
 std::string Why() { return std::strerror(errno); }
-
-// The name as a console line shows it: control characters as "?".
-std::string Shown(const std::string& name) {
-  std::string s = name;
-  for (char& c : s) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  }
-  return s;
-}
 
 uint32_t Mtime(const struct stat& st) {
   if (st.st_mtime < 0) return 0;
@@ -114,7 +106,7 @@ class Packer {
     }
   }
   void LeaveOut(const std::string& name, const std::string& why) {
-    report_.problem(Shown(name) + ": " + why + " - nicht gepackt");
+    report_.problem("Nicht gepackt: " + OneLine(name) + " (" + why + ")");
     leftOut_ = true;
   }
 
@@ -218,7 +210,7 @@ Packer::Stored Packer::Store(const Item& item) {
   f.path = item.path;
   std::vector<uint8_t> header = Level2Header(f);
   if (!out_->Write(header.data(), header.size())) return kFailed;
-  report_.progress(Shown(item.path) + "  Verzeichnis");
+  report_.progress(OneLine(item.path) + "  Verzeichnis");
   return kDone;
 }
 
@@ -233,7 +225,7 @@ Packer::Stored Packer::StoreFile(const Item& item) {
   }
   if (static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFu) {
     close(src);
-    LeaveOut(source, "4 GB oder größer (zu groß für LHA)");
+    LeaveOut(source, "4 GB oder größer, zu groß für LHA");
     return kSkipped;
   }
   HeaderFields f;
@@ -297,7 +289,7 @@ Packer::Stored Packer::StoreFile(const Item& item) {
   close(src);
   if (readFailed || original > 0xFFFFFFFFu) {
     errno = readErrno;
-    LeaveOut(source, readFailed ? "Lesefehler: " + Why() : "4 GB oder größer (zu groß für LHA)");
+    LeaveOut(source, readFailed ? "Lesefehler: " + Why() : "4 GB oder größer, zu groß für LHA");
     return out_->CutTo(headerAt) ? kSkipped : kFailed;
   }
   f.packedSize = static_cast<uint32_t>(out_->Position() - dataAt);
@@ -308,7 +300,7 @@ Packer::Stored Packer::StoreFile(const Item& item) {
   if (f.method == "-lh5-") {
     how = "gepackt auf " + std::to_string(original ? f.packedSize * 100ull / original : 100) + " %";
   }
-  report_.progress(Shown(item.path) + "  " + how);
+  report_.progress(OneLine(item.path) + "  " + how);
   return kDone;
 }
 
@@ -316,27 +308,27 @@ PackStatus Packer::Run() {
   const std::string& archive = request_.archive;
   int old = open(archive.c_str(), O_RDONLY | O_CLOEXEC);
   if (old < 0 && errno != ENOENT) {
-    report_.problem(Shown(archive) + ": " + Why());
+    report_.problem("LHA: " + OneLine(archive) + ": " + Why());
     return kNothingChanged;
   }
   std::vector<StoredEntry> oldEntries;
   if (old >= 0) {
     std::string error;
     if (fstat(old, &archiveSt_) != 0 || !S_ISREG(archiveSt_.st_mode)) {
-      report_.problem(Shown(archive) + ": keine Archivdatei");
+      report_.problem("LHA: " + OneLine(archive) + ": keine Archivdatei");
       close(old);
       return kNothingChanged;
     }
     haveArchiveId_ = true;
     if (!ReadEntries(old, static_cast<uint64_t>(archiveSt_.st_size), oldEntries, error)) {
-      report_.problem(Shown(archive) + ": kein lesbares LHA-Archiv (" + error + "), nichts geändert");
+      report_.problem("LHA: " + OneLine(archive) + ": kein lesbares LHA-Archiv (" + error + "), nichts geändert");
       close(old);
       return kNothingChanged;
     }
   }
   Collect();
   if (items_.empty() && old < 0) {
-    if (!leftOut_) report_.problem("keine Dateien zum Packen gefunden");
+    if (!leftOut_) report_.problem("LHA: keine Dateien zum Packen gefunden");
     return leftOut_ ? kLeftOut : kNothingChanged;
   }
 
@@ -344,14 +336,14 @@ PackStatus Packer::Run() {
   // it in one step.
   TempOutput temp(archive);
   if (!temp.ok()) {
-    report_.problem(Shown(archive) + ": kann nicht geschrieben werden: " + temp.error());
+    report_.problem("LHA: " + OneLine(archive) + ": kann nicht geschrieben werden: " + temp.error());
     if (old >= 0) close(old);
     return kNothingChanged;
   }
   Output out(temp.fd());
   out_ = &out;
   auto abandon = [&](const std::string& why) {
-    report_.problem(why + ", " + Shown(archive) + (old >= 0 ? " bleibt unverändert" : " nicht angelegt"));
+    report_.problem("LHA: " + why + ", " + OneLine(archive) + (old >= 0 ? " bleibt unverändert" : " nicht angelegt"));
     if (old >= 0) close(old);
     return kNothingChanged;
   };
@@ -384,7 +376,7 @@ PackStatus Packer::Run() {
   if (old >= 0) close(old);
   old = -1;
   std::string error;
-  if (!temp.Commit(mode, true, error)) return abandon(Shown(archive) + ": kann nicht ersetzt werden: " + error);
+  if (!temp.Commit(mode, true, error)) return abandon(OneLine(archive) + ": kann nicht ersetzt werden: " + error);
   return leftOut_ ? kLeftOut : kPackedAll;
 }
 

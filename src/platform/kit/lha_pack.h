@@ -23,7 +23,7 @@ struct PackRequest {
 
 struct PackReport {
   std::function<void(const std::string&)> progress;  // one line per stored entry
-  std::function<void(const std::string&)> problem;   // one line per problem
+  std::function<void(const std::string&)> problem;   // one line per problem, as shown
 };
 
 enum PackStatus { kPackedAll = 0, kLeftOut = 1, kNothingChanged = 2 };

@@ -45,6 +45,6 @@ int main(int argc, char** argv) {
   }
   PackReport report;
   report.progress = [](const std::string& line) { Line(stdout, line); };
-  report.problem = [](const std::string& line) { Line(stderr, "LHA: " + line); };
+  report.problem = [](const std::string& line) { Line(stderr, line); };
   return Pack(std::move(request), report);
 }
