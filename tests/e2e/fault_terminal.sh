@@ -15,7 +15,7 @@ head -c 2000000 /dev/urandom > "$ZB_TMP/src/DATEN.BIN"
 start_with() {
   rm -f "$ZB_TMP/exit" "$ZB_TMP/before" "$ZB_TMP/after"
   local cmd="cd '$ZB_TREE/WORK' && stty -g > '$ZB_TMP/before' && $1 && TERM=xterm-256color '$ZB_PROG/zorbel'; echo \$? > '$ZB_TMP/exit'; stty -g > '$ZB_TMP/after'; sleep 600"
-  zb_tmux new-session -d -x 80 -y 25 "$cmd"
+  zb_new_session -d -x 80 -y 25 "$cmd"
   zb_wait_for "Bearbeiten von einem Archiv"
 }
 same_modes() {
@@ -55,7 +55,7 @@ done
 zb_stubborn_arj
 zb_config ARJ "" 'C:\ARCHIV' "" "" "" 0 0 1 0 0
 rm -f "$ZB_TREE/WORK/DATEN.ARJ"
-zb_tmux new-session -d -x 80 -y 25 "cd '$ZB_TREE/WORK' && TERM=xterm-256color setsid -w '$ZB_PROG/zorbel'; sleep 600"
+zb_new_session -d -x 80 -y 25 "cd '$ZB_TREE/WORK' && TERM=xterm-256color setsid -w '$ZB_PROG/zorbel'; sleep 600"
 zb_wait_for "Dateien/Verzeichnisse packen"
 zb_keys d; zb_wait_for "Verzeichnis packen"
 zb_keys v; zb_wait_for "Archivname:"; zb_keys Enter

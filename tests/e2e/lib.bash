@@ -9,7 +9,7 @@ zb_setup() {
   ZB_TMP=$(mktemp -d /tmp/zbe2e.XXXXXX)
   ZB_PROG="$ZB_TMP/prog"
   ZB_TREE="$ZB_TMP/tree"
-  ZB_SOCK="$ZB_TMP/tmux.sock"
+  ZB_SOCK="$ZB_TMP/tmux.0.sock"
   cp -a "$ZB_BIN_DIR" "$ZB_PROG"
   mkdir -p "$ZB_TREE" "$ZB_PROG/A"
   printf 'C: %s\nA: A A.IMG\n' "$ZB_TREE" > "$ZB_PROG/ZORBEL.DRV"
@@ -25,13 +25,28 @@ zb_config() {
   for line in "$@"; do printf '%s\r\n' "$line" >> "$ZB_PROG/ZORBEL.CFG"; done
 }
 
-# tmux on a private socket in the temp directory; starting a server is
-# retried once, since a server can die while the machine is very busy.
+# tmux on a private socket in the temp directory (a new one at every start,
+# see zb_new_session).
 zb_tmux() { tmux -S "$ZB_SOCK" -f /dev/null "$@"; }
 
 zb_cleanup() {
-  zb_tmux kill-server 2>/dev/null || true
+  local sock
+  for sock in "$ZB_TMP"/tmux.*.sock; do
+    if [ -S "$sock" ]; then tmux -S "$sock" -f /dev/null kill-server 2>/dev/null || true; fi
+  done
   rm -rf "$ZB_TMP"
+}
+
+# Starts a new tmux session (the arguments of new-session) on a server of
+# its own: every start takes a fresh socket, so it never meets a server of
+# an earlier start that is still shutting down (that one would take the new
+# session and drop it: "server exited unexpectedly"). The earlier server is
+# told to end first.
+zb_new_session() {
+  zb_tmux kill-server 2>/dev/null || true
+  ZB_SOCK_COUNT=$((${ZB_SOCK_COUNT:-0} + 1))
+  ZB_SOCK="$ZB_TMP/tmux.$ZB_SOCK_COUNT.sock"
+  zb_tmux new-session "$@"
 }
 
 # Replaces the kit's ARJ of the private program directory by a packer that
@@ -80,8 +95,7 @@ zb_start() {
   local dir="${1:-$ZB_TREE}" prefix="${2:-}"
   local limit="${ZB_FILE_LIMIT:+ulimit -f $ZB_FILE_LIMIT && }"
   local cmd="cd '$dir' && $limit TERM=xterm-256color $prefix '$ZB_PROG/zorbel'; echo \$? > '$ZB_TMP/exit'; sleep 600"
-  local size=(-x "${ZB_COLS:-80}" -y "${ZB_ROWS:-25}")
-  zb_tmux new-session -d "${size[@]}" "$cmd" 2>/dev/null || { sleep 0.5; zb_tmux new-session -d "${size[@]}" "$cmd"; }
+  zb_new_session -d -x "${ZB_COLS:-80}" -y "${ZB_ROWS:-25}" "$cmd"
 }
 
 zb_keys() { zb_tmux send-keys "$@"; }

@@ -15,7 +15,7 @@ printf 'tief unten\r\n' > "$ZB_TREE/tools/sub/DREI.TXT"
 
 # COMSPEC is not set: the interpreter beside the program, zcmd, runs it.
 cmd="unset COMSPEC; cd '$ZB_TREE/tools' && TERM=xterm-256color '$ZB_TOOLS_DIR/runcmd' '$ZB_PROG' 'ARJ A -R -I1 C:\\ARCHIV\\TOOLS'; echo \$? > '$ZB_TMP/exit'; sleep 600"
-zb_tmux new-session -d -x 80 -y 25 "$cmd" 2>/dev/null || { sleep 0.5; zb_tmux new-session -d -x 80 -y 25 "$cmd"; }
+zb_new_session -d -x 80 -y 25 "$cmd"
 zb_wait_for "Packen beendet:  Weiter mit ESC-Taste" 30
 screen=$(zb_screen)
 grep -qi "DREI.TXT" <<<"$screen" || zb_fail "arj's output is not in the window"

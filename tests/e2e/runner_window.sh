@@ -18,7 +18,7 @@ rc_start() {
   rm -f "$ZB_TMP/exit"
   zb_tmux kill-server 2>/dev/null || true
   local cmd="cd '$ZB_TREE' && TERM=xterm-256color COMSPEC='$ZB_PROG/testsh' '$ZB_TOOLS_DIR/runcmd' '$ZB_PROG' '$1'; echo \$? > '$ZB_TMP/exit'; sleep 600"
-  zb_tmux new-session -d -x 80 -y 25 "$cmd" 2>/dev/null || { sleep 0.5; zb_tmux new-session -d -x 80 -y 25 "$cmd"; }
+  zb_new_session -d -x 80 -y 25 "$cmd"
 }
 row() { sed -n "${1}p" <<<"$(zb_screen)"; }
 expect_row() { [ "$(row "$1")" = "$2" ] || zb_fail "row $1 is '$(row "$1")', expected '$2'"; }
