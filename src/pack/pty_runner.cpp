@@ -64,8 +64,9 @@ struct Keyboard {
 }  // namespace
 
 int PtyRunner::Run(Program& p, const std::string& tail) {
-  // COMSPEC missing or naming no program: nothing runs.
-  const std::string comspec = Cut(p.dos.GetEnv("COMSPEC"), 79);
+  // COMSPEC missing or naming no program: nothing runs. The path is used
+  // whole: beside a program in a deep directory it is long.
+  const std::string comspec = p.dos.GetEnv("COMSPEC");
   if (comspec.empty() || !p.dos.FileExists(comspec)) return kNotRun;
   const dos::Resolved interpreter = p.dos.Resolve(comspec);
   if (interpreter.error != dos::kOk) return kNotRun;

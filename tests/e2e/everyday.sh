@@ -2,8 +2,9 @@
 # its 8.3 alias keeps its "~" in the rename confirmation; a typed name
 # replaces the proposal; a typed path replaces the old one in the settings
 # form; the pickers open in a deep current directory; the listing viewer
-# shows zip's UTF-8 names in CP437; and on a larger terminal the screen is
-# centred and the mouse hits what it shows.
+# shows zip's UTF-8 names in CP437; a program directory with a long DOS path
+# works; and on a larger terminal the screen is centred and the mouse hits
+# what it shows.
 source "$(dirname "$0")/lib.bash"
 zb_setup
 zb_config ARJ 'C:\ALT' "" "" "" "" 0 0 1 0 0
@@ -55,6 +56,22 @@ zb_wait_for "übung.txt"
 zb_screen_grep -qF "├╝bung" && zb_fail "the viewer shows UTF-8 bytes"
 zb_keys Escape; zb_wait_gone "übung.txt"
 zb_quit
+
+# --- a program directory whose DOS path is long: found, and packers run ----
+long="$ZB_TREE/Programme"
+for n in 1 2 3 4 5 6 7 8; do long="$long/Unterordner $n"; done
+mkdir -p "$(dirname "$long")"
+cp -a "$ZB_PROG" "$long"
+saved_prog=$ZB_PROG
+ZB_PROG=$long
+zb_start "$deep"
+zb_wait_for "Programm verlassen"
+zb_keys a; zb_wait_for "TIEF.ZIP"
+zb_keys t Enter
+zb_wait_for "übung.txt"
+zb_keys Escape; zb_wait_gone "übung.txt"
+zb_quit
+ZB_PROG=$saved_prog
 
 # --- a terminal of 100x31: the screen centred, clicks follow -----------------
 ZB_COLS=100 ZB_ROWS=31 zb_start
