@@ -101,8 +101,8 @@ bool AskReplace(Program& p, const std::vector<std::string>& found) {
 
 void ExtractArchive(Program& p) {
   ProgramState& s = p.state;
-  std::optional<std::string> prefix = ExtractPrefix(s.CurrentPacker);
-  if (!prefix) {
+  const Packer* packer = FindPacker(s.CurrentPacker);
+  if (!packer) {
     RefuseUnknownPacker(p);
     return;
   }
@@ -151,8 +151,8 @@ void ExtractArchive(Program& p) {
     }
   }
   target = MakeTargetDirectory(p.dos, target, 60);
-  s.CommandPrefix = *prefix;
-  const int result = RunCommand(p, ExtractCommand(s.CurrentPacker, s.CommandPrefix, s.ArchivePath, target));
+  s.CommandPrefix = packer->extract;
+  const int result = RunCommand(p, ExtractCommand(*packer, s.CommandPrefix, s.ArchivePath, target));
   ClosePackerWindow(p);
   target.clear();
   ShowRunEnd(p, 20, "Entpacken", result);

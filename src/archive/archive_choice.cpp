@@ -15,8 +15,8 @@ void TakeArchivePath(Program& p, const std::string& path, PackerTable table) {
   s.ArchiveDirPart = parts.dir;
   s.ArchiveNamePart = parts.name;
   s.ArchiveExtPart = parts.ext;
-  if (auto packer = PackerForExtension(s.ArchiveExtPart, table == PackerTable::SfxOnly)) {
-    s.CurrentPacker = *packer;
+  if (const Packer* packer = PackerForExtension(s.ArchiveExtPart, table == PackerTable::SfxOnly)) {
+    s.CurrentPacker = packer->name;
   }
   dos::FileId id;
   if (p.dos.Identify(s.ArchivePath, id) != dos::kOk) id = {};

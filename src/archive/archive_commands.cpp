@@ -1,7 +1,6 @@
 #include "archive/archive_commands.h"
 
 #include <algorithm>
-#include <array>
 
 #include "shell/state.h"
 
@@ -21,63 +20,9 @@ ArchiveParts SplitArchivePath(const std::string& path) {
   return parts;
 }
 
-namespace {
-
-struct ArchiveRow {
-  const char* ext;
-  const char* packer;
-  const char* extract;
-  const char* sfx;   // nullptr: no conversion
-  const char* list;
-};
-
-constexpr std::array<ArchiveRow, 6> kArchives = {{
-    {".ARJ", "ARJ", "ARJ X -Y -VV ", " y -je1 ", "ARJ l "},
-    {".LZH", "LHA", "LHA X ", " s ", "LHA l "},
-    {".RAR", "RAR", "RAR X ", " s ", "RAR l "},
-    {".ZIP", "PKZIP", "PKUNZIP -d ", nullptr, "PKZIP -v "},
-    {".ARC", "PKARC", "PKXARC ", nullptr, "PKXARC -V "},
-    {".LIM", "LIMIT", "LIMIT e -s -d", nullptr, "LIMIT l "},
-}};
-
-const ArchiveRow* ByPacker(const std::string& packer) {
-  for (const auto& row : kArchives) {
-    if (packer == row.packer) return &row;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-std::optional<std::string> PackerForExtension(const std::string& ext, bool sfxOnly) {
-  size_t rows = sfxOnly ? 3 : kArchives.size();
-  for (size_t i = 0; i < rows; ++i) {
-    if (ext == kArchives[i].ext) return std::string(kArchives[i].packer);
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> ExtractPrefix(const std::string& packer) {
-  const ArchiveRow* row = ByPacker(packer);
-  if (!row) return std::nullopt;
-  return std::string(row->extract);
-}
-
-std::optional<std::string> SfxPrefix(const std::string& packer) {
-  const ArchiveRow* row = ByPacker(packer);
-  if (!row || !row->sfx) return std::nullopt;
-  return std::string(row->sfx);
-}
-
-std::optional<std::string> ListPrefix(const std::string& packer) {
-  const ArchiveRow* row = ByPacker(packer);
-  if (!row) return std::nullopt;
-  return std::string(row->list);
-}
-
-std::string ExtractCommand(const std::string& packer, const std::string& prefix,
+std::string ExtractCommand(const Packer& packer, const std::string& prefix,
                            const std::string& archivePath, const std::string& unpackDir) {
-  if (packer == "LIMIT") return prefix + unpackDir + " " + archivePath;
+  if (packer.extractOrder == ExtractOrder::TargetThenArchive) return prefix + unpackDir + " " + archivePath;
   return prefix + archivePath + " " + unpackDir;
 }
 

@@ -1,12 +1,14 @@
-// The archive side: the archive path split the DOS way, the packer taken
-// from the extension, and the command lines for extraction, conversion into
-// a self-extracting program and the contents listing.
+// The archive side: the archive path split the DOS way and the command
+// lines for extraction, conversion into a self-extracting program and the
+// contents listing (the prefixes are in the packer's record, packers.h).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pack/packers.h"
 
 namespace zb {
 
@@ -17,18 +19,9 @@ struct ArchiveParts {
 };
 ArchiveParts SplitArchivePath(const std::string& path);
 
-// The packer of an extension; `sfxOnly` uses the first three rows only
-// (.ARJ, .LZH, .RAR). Unknown extensions give nullopt.
-std::optional<std::string> PackerForExtension(const std::string& ext, bool sfxOnly = false);
-
-// Prefixes by packer; nullopt for a packer outside the table.
-std::optional<std::string> ExtractPrefix(const std::string& packer);
-std::optional<std::string> SfxPrefix(const std::string& packer);
-std::optional<std::string> ListPrefix(const std::string& packer);
-
-// prefix + archive + " " + target; for LIMIT the target follows the "-d"
-// switch directly and the archive comes after it.
-std::string ExtractCommand(const std::string& packer, const std::string& prefix,
+// prefix + archive + " " + target, or prefix + target + " " + archive, as
+// the packer's extractOrder says.
+std::string ExtractCommand(const Packer& packer, const std::string& prefix,
                            const std::string& archivePath, const std::string& unpackDir);
 std::string SfxCommand(const std::string& packer, const std::string& prefix,
                        const std::string& archivePath);

@@ -9,17 +9,14 @@
 #include "platform/dos/dos.h"
 #include "platform/toolkit/string_list.h"
 #include "pack/messages.h"
+#include "pack/packers.h"
 #include "shell/state.h"
 
 namespace zb {
 
-// Which rows of the packer-by-extension table an operation uses.
+// Which packers the extension may select: all, or those that make
+// self-extracting programs.
 enum class PackerTable { Full, SfxOnly };
-
-// The file masks of the three pickers.
-inline constexpr std::string_view kActionMask = "*.arj *.lzh *.zip *.rar *.lim *.arc";
-inline constexpr std::string_view kSfxMask = "*.arj *.rar *.lzh ";
-inline constexpr std::string_view kListMask = "*.ARJ *.RAR *.LIM *.ZIP *.LZH *.ARC";
 
 // The picker (no root-directory entry, empty title) over `mask`. Stores the
 // answer in ArchivePath; false when the user left it with Esc. Otherwise the

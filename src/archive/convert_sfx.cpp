@@ -11,12 +11,12 @@ namespace zb {
 void ConvertToSfx(Program& p) {
   ProgramState& s = p.state;
   if (!ChooseArchive(p, kSfxMask, PackerTable::SfxOnly)) return;
-  std::optional<std::string> prefix = SfxPrefix(s.CurrentPacker);
-  if (!prefix) {
+  const Packer* packer = FindPacker(s.CurrentPacker);
+  if (!packer || packer->sfx.empty()) {
     RefuseUnknownPacker(p);
     return;
   }
-  s.CommandPrefix = *prefix;
+  s.CommandPrefix = packer->sfx;
   OpenPackerWindow(p, 1, 2, 80, 24);
   SetMemoryTop(p, MemoryMark::HeapTop);
   const int result = RunCommand(p, SfxCommand(s.CurrentPacker, s.CommandPrefix, s.ArchivePath));

@@ -80,12 +80,12 @@ void ListArchive(Program& p) {
   InstallHelp(p, kHelpListPicker);
   if (!ChooseArchive(p, kListMask, PackerTable::Full)) return;
   WritePackerStatus(p);
-  std::optional<std::string> prefix = ListPrefix(s.CurrentPacker);
-  if (!prefix) {
+  const Packer* packer = FindPacker(s.CurrentPacker);
+  if (!packer) {
     RefuseUnknownPacker(p);
     return;
   }
-  s.CommandPrefix = *prefix;
+  s.CommandPrefix = packer->list;
   SetMemoryTop(p, MemoryMark::HeapTop);
   ShowWaiting(p);
   const std::string listDir = ListDir(s);

@@ -4,6 +4,7 @@
 
 #include "config/config_file.h"
 #include "pack/messages.h"
+#include "pack/packers.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/form.h"
 #include "platform/toolkit/toolkit.h"
@@ -19,29 +20,23 @@ namespace {
 constexpr size_t kDirChars = 50;
 constexpr size_t kErrorPathChars = 60;
 
-// The radio group's items in screen order, with the CurrentPacker value
-// that selects each and the one it sets (KEIN-PACKER: none).
-struct PackerItem {
-  const char* text;
-  const char* selectedBy;
-  const char* sets;
-};
-constexpr std::array<PackerItem, 7> kPackerItems = {{
-    {" KEIN-PACKER  ", "***", ""},
-    {" ARJ -PACKER  ", "ARJ", "ARJ"},
-    {" RAR -PACKER  ", "RAR", "RAR"},
-    {" LHA -PACKER  ", "LHA", "LHA"},
-    {"PKZIP-PACKER", "PKZIP", "PKZIP"},
-    {"LIMIT-PACKER", "LIMIT", "LIMIT"},
-    {"PKARC-PACKER", "PKARC", "PKARC"},
-}};
+// The radio group: first KEIN-PACKER, which "***" selects and which sets
+// no packer, then the packers in screen order.
+constexpr const char* kNoPackerItem = " KEIN-PACKER  ";
+constexpr std::array<std::string_view, 6> kPackerOrder = {"ARJ", "RAR", "LHA", "PKZIP", "LIMIT", "PKARC"};
 
 // 0 for a name outside the list: no item chosen, and the name is kept.
 int PackerItemFor(const std::string& packer) {
-  for (size_t i = 0; i < kPackerItems.size(); ++i) {
-    if (packer == kPackerItems[i].selectedBy) return static_cast<int>(i) + 1;
+  if (packer == "***") return 1;
+  for (size_t i = 0; i < kPackerOrder.size(); ++i) {
+    if (packer == kPackerOrder[i]) return static_cast<int>(i) + 2;
   }
   return 0;
+}
+
+// The packer an item sets: "" for KEIN-PACKER.
+std::string PackerOfItem(int item) {
+  return item == 1 ? std::string() : std::string(kPackerOrder[static_cast<size_t>(item - 2)]);
 }
 
 // The check boxes in screen order with their flags and file lines.
@@ -78,8 +73,8 @@ void EditSettings(Program& p) {
   form.AddText(25, 7, static_cast<int>(kDirChars), "~P~ackverzeichnis: ", Cut(set.PackDir, kDirChars));
   form.AddText(25, 8, static_cast<int>(kDirChars), "~E~ntpackverzeichnis: ", Cut(set.UnpackDir, kDirChars));
   form.AddText(25, 9, static_cast<int>(kDirChars), "~T~emp-Verzeichnis: ", Cut(set.TempDir, kDirChars));
-  std::vector<std::string> packers;
-  for (const PackerItem& item : kPackerItems) packers.emplace_back(item.text);
+  std::vector<std::string> packers = {kNoPackerItem};
+  for (std::string_view name : kPackerOrder) packers.emplace_back(FindPacker(name)->settingsLabel);
   form.AddRadio(7, 14, 23, "~S~tandart-Packer", 7, 13, packers, PackerItemFor(s.CurrentPacker));
   // The 36-character texts are wider than the 27 columns of the group; the
   // group grows to fit them (columns 35 to 74), inside the page's frame.
@@ -101,7 +96,7 @@ void EditSettings(Program& p) {
     set.*kFlagItems[i].flag = std::string(form.Marked(kFlagsField, static_cast<int>(i) + 1) ? "1" : "");
   }
   if (int item = form.Chosen(kPackerField); item != 0) {
-    s.CurrentPacker = kPackerItems[static_cast<size_t>(item - 1)].sets;
+    s.CurrentPacker = PackerOfItem(item);
   }
 
   const int answer =

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "pack/messages.h"
-#include "pack/pack_commands.h"
+#include "pack/packers.h"
 #include "platform/toolkit/toolkit.h"
 #include "shell/help.h"
 #include "shell/texts.h"
@@ -11,19 +11,22 @@
 namespace zb {
 
 namespace {
-// The dialog's items in order, and the packer each stands for.
-constexpr std::array<const char*, 6> kChoiceNames = {"ARJ", "LHA", "RAR", "PKZIP", "PKARC", "LIMIT"};
+// The dialog's items in order.
+constexpr std::array<std::string_view, 6> kChoiceOrder = {"ARJ", "LHA", "RAR", "PKZIP", "PKARC", "LIMIT"};
 }  // namespace
 
 void ChoosePacker(Program& p) {
   InstallHelp(p, kHelpPackerChoice);
-  toolkit::ChoiceResult choice =
-      p.tk.PromptChoice(0, 5, Cp(" Bitte Packer auswählen"), "",
-                        "ARJ-Packer|LHA-Packer|RAR-Packer|PKZIP-Packer|PKARC-Packer|Limit-Packer", 1);
-  if (choice.cancelled || choice.number < 1 || choice.number > static_cast<int>(kChoiceNames.size())) {
+  std::string items;
+  for (std::string_view name : kChoiceOrder) {
+    if (!items.empty()) items += '|';
+    items += FindPacker(name)->choiceLabel;
+  }
+  toolkit::ChoiceResult choice = p.tk.PromptChoice(0, 5, Cp(" Bitte Packer auswählen"), "", items, 1);
+  if (choice.cancelled || choice.number < 1 || choice.number > static_cast<int>(kChoiceOrder.size())) {
     return;
   }
-  p.state.CurrentPacker = kChoiceNames[static_cast<size_t>(choice.number - 1)];
+  p.state.CurrentPacker = kChoiceOrder[static_cast<size_t>(choice.number - 1)];
   WritePackerStatus(p);
 }
 

@@ -1,24 +1,19 @@
-// The packer names and the command lines of the packing side. Every line is
-// a plain concatenation of fixed texts and user values; every blank comes
-// from the fixed texts.
+// The command lines of the packing side. Every line is a plain
+// concatenation of fixed texts and user values; every blank comes from the
+// fixed texts. The switch texts of each packer are in its record (packers.h).
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "pack/packers.h"
 
 namespace zb {
 
-// True for the six packers the program knows: ARJ, LHA, RAR, PKZIP, PKARC,
-// LIMIT (compared exactly, upper case).
-bool IsKnownPacker(const std::string& packer);
-// "" and "***" both mean that no packer is set.
-inline bool NoPackerSet(const std::string& packer) { return packer.empty() || packer == "***"; }
-
 // The switch text between packer name and target for packing the current
 // directory; subdirChoice 1 = without subdirectories, anything else = with.
-std::optional<std::string> PackDirectoryPrefix(const std::string& packer, int subdirChoice);
-// The switch text for packing marked files.
-std::optional<std::string> PackMarkedPrefix(const std::string& packer);
+inline std::string PackDirectoryPrefix(const Packer& packer, int subdirChoice) {
+  return std::string(subdirChoice == 1 ? packer.packFlat : packer.packTree);
+}
 
 // packer + prefix + packDir + name (packDir ends in a backslash).
 std::string PackDirectoryCommand(const std::string& packer, const std::string& prefix,
@@ -33,8 +28,7 @@ std::string DisketteMarkedCommand(const std::string& archiveName, const std::str
 // with "A:"). A relative target such as AUSGABE is an ordinary directory.
 inline bool IsDisketteTarget(const std::string& packDir) { return packDir.rfind("A:", 0) == 0; }
 
-// The archive comment: only for ARJ and RAR.
-bool PackerTakesComment(const std::string& packer);
+// The archive comment, for the packers that take one.
 std::string CommentCommand(const std::string& packer, const std::string& programDir,
                            const std::string& packDir, const std::string& archiveName);
 

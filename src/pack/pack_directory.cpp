@@ -28,7 +28,8 @@ void PackDirectory(Program& p) {
   ProgramState& s = p.state;
   p.tk.SaveScreen(2);
   if (!PackerChosen(p)) return;
-  if (!IsKnownPacker(s.CurrentPacker)) {
+  const Packer* packer = FindPacker(s.CurrentPacker);
+  if (!packer) {
     // A hand-edited ZORBEL.CFG can name any packer; without its switches
     // the line would be a guess, so nothing runs.
     RefuseUnknownPacker(p);
@@ -38,7 +39,7 @@ void PackDirectory(Program& p) {
   if (!AskArchiveName(p)) return;
   if (!AskTargetDirectory(p)) return;
   const bool ready = PrepareTargetDirectory(p);
-  s.CommandPrefix = *PackDirectoryPrefix(s.CurrentPacker, s.SubdirChoice);
+  s.CommandPrefix = PackDirectoryPrefix(*packer, s.SubdirChoice);
   RunPackJob(p, PackDirectoryCommand(s.CurrentPacker, s.CommandPrefix, s.settings.PackDir, s.ArchiveName),
              true, ready);
 }

@@ -93,7 +93,8 @@ void RunPackJob(Program& p, const std::string& line, bool withComment, bool targ
                   Cp(" kann nicht angelegt werden."));
   }
   int result = RunCommand(p, line);
-  if (withComment && FlagOn(s.settings.AddComment) && PackerTakesComment(s.CurrentPacker)) {
+  const Packer* packer = FindPacker(s.CurrentPacker);
+  if (withComment && FlagOn(s.settings.AddComment) && packer && packer->takesComment) {
     result = FirstFailure(result,
                           RunCommand(p, CommentCommand(s.CurrentPacker, SettingsDir(s), s.settings.PackDir, s.ArchiveName)));
   }

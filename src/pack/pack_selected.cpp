@@ -101,13 +101,14 @@ void PackSelectedFiles(Program& p) {
     RunPackJob(p, DisketteMarkedCommand(s.ArchiveName, s.MarkedFiles), false, true);
     return;
   }
-  if (!IsKnownPacker(s.CurrentPacker)) {
+  const Packer* packer = FindPacker(s.CurrentPacker);
+  if (!packer) {
     RefuseUnknownPacker(p);
     tk.RestoreScreen(2);
     return;
   }
   const bool ready = PrepareTargetDirectory(p);
-  s.CommandPrefix = *PackMarkedPrefix(s.CurrentPacker);
+  s.CommandPrefix = std::string(packer->packMarked);
   RunPackJob(p, PackMarkedCommand(s.CurrentPacker, s.CommandPrefix, s.settings.PackDir, s.ArchiveName,
                                   s.MarkedFiles),
              true, ready);

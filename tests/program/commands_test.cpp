@@ -23,12 +23,13 @@ TEST(PackCommands, DirectoryTableOverPackersAndSubdirChoice) {
       {"LIMIT", 2, "LIMIT A -S C:\\ARCHIV\\TOOLS"},
   };
   for (const auto& c : cases) {
-    auto prefix = PackDirectoryPrefix(c.packer, c.choice);
-    ASSERT_TRUE(prefix) << c.packer;
-    EXPECT_EQ(PackDirectoryCommand(c.packer, *prefix, "C:\\ARCHIV\\", "TOOLS"), c.line);
+    const Packer* packer = FindPacker(c.packer);
+    ASSERT_TRUE(packer) << c.packer;
+    EXPECT_EQ(PackDirectoryCommand(c.packer, PackDirectoryPrefix(*packer, c.choice), "C:\\ARCHIV\\", "TOOLS"),
+              c.line);
   }
-  EXPECT_FALSE(PackDirectoryPrefix("arj", 1));  // compared exactly
-  EXPECT_FALSE(PackDirectoryPrefix("ZOO", 1));
+  EXPECT_FALSE(FindPacker("arj"));  // compared exactly
+  EXPECT_FALSE(FindPacker("ZOO"));
 }
 
 TEST(PackCommands, MarkedFilesDisketteAndComment) {
@@ -37,9 +38,11 @@ TEST(PackCommands, MarkedFilesDisketteAndComment) {
       {"ARJ", "ARJ A -I1 C:\\ARCHIV\\BRIEFE A.TXT B.TXT  "},
       {"PKZIP", "PKZIP C:\\ARCHIV\\BRIEFE A.TXT B.TXT  "},
       {"PKARC", "PKARC A C:\\ARCHIV\\BRIEFE A.TXT B.TXT  "},
+      {"RAR", "RAR A C:\\ARCHIV\\BRIEFE A.TXT B.TXT  "},
+      {"LIMIT", "LIMIT A C:\\ARCHIV\\BRIEFE A.TXT B.TXT  "},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(PackMarkedCommand(c.packer, *PackMarkedPrefix(c.packer), "C:\\ARCHIV\\", "BRIEFE",
+    EXPECT_EQ(PackMarkedCommand(c.packer, std::string(FindPacker(c.packer)->packMarked), "C:\\ARCHIV\\", "BRIEFE",
                                 "A.TXT B.TXT "),
               c.line);
   }
@@ -52,8 +55,10 @@ TEST(PackCommands, MarkedFilesDisketteAndComment) {
   }
   EXPECT_EQ(CommentCommand("ARJ", "C:\\ZB\\", "C:\\ARCHIV\\", "TOOLS"),
             "ARJ c -zC:\\ZB\\zorbel.CMT C:\\ARCHIV\\TOOLS");
-  EXPECT_TRUE(PackerTakesComment("RAR"));
-  EXPECT_FALSE(PackerTakesComment("LHA"));
+  for (const char* name : {"ARJ", "LHA", "RAR", "PKZIP", "PKARC", "LIMIT"}) {
+    const bool comment = std::string(name) == "ARJ" || std::string(name) == "RAR";
+    EXPECT_EQ(FindPacker(name)->takesComment, comment) << name;
+  }
   EXPECT_EQ(BackupCommand("C:\\TMP", "BACKUP"), "arj a -r -I1 -wC:\\TMP -v1440 a:BACKUP");
   EXPECT_EQ(BackupCommand("", "BACKUP"), "arj a -r -I1 -v1440 a:BACKUP");
 }
@@ -70,10 +75,11 @@ TEST(ArchiveCommands, SplitAndPackerByExtension) {
   struct Case { const char* ext; const char* packer; } cases[] = {
       {".ARJ", "ARJ"}, {".LZH", "LHA"}, {".RAR", "RAR"},
       {".ZIP", "PKZIP"}, {".ARC", "PKARC"}, {".LIM", "LIMIT"}};
-  for (const auto& c : cases) EXPECT_EQ(PackerForExtension(c.ext), c.packer);
+  for (const auto& c : cases) EXPECT_EQ(PackerForExtension(c.ext)->name, c.packer);
   EXPECT_FALSE(PackerForExtension(".arj"));
-  EXPECT_FALSE(PackerForExtension(".ZIP", true));
-  EXPECT_EQ(PackerForExtension(".LZH", true), "LHA");
+  // The conversion's picker knows only the packers that make programs.
+  for (const char* ext : {".ZIP", ".ARC", ".LIM"}) EXPECT_FALSE(PackerForExtension(ext, true)) << ext;
+  EXPECT_EQ(PackerForExtension(".LZH", true)->name, "LHA");
 }
 
 TEST(ArchiveCommands, ExtractSfxAndListLines) {
@@ -86,18 +92,26 @@ TEST(ArchiveCommands, ExtractSfxAndListLines) {
       {"LIMIT", "LIMIT e -s -dC:\\ZIEL\\ C:\\ARCHIV\\DATEN.ARJ"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ExtractCommand(c.packer, *ExtractPrefix(c.packer), "C:\\ARCHIV\\DATEN.ARJ", "C:\\ZIEL\\"),
+    const Packer& packer = *FindPacker(c.packer);
+    EXPECT_EQ(ExtractCommand(packer, std::string(packer.extract), "C:\\ARCHIV\\DATEN.ARJ", "C:\\ZIEL\\"),
               c.line);
   }
-  EXPECT_EQ(SfxCommand("ARJ", *SfxPrefix("ARJ"), "C:\\ARCHIV\\DATEN.ARJ"), "ARJ y -je1 C:\\ARCHIV\\DATEN.ARJ");
-  EXPECT_EQ(SfxCommand("LHA", *SfxPrefix("LHA"), "C:\\ARCHIV\\DATEN.LZH"), "LHA s C:\\ARCHIV\\DATEN.LZH");
-  EXPECT_EQ(SfxCommand("RAR", *SfxPrefix("RAR"), "C:\\ARCHIV\\DATEN.RAR"), "RAR s C:\\ARCHIV\\DATEN.RAR");
-  EXPECT_FALSE(SfxPrefix("PKZIP"));
-  EXPECT_EQ(ListCommand(*ListPrefix("ARJ"), "C:\\ARCHIV\\DATEN.ARJ", ListingDirectory("", "C:\\TOOLS\\")),
+  auto sfx = [](const char* name) { return std::string(FindPacker(name)->sfx); };
+  EXPECT_EQ(SfxCommand("ARJ", sfx("ARJ"), "C:\\ARCHIV\\DATEN.ARJ"), "ARJ y -je1 C:\\ARCHIV\\DATEN.ARJ");
+  EXPECT_EQ(SfxCommand("LHA", sfx("LHA"), "C:\\ARCHIV\\DATEN.LZH"), "LHA s C:\\ARCHIV\\DATEN.LZH");
+  EXPECT_EQ(SfxCommand("RAR", sfx("RAR"), "C:\\ARCHIV\\DATEN.RAR"), "RAR s C:\\ARCHIV\\DATEN.RAR");
+  EXPECT_EQ(sfx("PKZIP"), "");
+  auto list = [](const char* name) { return std::string(FindPacker(name)->list); };
+  EXPECT_EQ(ListCommand(list("ARJ"), "C:\\ARCHIV\\DATEN.ARJ", ListingDirectory("", "C:\\TOOLS\\")),
             "ARJ l C:\\ARCHIV\\DATEN.ARJ >C:\\TOOLS\\zorbel.tmp");
-  EXPECT_EQ(ListCommand(*ListPrefix("PKARC"), "C:\\A.ARC", ListingDirectory("C:\\TEMP", "C:\\TOOLS\\")),
+  for (auto [name, line] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"LHA", "LHA l C:\\A >C:\\T\\zorbel.tmp"}, {"RAR", "RAR l C:\\A >C:\\T\\zorbel.tmp"},
+           {"LIMIT", "LIMIT l C:\\A >C:\\T\\zorbel.tmp"}}) {
+    EXPECT_EQ(ListCommand(list(name), "C:\\A", "C:\\T\\"), line) << name;
+  }
+  EXPECT_EQ(ListCommand(list("PKARC"), "C:\\A.ARC", ListingDirectory("C:\\TEMP", "C:\\TOOLS\\")),
             "PKXARC -V C:\\A.ARC >C:\\TEMPzorbel.tmp");
-  EXPECT_EQ(ListCommand(*ListPrefix("PKZIP"), "C:\\A.ZIP", "C:\\TEMP\\"), "PKZIP -v C:\\A.ZIP >C:\\TEMP\\zorbel.tmp");
+  EXPECT_EQ(ListCommand(list("PKZIP"), "C:\\A.ZIP", "C:\\TEMP\\"), "PKZIP -v C:\\A.ZIP >C:\\TEMP\\zorbel.tmp");
 }
 
 }  // namespace

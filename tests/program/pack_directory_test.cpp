@@ -267,7 +267,8 @@ TEST_F(PackDirectoryTest, PackerChoiceWhenNoneIsSet) {
   // The dialog, its help, then item 4 (PKZIP): the status line shows it at once.
   EXPECT_TRUE(RunsOutOfKeys(PackDirectory));
   EXPECT_TRUE(Shown(Cp(" Bitte Packer auswählen")));
-  EXPECT_TRUE(Shown("Limit-Packer"));
+  for (const char* item : {"ARJ-Packer", "LHA-Packer", "RAR-Packer", "PKZIP-Packer", "PKARC-Packer", "Limit-Packer"})
+    EXPECT_TRUE(Shown(item)) << item;
   backend.PushKeys({kKeyF1});
   EXPECT_TRUE(RunsOutOfKeys(PackDirectory));
   EXPECT_TRUE(Shown(Cp("Wählen Sie den gewünschten Packer aus,")));

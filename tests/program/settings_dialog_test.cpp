@@ -144,8 +144,9 @@ TEST_F(SettingsDialogTest, Screen) {
   EXPECT_EQ(Row(9, 6, 24), "Temp-Verzeichnis:  ");
   EXPECT_EQ(Row(13, 7, 21), "Standart-Packer");
   EXPECT_EQ(Row(13, 35, 45), "Allgemeines");
-  EXPECT_EQ(Row(14, 11, 24), " KEIN-PACKER  ");
-  EXPECT_EQ(Row(18, 11, 22), "PKZIP-PACKER");
+  const char* packers[] = {" KEIN-PACKER  ", " ARJ -PACKER  ", " RAR -PACKER  ", " LHA -PACKER  ",
+                           "PKZIP-PACKER  ", "LIMIT-PACKER  ", "PKARC-PACKER  "};
+  for (int row = 14; row <= 20; ++row) EXPECT_EQ(Row(row, 11, 24), packers[row - 14]) << row;
   // The check-box texts are shown whole, trailing blanks included.
   EXPECT_EQ(Row(14, 39, 74), "Werbung (ZORBEL.CMT) mit einpacken  ");
   EXPECT_EQ(Row(18, 39, 74), Cp("Unterverzeichnis-Größe mit einlesen "));
