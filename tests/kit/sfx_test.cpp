@@ -1,5 +1,5 @@
-// The kit's self-extractor: the trailer, making a program, extracting with
-// its safety rules.
+// The kit's self-extractor and RAR reader: the trailer, making a program,
+// extracting with its safety rules, the listing.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "common/temp_tree.h"
+#include "platform/kit/archive_extract.h"
 #include "platform/kit/rar_format.h"
 #include "platform/kit/sfx.h"
 
@@ -46,7 +47,8 @@ struct Extraction {
   std::vector<std::string> asked;
 };
 
-Extraction Extract(const TempTree& t, const std::string& program, bool answer = false) {
+Extraction Extract(const TempTree& t, const std::string& program, bool answer = false,
+                   ExtractOptions options = {}) {
   t.File("prog.exe", program);
   t.Dir("target");
   int fd = open(t.Path("prog.exe").c_str(), O_RDONLY);
@@ -55,12 +57,13 @@ Extraction Extract(const TempTree& t, const std::string& program, bool answer = 
   EXPECT_TRUE(trailer);
   Extraction x;
   std::ostringstream out, err;
-  x.status = ExtractSfx(fd, *trailer, t.Path("target"),
-                        [&](const std::string& name) {
-                          x.asked.push_back(name);
-                          return answer;
-                        },
-                        out, err);
+  if (!options.ask) {
+    options.ask = [&](const std::string& name) {
+      x.asked.push_back(name);
+      return answer;
+    };
+  }
+  x.status = ExtractArchive({fd, trailer->offset, trailer->size}, t.Path("target"), options, out, err);
   close(fd);
   x.out = out.str();
   x.err = err.str();
@@ -90,14 +93,14 @@ TEST(SfxExtract, GivesBackTheTreeAndAsksBeforeReplacing) {
   TempTree t;
   std::string program = ProgramOf(RarOf({{"A.TXT", "alpha"}, {"SUB/DEEP/ü.txt", "umlaut"}}));
   Extraction x = Extract(t, program);
-  EXPECT_EQ(x.status, kSfxOk) << x.err;
+  EXPECT_EQ(x.status, kExtractOk) << x.err;
   EXPECT_EQ(t.Read("target/A.TXT"), "alpha");
   EXPECT_EQ(t.Read("target/SUB/DEEP/ü.txt"), "umlaut");
   EXPECT_TRUE(x.asked.empty());
 
   t.File("target/A.TXT", "mine");
   x = Extract(t, program, false);
-  EXPECT_EQ(x.status, kSfxOk);
+  EXPECT_EQ(x.status, kExtractOk);
   EXPECT_EQ(x.asked, (std::vector<std::string>{"A.TXT", "SUB/DEEP/ü.txt"}));
   EXPECT_EQ(t.Read("target/A.TXT"), "mine");
   x = Extract(t, program, true);
@@ -109,7 +112,7 @@ TEST(SfxExtract, UnsafeNamesRefuseTheWholeArchive) {
   for (const char* bad : {"../evil", "/tmp/zbsfx-abs", "SUB/../../evil"}) {
     TempTree t;
     Extraction x = Extract(t, ProgramOf(RarOf({{"FIRST.TXT", "1"}, {bad, "x"}})));
-    EXPECT_EQ(x.status, kSfxFailed) << bad;
+    EXPECT_EQ(x.status, kExtractFailed) << bad;
     EXPECT_NE(x.err.find("unsicheren Namen"), std::string::npos) << x.err;
     EXPECT_EQ(Count(t.Path("target")), 0u) << bad;
     EXPECT_FALSE(t.Exists("evil"));
@@ -123,7 +126,7 @@ TEST(SfxExtract, NeverWritesThroughALinkInTheTarget) {
   t.Dir("target");
   ASSERT_EQ(symlink(t.Path("outside").c_str(), t.Path("target/LINK").c_str()), 0);
   Extraction x = Extract(t, ProgramOf(RarOf({{"LINK/x.txt", "x"}, {"OK.TXT", "ok"}})), true);
-  EXPECT_EQ(x.status, kSfxPartly);
+  EXPECT_EQ(x.status, kExtractPartly);
   EXPECT_NE(x.err.find("LINK/x.txt"), std::string::npos) << x.err;
   EXPECT_EQ(Count(t.Path("outside")), 0u);
   EXPECT_EQ(t.Read("target/OK.TXT"), "ok");
@@ -134,10 +137,71 @@ TEST(SfxExtract, DamagedDataLeavesNoHalfFile) {
   std::string archive = RarOf({{"GOOD.TXT", "good"}, {"BAD.TXT", std::string(5000, 'b')}});
   archive[archive.size() - 100] ^= 0x55;  // inside the data of BAD.TXT
   Extraction x = Extract(t, ProgramOf(archive));
-  EXPECT_EQ(x.status, kSfxFailed);
+  EXPECT_EQ(x.status, kExtractFailed);
   EXPECT_NE(x.err.find("BAD.TXT"), std::string::npos) << x.err;
   EXPECT_EQ(t.Read("target/GOOD.TXT"), "good");
   EXPECT_EQ(Count(t.Path("target")), 1u);
+}
+
+// The reader of rarx: without paths, replacing without a question, and
+// with every checksum tested before anything is written.
+TEST(RarReader, WithoutPathsEveryFileGoesStraightIntoTheTarget) {
+  TempTree t;
+  t.Dir("target");
+  t.File("target/A.TXT", "mine");
+  ExtractOptions flat;
+  flat.keepPaths = false;
+  flat.ask = [](const std::string&) { return true; };
+  Extraction x = Extract(t, ProgramOf(RarOf({{"SUB/DEEP/ü.txt", "umlaut"}, {"A.TXT", "alpha"}})), false, flat);
+  EXPECT_EQ(x.status, kExtractOk) << x.err;
+  EXPECT_EQ(t.Read("target/ü.txt"), "umlaut");
+  EXPECT_EQ(t.Read("target/A.TXT"), "alpha");
+  EXPECT_EQ(Count(t.Path("target")), 2u);
+}
+
+TEST(RarReader, TestingFirstADamagedArchiveWritesNothing) {
+  TempTree t;
+  std::string archive = RarOf({{"GOOD.TXT", "good"}, {"BAD.TXT", std::string(5000, 'b')}});
+  archive[archive.size() - 100] ^= 0x55;
+  ExtractOptions tested;
+  tested.testFirst = true;
+  Extraction x = Extract(t, ProgramOf(archive), false, tested);
+  EXPECT_EQ(x.status, kExtractFailed);
+  EXPECT_NE(x.err.find("Prüfsumme von BAD.TXT falsch - nichts ausgepackt"), std::string::npos) << x.err;
+  EXPECT_EQ(Count(t.Path("target")), 0u);
+}
+
+TEST(RarReader, ListsSizesDatesNamesAndATotal) {
+  TempTree t;
+  std::string archive = RarOf({{"ü.txt", "umlaut"}, {"zeile\nbruch", "n"}, {"SUB/B.BIN", std::string(3000, 'b')}});
+  auto list = [&](const std::string& bytes, std::string& out, std::string& err) {
+    t.File("L.RAR", bytes);
+    int fd = open(t.Path("L.RAR").c_str(), O_RDONLY);
+    std::ostringstream o, e;
+    int status = ListArchive({fd, 0, bytes.size()}, "L.RAR", o, e);
+    close(fd);
+    out = o.str();
+    err = e.str();
+    return status;
+  };
+  std::string out, err;
+  ASSERT_EQ(list(archive, out, err), kExtractOk) << err;
+  time_t when = 1700000000;
+  struct tm tm {};
+  localtime_r(&when, &tm);
+  char date[32];
+  strftime(date, sizeof date, "%d.%m.%Y  %H:%M:", &tm);
+  for (std::string row : {"         6  " + std::string(date), std::string("  ü.txt\n"), std::string("  zeile?bruch\n"),
+                          std::string("      3000  "), std::string("  SUB/B.BIN\n"),
+                          std::string("\n      3007  3 Dateien, 0 Verzeichnisse\n")}) {
+    EXPECT_NE(out.find(row), std::string::npos) << row << "\n" << out;
+  }
+  EXPECT_EQ(out.rfind("Archiv L.RAR\n", 0), 0u) << out;
+
+  EXPECT_EQ(list(archive.substr(0, archive.size() - 1000), out, err), kExtractFailed);
+  EXPECT_NE(err.find("L.RAR ist beschädigt"), std::string::npos) << err;
+  EXPECT_EQ(list("no archive", out, err), kExtractFailed);
+  EXPECT_NE(err.find("kein LHA- oder RAR-Archiv"), std::string::npos) << err;
 }
 
 TEST(SfxMake, WritesStubArchiveTrailerAndNeverReplaces) {

@@ -2,18 +2,18 @@
 // program that, with an archive and a trailer appended, extracts that
 // archive into the current directory. The trailer (the last 24 bytes) holds
 // where the archive starts, how long it is, and a magic text, so the stub
-// finds its archive at its own end and knows when it was cut short.
+// finds its archive at its own end and knows when it was cut short. The
+// extraction itself is ExtractArchive (archive_extract.h).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 
 namespace zb::kit {
 
-inline constexpr int kSfxOk = 0, kSfxPartly = 1, kSfxFailed = 2;
+inline constexpr int kSfxOk = 0, kSfxFailed = 2;
 
 struct SfxTrailer {
   uint64_t offset = 0;
@@ -31,17 +31,5 @@ std::optional<SfxTrailer> DecodeSfxTrailer(const std::string& tail, uint64_t fil
 // error; an existing `program` is never replaced.
 int MakeSfx(const std::string& stub, const std::string& archive, const std::string& program,
             std::ostream& out, std::ostream& err);
-
-// What the extractor asks before it replaces an existing file: the answer
-// to "replace NAME?" (true = replace).
-using OverwriteQuestion = std::function<bool(const std::string& name)>;
-
-// Extracts the archive at `trailer` of the open file `fd` into the directory
-// `target`. Every name is checked before anything is written: an absolute
-// name, a ".." component or a path through a symbolic link refuses the
-// whole archive. Each file is written under a temporary name and renamed
-// when it is complete, so a damaged archive leaves no half file behind.
-int ExtractSfx(int fd, const SfxTrailer& trailer, const std::string& target, const OverwriteQuestion& ask,
-               std::ostream& out, std::ostream& err);
 
 }  // namespace zb::kit

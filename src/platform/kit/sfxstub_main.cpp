@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/kit/archive_extract.h"
 #include "platform/kit/sfx.h"
 
 namespace {
@@ -59,7 +60,9 @@ int main(int argc, char** argv) {
   auto trailer = haveTail ? DecodeSfxTrailer(tail, size) : std::nullopt;
   if (trailer) {
     Asker ask;
-    return ExtractSfx(self, *trailer, ".", std::ref(ask), std::cout, std::cerr);
+    ExtractOptions options;
+    options.ask = std::ref(ask);
+    return ExtractArchive({self, trailer->offset, trailer->size}, ".", options, std::cout, std::cerr);
   }
   if (argc == 4 && std::string(argv[1]) == "--make") {
     return MakeSfx("/proc/self/exe", argv[2], argv[3], std::cout, std::cerr);
