@@ -3,7 +3,10 @@
 # - packers/RAR A -R (the kit's lister, then rarwrite storing every file)
 #   against zip -0 -r storing the same tree (goal at most 1.2x);
 # - the self-extractor made from that archive, run in an empty directory,
-#   against bsdtar -x of the same archive (goal at most 1.2x).
+#   against bsdtar -x of the same archive (goal at most 1.2x);
+# - packers/RAR X (rarx: every CRC tested before anything is written, so
+#   the archive is read twice) against bsdtar -x (no goal; the price of the
+#   test).
 # Warm caches; each run writes into a fresh directory (the old one is moved
 # aside, not removed, inside the timing).
 source "$(dirname "$0")/common.bash"
@@ -11,7 +14,7 @@ bench_tmp
 build=$(dirname "$ZB_BENCH_TOOLS")
 kit="$ZB_BENCH_BIN/packers"
 
-cmake --build "$build" --target rarwrite sfxstub kitlist zb_bin_dir >"$BENCH_TMP/build.log" 2>&1 ||
+cmake --build "$build" --target rarwrite rarx sfxstub kitlist zb_bin_dir >"$BENCH_TMP/build.log" 2>&1 ||
   { cat "$BENCH_TMP/build.log" >&2; echo "rar_sfx: the build failed" >&2; exit 1; }
 
 tree="$BENCH_TMP/tree"
@@ -34,7 +37,7 @@ rar_ours() { rm -f "$archive"; (cd "$tree" && /usr/bin/time -f %M -a -o "$rss" "
 rar_peer() { rm -f "$BENCH_TMP/BAUM.ZIP"; (cd "$tree" && zip -0 -q -r "$BENCH_TMP/BAUM.ZIP" .); }
 : >"$rss"
 bench_pairs rar_ours rar_peer
-unrar -t "$archive" >/dev/null 2>&1 || { echo "rar_sfx: unrar-free does not read the archive" >&2; exit 1; }
+bsdtar -tf "$archive" >/dev/null 2>&1 || { echo "rar_sfx: bsdtar does not read the archive" >&2; exit 1; }
 bench_row "RAR pack, 200 MB in 2 000 files (ours: packers/RAR A -R, peer: zip -0 -r)" "$(peak)"
 
 rm -f "$BENCH_TMP/BAUM.EXE"
@@ -52,3 +55,9 @@ bench_pairs sfx_ours sfx_peer
   { echo "rar_sfx: a run extracted nothing" >&2; exit 1; }
 diff -r "$tree" "$BENCH_TMP/ours" >/dev/null || { echo "rar_sfx: the self-extractor did not give the tree back" >&2; exit 1; }
 bench_row "RAR self-extractor, 200 MB in 2 000 files (peer: bsdtar -x)" "$(peak)"
+
+rarx_ours() { fresh ours && /usr/bin/time -f %M -a -o "$rss" "$kit/RAR" X "$archive" "$BENCH_TMP/ours" >/dev/null; }
+: >"$rss"
+bench_pairs rarx_ours sfx_peer
+diff -r "$tree" "$BENCH_TMP/ours" >/dev/null || { echo "rar_sfx: RAR X did not give the tree back" >&2; exit 1; }
+bench_row "RAR X through rarx, CRCs tested first, 200 MB in 2 000 files (peer: bsdtar -x)" "$(peak)"

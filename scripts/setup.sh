@@ -5,10 +5,10 @@
 set -euo pipefail
 
 zb_packages_build="cmake make g++ pkg-config libncurses-dev libarchive-dev libdeflate-dev"
-zb_packages_run="arj 7zip zip unzip arc lhasa unrar-free libarchive13 libdeflate0"
+zb_packages_run="arj 7zip zip unzip arc lhasa libarchive13 libdeflate0"
 # jlha-utils and bsdtar (libarchive-tools) as peers of the LHA and RAR benchmarks.
 zb_packages_bench="time python3-pyte jlha-utils libarchive-tools"
-zb_packages_test="libgtest-dev libgmock-dev tmux libarchive-tools python3-rarfile mtools dosfstools qemu-system-x86 clang libclang-rt-14-dev"
+zb_packages_test="libgtest-dev libgmock-dev tmux libarchive-tools python3-rarfile unrar-free mtools dosfstools qemu-system-x86 clang libclang-rt-14-dev"
 
 zb_setup() {
   local wanted="$zb_packages_build $zb_packages_run $*"

@@ -45,7 +45,7 @@ void ShowAcknowledgements(Program& p) {
       {5, 12, "~Inbesondere möchte ich mich bedanken bei:~"},
       {7, 14, "~~Debian und allen Betreuern seiner Pakete"},
       {7, 15, "~~den Autoren von ncurses (Bildschirm und Tastatur)"},
-      {7, 16, "~~den Autoren von arj, Info-ZIP, arc, lhasa und unrar-free"},
+      {7, 16, "~~den Autoren von arj, Info-ZIP, arc, lhasa und libarchive"},
       {7, 17, "~~den Autoren von mtools, dosfstools und QEMU (Disketten)"},
       {7, 18, "~~den Autoren von GoogleTest und tmux (Tests)"},
   };

@@ -1,9 +1,9 @@
 #!/bin/bash
 # RAR through zcmd with the command lines the program builds: packing and
 # comments over the kit's writer, self-extractors over its stub, listing and
-# extracting over unrar-free. Every archive is checked by readers we did not
-# write: unrar-free, bsdtar and python3-rarfile (the one that shows the
-# comment).
+# extracting over its reader (rarx). Every archive is checked by readers we
+# did not write: unrar-free, bsdtar and python3-rarfile (the one that shows
+# the comment).
 . "$(dirname "$0")/kit_lib.sh"
 kt_setup
 kt_fixture
@@ -52,7 +52,17 @@ diff -r "$W" "$KT/c/ZIEL" || kt_fail "RAR X: the tree did not come back as it wa
 mkdir "$KT/bsd" && bsdtar -xf "$A/BAUM.RAR" -C "$KT/bsd"
 diff -r "$W" "$KT/bsd" || kt_fail "bsdtar -x: the tree did not come back as it was"
 kt_zcmd 'RAR l C:\ARCHIV\BAUM.RAR >C:\ARCHIV\zorbel.tmp' </dev/null
-grep -q 'SUB/C.TXT' "$A/zorbel.tmp" || kt_fail "listing lacks SUB/C.TXT"
+grep -qx ' *7  [0-9.]*  [0-9:]*  SUB/C.TXT' "$A/zorbel.tmp" || kt_fail "listing lacks SUB/C.TXT"
+grep -qx ' *55  9 Dateien, 2 Verzeichnisse' "$A/zorbel.tmp" || kt_fail "listing lacks the total: $(cat "$A/zorbel.tmp")"
+# E: every file straight into the target; X again replaces without a
+# question (the program has asked).
+mkdir "$KT/c/FLACH"
+kt_zcmd 'RAR E C:\ARCHIV\BAUM.RAR C:\FLACH\' </dev/null >/dev/null
+kt_same "RAR E" "$(kt_sorted .hidden .profile A.TXT B.TXT C.TXT config x 'a;rm -rf x' '$(touch y)')" \
+  "$(ls -A "$KT/c/FLACH" | LC_ALL=C sort)"
+printf 'mine\n' >"$KT/c/ZIEL/A.TXT"
+kt_zcmd 'RAR X C:\ARCHIV\BAUM.RAR C:\ZIEL\' </dev/null >/dev/null
+diff -r "$W" "$KT/c/ZIEL" || kt_fail "RAR X did not replace A.TXT"
 
 # Marked files; adding again replaces a same-named entry and keeps the rest;
 # the comment (CP437, CR LF) as ZORBEL.CMT holds it.
@@ -97,6 +107,22 @@ for line in 'RAR A C:\ARCHIV\KAPUTT A.TXT  ' 'RAR s C:\ARCHIV\KAPUTT.RAR'; do
 done
 cmp "$A/KAPUTT.RAR" "$KT/kaputt.orig" || kt_fail "the damaged archive was changed"
 [ ! -e "$A/KAPUTT.EXE" ] || kt_fail "a program was made from a damaged archive"
+# A wrong CRC in the stored data (which bsdtar does not test), a cut
+# archive, and a name with "..": RAR X extracts nothing, with a message.
+/usr/bin/python3 -c "
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+data[data.index(b'gamma')] ^= 1
+open(sys.argv[2], 'wb').write(data)" "$A/BAUM.RAR" "$A/CRC.RAR"
+"$(dirname "$0")/rar_craft.py" "$A/FLUCHT.RAR" A.TXT alpha ../FLUCHT.TXT evil
+for want in 'CRC.RAR:Prüfsumme von SUB/C.TXT falsch' 'KAPUTT.RAR:beschädigt' 'FLUCHT.RAR:unsicheren Namen ../FLUCHT.TXT'; do
+  rm -rf "$KT/c/LEER" && mkdir "$KT/c/LEER"
+  status=0
+  out=$(kt_zcmd "RAR X C:\\ARCHIV\\${want%%:*} C:\\LEER\\" </dev/null 2>&1) || status=$?
+  [ "$status" -eq 2 ] && grep -qF "${want#*:}" <<<"$out" || kt_fail "RAR X ${want%%:*}: $status $out"
+  [ -z "$(ls -A "$KT/c/LEER")" ] || kt_fail "RAR X ${want%%:*} wrote $(ls -A "$KT/c/LEER")"
+done
+[ ! -e "$KT/c/FLUCHT.TXT" ] || kt_fail "a name with .. was written outside the target"
 head -c -100 "$A/BAUM.EXE" >"$KT/cut.exe" && chmod +x "$KT/cut.exe"
 mkdir "$KT/leer2"
 status=0
@@ -130,6 +156,14 @@ kt_zcmd 'RAR s C:\ARCHIV\HOSTIL.RAR' </dev/null >/dev/null
 (cd "$KT/h2" && "$A/HOSTIL.EXE" </dev/null >/dev/null) || kt_fail "HOSTIL.EXE failed"
 diff -r "$H" "$KT/h2" || kt_fail "HOSTIL.EXE: the hostile tree did not come back as it was"
 rar_py "$A/HOSTIL.RAR" >/dev/null || kt_fail "python3-rarfile does not read HOSTIL.RAR"
+mkdir "$KT/c/H3"
+kt_zcmd 'RAR X C:\ARCHIV\HOSTIL.RAR C:\H3\' </dev/null >/dev/null || kt_fail "RAR X of the hostile tree failed"
+diff -r "$H" "$KT/c/H3" || kt_fail "RAR X: the hostile tree did not come back as it was"
+rm "$A/zorbel.tmp"
+kt_zcmd 'RAR l C:\ARCHIV\HOSTIL.RAR >C:\ARCHIV\zorbel.tmp' </dev/null
+for name in übung.txt $'bad\xff.bin' emoji😀.txt 'zeile?bruch' 'SUB/Ordner mit Blank/s[2].txt'; do
+  grep -qF "  $name" "$A/zorbel.tmp" || kt_fail "the listing lacks $name: $(cat "$A/zorbel.tmp")"
+done
 
 kt_untouched
 echo "RAR: ok"

@@ -1,8 +1,11 @@
 # RAR as the standard packer with the real program in tmux: a directory
 # with and without its subdirectories, marked files, the archive comment;
 # then listing, extracting and self-extractors for RAR and LHA through the
-# menus, each self-extractor run in an empty directory. The archives are
-# checked by readers we did not write (unrar-free, python3-rarfile).
+# menus, each self-extractor run in an empty directory; a tree with names
+# that are not ASCII or no UTF-8 at all packed, listed and extracted; a
+# damaged archive and one with a name outside the target extract nothing.
+# The archives are checked by readers we did not write (unrar-free,
+# python3-rarfile, bsdtar).
 source "$(dirname "$0")/lib.bash"
 zb_setup
 # RAR, target C:\ARCHIV, comment on, clock off.
@@ -85,17 +88,23 @@ zb_start "$ZB_TREE/ARCHIV"
 zb_wait_for "Bearbeiten von einem Archiv"
 pick() { zb_wait_for "Datei ausw"; zb_keys "$1" Enter; }
 
-# The listing shows unrar-free's table of contents.
+# The listing shows the kit's table of contents.
 zb_keys a; pick B
 zb_wait_for "SUB/ZWEI.BIN" 20
 leave "SUB/ZWEI.BIN"
 
+# extract LETTER TARGET: "Entpacken" of the archive picked by LETTER into
+# TARGET.
+extract() {
+  zb_keys b; pick "$1"
+  zb_wait_for "Entpacken"; zb_keys Enter
+  zb_wait_for "Verzeichnis:"
+  for ((i = 0; i < 40; i++)); do zb_keys BSpace; done
+  zb_keys -l "$2"; zb_keys Enter
+}
+
 # Extract BAUM.RAR into C:\ZIEL, which does not exist yet.
-zb_keys b; pick B
-zb_wait_for "Entpacken"; zb_keys Enter
-zb_wait_for "Verzeichnis:"
-for ((i = 0; i < 40; i++)); do zb_keys BSpace; done
-zb_keys -l 'C:\ZIEL'; zb_keys Enter
+extract B 'C:\ZIEL'
 zb_wait_for "Entpacken beendet" 30
 diff -r "$T" "$ZB_TREE/ZIEL" || zb_fail "RAR extraction did not give the tree back"
 leave "Entpacken beendet"
@@ -113,4 +122,51 @@ for arc in BAUM.RAR LHABAUM.LZH; do
   diff -r "$T" "$ZB_TMP/leer-$arc" || zb_fail "${arc%.*}.EXE did not give the tree back"
   leave "Umpacken beendet"
 done
+
+# Names that are not ASCII, and one that is no UTF-8 at all, packed through
+# the menus, then listed and given back byte for byte.
+N=$ZB_TREE/NAMEN
+mkdir -p "$N/Ärger/Größe" "$N/leer"
+printf 'u' >"$N/übung.txt"; printf 's' >"$N/Ärger/Straße.txt"; printf 'i' >"$N/$(printf 'bad\xff.bin')"
+printf 'g\r\n' >"$N/Ärger/Größe/Maß.txt"; head -c 70000 /dev/urandom >"$N/Ärger/daten.bin"
+zb_tmux kill-server 2>/dev/null || true
+zb_start "$N"
+zb_wait_for "PACKER: RAR"
+pack "Down Enter" namen
+names=$(bsdtar -tf "$ZB_TREE/ARCHIV/NAMEN.RAR" | LC_ALL=C sort | tr '\n' ' ')
+# (bsdtar shows the byte that is no UTF-8 as \377)
+[ "$names" = 'bad\377.bin leer Ärger Ärger/Größe Ärger/Größe/Maß.txt Ärger/Straße.txt Ärger/daten.bin übung.txt ' ] ||
+  zb_fail "bsdtar reads NAMEN.RAR as '$names'"
+leave "Packen beendet"
+zb_tmux kill-server 2>/dev/null || true
+zb_start "$ZB_TREE/ARCHIV"
+zb_wait_for "Bearbeiten von einem Archiv"
+zb_keys a; pick N
+zb_wait_for "Ärger/Größe/Maß.txt" 20
+zb_screen_grep -qF "übung.txt" || zb_fail "the listing lacks übung.txt"
+zb_screen_grep -qx '.* *70006  5 Dateien, 3 Verzeichnisse.*' || zb_fail "the listing lacks its total"
+leave "Maß.txt"
+extract N 'C:\NAMENZ'
+zb_wait_for "Entpacken beendet" 30
+diff -r "$N" "$ZB_TREE/NAMENZ" || zb_fail "the names did not come back as they were"
+leave "Entpacken beendet"
+
+# A wrong CRC in the stored data: nothing is extracted, the run ends with
+# an error.
+/usr/bin/python3 -c "
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+data[data.index(b'g\r\n')] ^= 1
+open(sys.argv[2], 'wb').write(data)" "$ZB_TREE/ARCHIV/NAMEN.RAR" "$ZB_TREE/ARCHIV/KAPUTT.RAR"
+extract K 'C:\KAPUTTZ'
+zb_wait_for "Entpacken mit Fehler beendet (Code 2)" 30
+zb_screen_grep -qF "Prüfsumme von Ärger/Größe/Maß.txt falsch - nichts a" || zb_fail "no clear message for the damaged archive"
+[ -z "$(ls -A "$ZB_TREE/KAPUTTZ" 2>/dev/null)" ] || zb_fail "the damaged archive wrote $(ls -A "$ZB_TREE/KAPUTTZ")"
+leave "Entpacken mit Fehler"
+
+# A name outside the target refuses the archive before anything runs.
+"$ZB_SOURCE_DIR/tests/e2e/rar_craft.py" "$ZB_TREE/ARCHIV/WEG.RAR" A.TXT alpha ../../WEG.TXT evil
+extract W 'C:\WEGZ'
+zb_wait_for "außerhalb des Zielverzeichnisses" 30
+[ ! -e "$ZB_TREE/WEGZ/A.TXT" ] && [ -z "$(find "$ZB_TMP" -name WEG.TXT)" ] || zb_fail "WEG.RAR was extracted"
 echo "PASS"
