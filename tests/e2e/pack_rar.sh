@@ -129,7 +129,6 @@ N=$ZB_TREE/NAMEN
 mkdir -p "$N/Ärger/Größe" "$N/leer"
 printf 'u' >"$N/übung.txt"; printf 's' >"$N/Ärger/Straße.txt"; printf 'i' >"$N/$(printf 'bad\xff.bin')"
 printf 'g\r\n' >"$N/Ärger/Größe/Maß.txt"; head -c 70000 /dev/urandom >"$N/Ärger/daten.bin"
-zb_tmux kill-server 2>/dev/null || true
 zb_start "$N"
 zb_wait_for "PACKER: RAR"
 pack "Down Enter" namen
@@ -138,7 +137,6 @@ names=$(bsdtar -tf "$ZB_TREE/ARCHIV/NAMEN.RAR" | LC_ALL=C sort | tr '\n' ' ')
 [ "$names" = 'bad\377.bin leer Ärger Ärger/Größe Ärger/Größe/Maß.txt Ärger/Straße.txt Ärger/daten.bin übung.txt ' ] ||
   zb_fail "bsdtar reads NAMEN.RAR as '$names'"
 leave "Packen beendet"
-zb_tmux kill-server 2>/dev/null || true
 zb_start "$ZB_TREE/ARCHIV"
 zb_wait_for "Bearbeiten von einem Archiv"
 zb_keys a; pick N
