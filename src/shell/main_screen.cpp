@@ -16,8 +16,6 @@ namespace zb {
 
 namespace {
 
-constexpr uint8_t kAllEntries = 0x3F;
-
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.find_last_of('\\');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
