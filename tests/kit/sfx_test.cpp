@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <sstream>
@@ -12,6 +15,7 @@
 #include "platform/kit/archive_extract.h"
 #include "platform/kit/rar_format.h"
 #include "platform/kit/sfx.h"
+#include "platform/kit/temp_output.h"
 
 namespace zb::kit {
 namespace {
@@ -202,6 +206,29 @@ TEST(RarReader, ListsSizesDatesNamesAndATotal) {
   EXPECT_NE(err.find("L.RAR ist beschädigt"), std::string::npos) << err;
   EXPECT_EQ(list("no archive", out, err), kExtractFailed);
   EXPECT_NE(err.find("kein LHA- oder RAR-Archiv"), std::string::npos) << err;
+}
+
+// A file being extracted is made in the target's directory by descriptor;
+// a signal that ends the extractor still removes it, and leaves it once it
+// is forgotten (renamed to its name).
+TEST(SfxExtract, ASignalRemovesTheFileBeingWritten) {
+  for (bool forget : {false, true}) {
+    TempTree t;
+    t.Dir("target");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      int dir = open(t.Path("target").c_str(), O_RDONLY | O_DIRECTORY);
+      if (CreateTemporaryAt(dir, ".half.tmp", 0600) < 0) _exit(3);
+      if (forget) ForgetTemporary();
+      raise(SIGTERM);
+      _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(t.Exists("target/.half.tmp"), forget);
+  }
 }
 
 TEST(SfxMake, WritesStubArchiveTrailerAndNeverReplaces) {

@@ -219,14 +219,15 @@ int OpenParent(int root, const std::string& name, std::string& leaf, std::string
 }
 
 // Writes the data of the current entry of `a` into a new file in `dir` and
-// renames it to `leaf`; the partial file goes again when the data is bad.
+// renames it to `leaf`; the partial file goes again when the data is bad or
+// a signal ends the program.
 bool WriteEntry(struct archive* a, struct archive_entry* e, const Item& item, int dir,
                 const std::string& leaf, std::string& error, bool& damaged) {
   static unsigned counter = 0;
   std::string tmp(1, '.');
   tmp += leaf.substr(0, 200);
   tmp += ".zbsfx" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-  int fd = openat(dir, tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = CreateTemporaryAt(dir, tmp, 0600);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
@@ -266,6 +267,7 @@ bool WriteEntry(struct archive* a, struct archive_entry* e, const Item& item, in
     ok = false;
   }
   if (!ok) unlinkat(dir, tmp.c_str(), 0);
+  ForgetTemporary();
   return ok;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <string>
 
 namespace zb::kit {
 namespace {
@@ -34,6 +35,22 @@ void Track(const std::string& path) {
   std::snprintf(pendingPath, sizeof pendingPath, "%s", path.c_str());
 }
 
+
+// Runs `make` with the ending signals held back, so that a signal between
+// making the file and tracking it cannot leave the file behind.
+template <typename Make>
+int Tracked(Make make) {
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int sig : kEndingSignals) sigaddset(&ending, sig);
+  sigprocmask(SIG_BLOCK, &ending, &before);
+  int fd = make();
+  int made = errno;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = made;
+  return fd;
+}
+
 }  // namespace
 
 bool WriteAll(int fd, const void* data, size_t size) {
@@ -57,21 +74,33 @@ TempOutput::TempOutput(const std::string& target) : target_(target) {
     error_ = std::strerror(ENAMETOOLONG);
     return;
   }
-  // A signal between making the file and tracking it would leave the file
-  // behind: the ending signals wait until it is tracked.
-  sigset_t ending, before;
-  sigemptyset(&ending);
-  for (int sig : kEndingSignals) sigaddset(&ending, sig);
-  sigprocmask(SIG_BLOCK, &ending, &before);
-  fd_ = mkostemp(tmpl.data(), O_CLOEXEC);
-  int made = errno;
-  if (fd_ >= 0) {
-    path_ = tmpl;
-    Track(path_);
-  }
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-  if (fd_ < 0) error_ = std::strerror(made);
+  fd_ = Tracked([&] {
+    int fd = mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd >= 0) {
+      path_ = tmpl;
+      Track(path_);
+    }
+    return fd;
+  });
+  if (fd_ < 0) error_ = std::strerror(errno);
 }
+
+int CreateTemporaryAt(int dir, const std::string& name, mode_t mode) {
+  // The signal handler has a path only: the directory as the process sees
+  // it through its open descriptor.
+  const std::string path = "/proc/self/fd/" + std::to_string(dir) + "/" + name;
+  if (path.size() >= sizeof pendingPath) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  return Tracked([&] {
+    int fd = openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0) Track(path);
+    return fd;
+  });
+}
+
+void ForgetTemporary() { pendingPath[0] = '\0'; }
 
 TempOutput::~TempOutput() {
   if (fd_ >= 0) close(fd_);

@@ -15,6 +15,14 @@ namespace zb::kit {
 // Writes all of `data` to `fd`; false on an error (errno says which).
 bool WriteAll(int fd, const void* data, size_t size);
 
+// Makes the new file `name` in the open directory `dir` for writing (never
+// through a link, never over an existing file); until ForgetTemporary() an
+// ending signal removes it, as it removes TempOutput's file. -1 with errno
+// set when it cannot be made.
+int CreateTemporaryAt(int dir, const std::string& name, mode_t mode);
+// The file of CreateTemporaryAt is renamed or removed: a signal leaves it.
+void ForgetTemporary();
+
 class TempOutput {
  public:
   explicit TempOutput(const std::string& target);
