@@ -1,6 +1,7 @@
 # A tree of hostile names through the menus and back: "Verzeichnis packen"
 # with subdirectories, then "Bearbeiten von einem Archiv" / Entpacken into a
-# new directory, for ARJ, PKZIP and LHA; the result equals the tree (diff -r).
+# new directory, for ARJ, PKZIP, LHA and RAR; the result equals the tree
+# (diff -r).
 source "$(dirname "$0")/lib.bash"
 zb_setup
 
@@ -57,4 +58,5 @@ round() {
 round ARJ ARJ ZIELARJ
 round PKZIP ZIP ZIELZIP
 round LHA LZH ZIELLHA
+round RAR RAR ZIELRAR
 echo "PASS"
