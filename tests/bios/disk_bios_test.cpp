@@ -14,7 +14,7 @@ namespace {
 
 class DiskBiosTest : public ::testing::Test {
  protected:
-  test::TempDir dir;
+  test::TempTree dir;
   std::unique_ptr<dos::Dos> dos = test::MakeDos(dir);
   FakeDisk fake;
   DiskBios bios{fake, *dos};

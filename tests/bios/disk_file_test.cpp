@@ -35,9 +35,9 @@ class DiskFileTest : public ::testing::Test {
     return static_cast<uint8_t>(img[at]) | static_cast<uint8_t>(img[at + 1]) << 8;
   }
 
-  test::TempDir dir;
+  test::TempTree dir;
   std::unique_ptr<dos::Dos> dos = test::MakeDos(dir);
-  std::string image = dir.File("A.IMG");
+  std::string image = dir.Path("A.IMG");
   SectorFileDisk disk{*dos, image};
   DiskBios bios{disk, *dos};
   std::string formatted;

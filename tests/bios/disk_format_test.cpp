@@ -27,7 +27,7 @@ class DiskFormatTest : public ::testing::Test {
   bool Format() { return FormatTracks(bios, 0, kDriveParams1440, screen); }
   bool SystemArea() { return WriteSystemArea(bios, 0, kDriveParams1440, kFormatInfo1440); }
 
-  test::TempDir dir;
+  test::TempTree dir;
   std::unique_ptr<dos::Dos> dos = test::MakeDos(dir);
   FakeDisk fake;
   DiskBios bios{fake, *dos};
@@ -137,9 +137,9 @@ class FormattedImageTest : public ::testing::Test {
   }
   std::string Sectors(int first, int count) const { return bytes.substr(size_t(first) * 512, size_t(count) * 512); }
 
-  test::TempDir dir;
+  test::TempTree dir;
   std::unique_ptr<dos::Dos> dos = test::MakeDos(dir);
-  std::string image = dir.File("A.IMG");
+  std::string image = dir.Path("A.IMG");
   SectorFileDisk disk{*dos, image};
   std::string bytes;
 };

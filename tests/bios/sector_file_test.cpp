@@ -44,9 +44,9 @@ class SectorFileTest : public ::testing::Test {
 
   size_t Offset(int logical) const { return size_t(logical) * 512; }
 
-  test::TempDir dir;
+  test::TempTree dir;
   std::unique_ptr<dos::Dos> dos = test::MakeDos(dir);
-  std::string image = dir.File("A.IMG");
+  std::string image = dir.Path("A.IMG");
   SectorFileDisk disk{*dos, image};
   DiskBios bios{disk, *dos};
 };
@@ -119,7 +119,7 @@ TEST_F(SectorFileTest, ReadOnlyImageIsWriteProtected) {
 }
 
 TEST_F(SectorFileTest, NoImageMeansNoDrive) {
-  for (const std::string& path : {std::string(), dir.File("MISSING.IMG"), dir.Path()}) {
+  for (const std::string& path : {std::string(), dir.Path("MISSING.IMG"), dir.root()}) {
     SectorFileDisk none(*dos, path);
     DiskBios b(none, *dos);
     EXPECT_EQ(b.GetDriveType(0), kDriveNone) << path;

@@ -1,4 +1,5 @@
-// A temporary host tree for tests, removed again when the test ends.
+// A temporary host tree for tests, removed again when the test ends: the one
+// way every test area makes its temporary directory.
 #pragma once
 
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 
 namespace zb::testing {
@@ -15,11 +17,15 @@ class TempTree {
  public:
   TempTree() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "zbtest-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) root_ = tmpl;
+    // Without a tree every path below would name a place under "/".
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed for " + tmpl);
+    root_ = tmpl;
   }
   ~TempTree() {
     std::error_code ec;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ec);
+    // A test may have taken the write permission from the tree itself.
+    std::filesystem::permissions(root_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(root_, ec);
   }
   TempTree(const TempTree&) = delete;
   TempTree& operator=(const TempTree&) = delete;

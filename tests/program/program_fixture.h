@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "common/temp_tree.h"
 #include "pack/runner.h"
 #include "platform/bios/fake_disk.h"
 #include "platform/dos/dos.h"
@@ -26,18 +27,13 @@ namespace fs = std::filesystem;
 class ProgramFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/zbprogXXXXXX";
-    root_ = mkdtemp(tmpl);
     fs::create_directories(root_ / "ZB");
     fs::create_directories(root_ / "WORK");
     WriteHost("ZB/zorbel", "");
     WriteConfig({"ARJ", "", "", "", "", "", "0", "0", "1", "0", "0"});
     Rebuild();
   }
-  void TearDown() override {
-    program_.reset();
-    fs::remove_all(root_);
-  }
+  void TearDown() override { program_.reset(); }
 
   // Makes the services anew (after changing files the constructor reads).
   void Rebuild() {
@@ -86,7 +82,8 @@ class ProgramFixture : public ::testing::Test {
   bios::FakeDisk disk;
 
  private:
-  fs::path root_;
+  TempTree tree_;  // removed after everything below
+  fs::path root_ = tree_.root();
   std::unique_ptr<dos::Dos> dos_;
   std::unique_ptr<toolkit::Toolkit> tk_;
   std::unique_ptr<video::TextOutput> out_;

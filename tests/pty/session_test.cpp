@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/temp_tree.h"
+
 #include "platform/pty/pty.h"
 #include "platform/video/keys.h"
 
@@ -115,15 +117,6 @@ bool ProcessAlive(int pid) {
   return !rest.empty() && rest[0] != 'Z' && rest[0] != 'X';
 }
 
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char tmpl[] = "/tmp/zb_pty_XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
-
 TEST(SessionOutput, LinesArriveCompleteInOrderWithTerminalLineEnds) {
   auto s = MustStart(Sh("printf 'eins\\nzwei\\n'; printf 'drei'"));
   ASSERT_NE(s, nullptr);
@@ -187,34 +180,34 @@ TEST(SessionStart, ArgumentsReachTheProgramUntouched) {
 }
 
 TEST(SessionStart, EnvironmentDirectoryAndSize) {
-  TempDir dir;
+  zb::testing::TempTree dir;
   setenv("ZB_PTY_HOST", "from-host", 1);
   setenv("ZB_PTY_REPLACED", "old", 1);
   ChildSpec spec = Sh(
       "echo \"T=$TERM H=$ZB_PTY_HOST R=$ZB_PTY_REPLACED\"; pwd -P; echo \"P=$PWD\"; stty size");
-  spec.cwd = dir.path;
+  spec.cwd = dir.root();
   spec.envOverrides = {{"TERM", "xterm"}, {"ZB_PTY_REPLACED", "new"}};
   auto s = MustStart(spec);
   unsetenv("ZB_PTY_HOST");
   unsetenv("ZB_PTY_REPLACED");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(WithoutCr(PumpToEnd(*s)), "T=dumb H=from-host R=new\n" +
-                                          fs::canonical(dir.path).string() + "\nP=" +
-                                          dir.path + "\n21 78\n");
+                                          fs::canonical(dir.root()).string() + "\nP=" +
+                                          dir.root() + "\n21 78\n");
 }
 
 TEST(SessionStart, FailuresReturnNullWithAReason) {
-  TempDir dir;
-  const std::string plain = dir.path + "/not_executable";
+  zb::testing::TempTree dir;
+  const std::string plain = dir.root() + "/not_executable";
   std::ofstream(plain) << "#!/bin/sh\n";
   chmod(plain.c_str(), 0644);
   const struct {
     ChildSpec spec;
     std::string mentions;
   } cases[] = {
-      {ChildSpec{dir.path + "/missing"}, "No such file"},
+      {ChildSpec{dir.root() + "/missing"}, "No such file"},
       {ChildSpec{plain}, "Permission denied"},
-      {ChildSpec{"/bin/sh", {}, dir.path + "/nodir"}, "cannot change to directory " + dir.path},
+      {ChildSpec{"/bin/sh", {}, dir.root() + "/nodir"}, "cannot change to directory " + dir.root()},
   };
   for (const auto& c : cases) {
     std::string error;

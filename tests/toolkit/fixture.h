@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "common/temp_tree.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/headless.h"
 #include "platform/video/keys.h"
@@ -68,31 +69,7 @@ class ToolkitTest : public ::testing::Test {
 };
 
 // A temporary directory, removed with everything in it.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zbtk.XXXXXX").string();
-    char* made = mkdtemp(tmpl.data());
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    root_ = made;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Root() const { return root_; }
-  std::string Path(const std::string& rel) const { return root_ + "/" + rel; }
-  void File(const std::string& rel, const std::string& bytes = "") const {
-    std::filesystem::create_directories(std::filesystem::path(Path(rel)).parent_path());
-    std::ofstream(Path(rel), std::ios::binary) << bytes;
-  }
-  void Dir(const std::string& rel) const { std::filesystem::create_directories(Path(rel)); }
-
- private:
-  std::string root_;
-};
+using zb::testing::TempTree;
 
 // CP437 frame characters.
 constexpr uint8_t kSTL = 0xDA, kSTR = 0xBF, kSBL = 0xC0, kSBR = 0xD9, kSH = 0xC4, kSV = 0xB3;

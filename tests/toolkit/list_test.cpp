@@ -143,8 +143,8 @@ TEST(StringListTest, TagItemSetsAndClearsOneBit) {
 
 class LoadTest : public ::testing::Test {
  protected:
-  LoadTest() : dos({{'C', tmp.Root(), ""}}, tmp.Path("zorbel")) {}
-  TempDir tmp;
+  LoadTest() : dos({{'C', tmp.root(), ""}}, tmp.Path("zorbel")) {}
+  TempTree tmp;
   dos::Dos dos;
 };
 

@@ -39,7 +39,7 @@ class PickerTest : public ToolkitTest {
     EXPECT_EQ(dos.CurrentDirectory('D'), "D:\\");
   }
 
-  TempDir tmp;
+  TempTree tmp;
   dos::Dos dos;
 };
 
