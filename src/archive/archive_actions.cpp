@@ -11,7 +11,6 @@
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
 #include "pack/pack_prompts.h"
-#include "screen/screen.h"
 #include "shell/help.h"
 #include "shell/operations.h"
 #include "shell/texts.h"
@@ -49,7 +48,7 @@ bool Confirm(Program& p, const std::string& title, const std::string& text, int 
     int button = p.tk.ButtonDialog(title, text, " ~O~k ", " ~N~ein ", help ? " ~H~ilfe " : "");
     if (button == 1) return true;
     if (button == 2) {
-      p.state.PackSubmenuChoice = 7;
+      p.state.PackSubmenuChoice = kBackToMainMenu;
       return false;
     }
     ShowHelp(p, help);
@@ -229,7 +228,7 @@ void DeleteArchive(Program& p) {
 void ArchiveActions(Program& p) {
   if (!ChooseArchive(p, kActionMask, PackerTable::Full)) return;
   WritePackerStatus(p);
-  p.tk.SaveScreen(2);
+  p.tk.SaveScreen(kOperationSlot);
   InstallHelp(p, kHelpActionMenu);
   toolkit::ChoiceResult choice =
       p.tk.PromptChoice(0, 5, " Archiv", "", Cp("Entpacken|Kopieren|Umbenennen|Löschen"), 1);

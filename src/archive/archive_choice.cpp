@@ -3,7 +3,6 @@
 #include "pack/messages.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
-#include "screen/screen.h"
 #include "shell/texts.h"
 
 namespace zb {

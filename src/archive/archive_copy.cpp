@@ -11,7 +11,6 @@
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
 #include "pack/pack_prompts.h"
-#include "screen/screen.h"
 #include "shell/help.h"
 #include "shell/texts.h"
 

@@ -8,7 +8,6 @@
 #include "platform/dos/dos.h"
 #include "platform/toolkit/form.h"
 #include "platform/toolkit/toolkit.h"
-#include "screen/screen.h"
 #include "shell/format.h"
 #include "shell/operations.h"
 #include "shell/texts.h"
@@ -119,7 +118,7 @@ void EditSettings(Program& p) {
       }
     }
   }
-  s.PackSubmenuChoice = 7;
+  s.PackSubmenuChoice = kBackToMainMenu;
 }
 
 }  // namespace zb

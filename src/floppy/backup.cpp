@@ -15,7 +15,6 @@
 #include "platform/dos/dos.h"
 #include "platform/toolkit/marked.h"
 #include "platform/toolkit/toolkit.h"
-#include "screen/screen.h"
 #include "shell/format.h"
 #include "shell/help.h"
 #include "shell/main_screen.h"
@@ -60,7 +59,7 @@ void BackupToDiskettes(Program& p) {
   toolkit::Toolkit& tk = p.tk;
   ProgramState& s = p.state;
 
-  tk.SaveScreen(2);
+  tk.SaveScreen(kOperationSlot);
   s.CurrentPacker = "ARJ";  // whatever the standard packer; the dialog shows it
   s.ArchiveName.clear();
   if (!AskArchiveName(p)) return;
@@ -81,20 +80,20 @@ void BackupToDiskettes(Program& p) {
   InstallHelp(p, kHelpBackupStart);
   const toolkit::ChoiceResult answer = tk.PromptChoice(0, 13, " Starten ? ", "", "Ja|Nein", 1);
   if (answer.cancelled || answer.number == 2) {
-    s.PackSubmenuChoice = 7;
-    tk.RestoreScreen(2);
+    s.PackSubmenuChoice = kBackToMainMenu;
+    tk.RestoreScreen(kOperationSlot);
     return;
   }
 
   if (p.dos.DiskSize('A') == -1) {
     NoticeNoDiskette(p);
-    s.PackSubmenuChoice = 7;
-    tk.RestoreScreen(2);
+    s.PackSubmenuChoice = kBackToMainMenu;
+    tk.RestoreScreen(kOperationSlot);
     return;
   }
   if (!OldSetCleared(p, s.ArchiveName)) {
-    s.PackSubmenuChoice = 7;
-    tk.RestoreScreen(2);
+    s.PackSubmenuChoice = kBackToMainMenu;
+    tk.RestoreScreen(kOperationSlot);
     return;
   }
 
@@ -121,7 +120,7 @@ void BackupToDiskettes(Program& p) {
   ClosePackerWindow(p);
   const std::string text = EndText(packer, tested, images);
   ShowEndMessage(p, (80 - static_cast<int>(toolkit::VisibleLength(text))) / 2 + 1, text);
-  s.PackSubmenuChoice = 7;
+  s.PackSubmenuChoice = kBackToMainMenu;
 }
 
 }  // namespace zb

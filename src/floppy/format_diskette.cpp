@@ -62,14 +62,14 @@ void FormatDiskette(Program& p) {
   toolkit::Toolkit& tk = p.tk;
   ProgramState& s = p.state;
 
-  tk.SaveScreen(2);
+  tk.SaveScreen(kOperationSlot);
   tk.HideCursor();
   DrawWarning(p);
 
   InstallHelp(p, kHelpFormat);
   const toolkit::ChoiceResult answer = tk.PromptChoice(18, 13, "Formatieren", "", "Ja|Nein", 1);
   if (answer.cancelled || answer.number == 2) {
-    s.PackSubmenuChoice = 7;
+    s.PackSubmenuChoice = kBackToMainMenu;
     return;
   }
   if (answer.number != 1) return;
@@ -78,8 +78,8 @@ void FormatDiskette(Program& p) {
 
   if (p.dos.DiskSize(kDriveName[0]) == -1) {
     NoticeNoDiskette(p);
-    s.PackSubmenuChoice = 7;
-    tk.RestoreScreen(2);
+    s.PackSubmenuChoice = kBackToMainMenu;
+    tk.RestoreScreen(kOperationSlot);
     return;
   }
 
@@ -128,7 +128,7 @@ void FormatDiskette(Program& p) {
     tk.WriteMarked(21, 18, 116, 116, "~Formatierung wegen Fehler abgebrochen!~");
   }
   tk.WriteMarked(60, 22, 116, 112, "~[ESC]~/ENDE");
-  s.PackSubmenuChoice = 7;
+  s.PackSubmenuChoice = kBackToMainMenu;
   // The program's parameter table stays installed until the user has seen
   // the outcome.
   WaitForEsc(p);

@@ -47,7 +47,7 @@ void EnsureCommentFile(Program& p) {
 void EditDescription(Program& p) {
   ProgramState& s = p.state;
   toolkit::Toolkit& tk = p.tk;
-  tk.SaveScreen(3);
+  tk.SaveScreen(kDescriptionSlot);
   if (p.dos.FileExists("file_id.diz")) return;  // the existing description is packed as it is
   for (std::string& line : s.DescriptionLines) line.clear();
 
@@ -79,7 +79,7 @@ void EditDescription(Program& p) {
       ShowError(p, "^FILE_ID.DIZ wurde nicht geschrieben:|^" + DosErrorText(err));
     }
   }
-  s.PackSubmenuChoice = 7;
+  s.PackSubmenuChoice = kBackToMainMenu;
 }
 
 }  // namespace zb

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "platform/toolkit/toolkit.h"
-#include "screen/screen.h"
 #include "shell/texts.h"
 
 namespace zb {

@@ -8,7 +8,7 @@ namespace zb {
 namespace {
 void Notice(Program& p, const char* text) {
   p.tk.MessageBox("", Cp(text));
-  p.tk.RestoreScreen(2);
+  p.tk.RestoreScreen(kOperationSlot);
 }
 }  // namespace
 

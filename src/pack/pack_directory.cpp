@@ -26,7 +26,7 @@ bool AskSubdirectories(Program& p) {
 
 void PackDirectory(Program& p) {
   ProgramState& s = p.state;
-  p.tk.SaveScreen(2);
+  p.tk.SaveScreen(kOperationSlot);
   if (!PackerChosen(p)) return;
   const Packer* packer = FindPacker(s.CurrentPacker);
   if (!packer) {

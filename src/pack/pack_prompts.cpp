@@ -7,7 +7,6 @@
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
-#include "screen/screen.h"
 #include "shell/format.h"
 #include "shell/help.h"
 #include "shell/texts.h"
@@ -101,7 +100,7 @@ void RunPackJob(Program& p, const std::string& line, bool withComment, bool targ
   ClosePackerWindow(p);
   s.MarkedFiles.clear();
   ShowRunEnd(p, 22, "Packen", result);
-  s.PackSubmenuChoice = 7;
+  s.PackSubmenuChoice = kBackToMainMenu;
 }
 
 }  // namespace zb

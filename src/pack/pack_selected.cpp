@@ -53,7 +53,7 @@ void MarkFiles(Program& p) {
   window.itemWidth = 17;
   window.marking = true;
 
-  tk.RestoreScreen(1);
+  tk.RestoreScreen(kMainScreenSlot);
   tk.DrawBox(31, 3, 75, 18, 127, 112, toolkit::kFrameSingle);
   tk.DrawShadow(31, 3, 75, 18);
   tk.WriteMarked(35, 4, 112, 112, "ZORBEL-BOX");
@@ -83,17 +83,17 @@ void MarkFiles(Program& p) {
 void PackSelectedFiles(Program& p) {
   ProgramState& s = p.state;
   toolkit::Toolkit& tk = p.tk;
-  tk.SaveScreen(2);
+  tk.SaveScreen(kOperationSlot);
   if (!PackerChosen(p)) return;
   MarkFiles(p);
   if (s.MarkedFiles.empty()) {
-    tk.RestoreScreen(2);
+    tk.RestoreScreen(kOperationSlot);
     NoticeNoFilesMarked(p);
     return;
   }
-  tk.RestoreScreen(2);
+  tk.RestoreScreen(kOperationSlot);
   if (!AskArchiveName(p) || !AskTargetDirectory(p)) {
-    tk.RestoreScreen(2);
+    tk.RestoreScreen(kOperationSlot);
     return;
   }
   if (IsDisketteTarget(s.settings.PackDir)) {
@@ -104,7 +104,7 @@ void PackSelectedFiles(Program& p) {
   const Packer* packer = FindPacker(s.CurrentPacker);
   if (!packer) {
     RefuseUnknownPacker(p);
-    tk.RestoreScreen(2);
+    tk.RestoreScreen(kOperationSlot);
     return;
   }
   const bool ready = PrepareTargetDirectory(p);

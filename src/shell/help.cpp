@@ -29,7 +29,7 @@ void PackMenuKeyHook(Program& p, int key, int item) {
 
 void ShowAcknowledgements(Program& p) {
   toolkit::Toolkit& tk = p.tk;
-  tk.SaveScreen(5);
+  tk.SaveScreen(kAcknowledgementsSlot);
   tk.DrawBox(1, 2, 80, 24, 127, 112, 1);
   tk.DrawBox(26, 3, 55, 5, 112, 127, 1);
   tk.WriteCentered(4, 112, " Danksagungen ");
@@ -53,7 +53,7 @@ void ShowAcknowledgements(Program& p) {
   tk.DrawBox(45, 20, 75, 22, 112, 127, 1);
   tk.WriteMarked(48, 21, 112, 126, "~Weiter mit [ ESC ]-Taste~");
   WaitForEsc(p);
-  tk.RestoreScreen(5);
+  tk.RestoreScreen(kAcknowledgementsSlot);
 }
 
 }  // namespace zb

@@ -67,7 +67,7 @@ namespace {
 void DescriptionStep(Program& p) {
   if (p.state.settings.AskDescription != "1") return;
   EditDescription(p);
-  p.tk.RestoreScreen(3);
+  p.tk.RestoreScreen(kDescriptionSlot);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void PackSubmenu(Program& p, toolkit::Menu& packMenu) {
   ProgramState& s = p.state;
   for (;;) {
     p.tk.MenuChoose(packMenu, true, s.PackSubmenuChoice, s.MenuResult);
-    if (s.MenuResult != 0) s.PackSubmenuChoice = 7;
+    if (s.MenuResult != 0) s.PackSubmenuChoice = kBackToMainMenu;
     switch (s.PackSubmenuChoice) {
       case 1:
         DescriptionStep(p);
@@ -98,7 +98,7 @@ void PackSubmenu(Program& p, toolkit::Menu& packMenu) {
       default:
         break;
     }
-    if (s.PackSubmenuChoice == 7) return;
+    if (s.PackSubmenuChoice == kBackToMainMenu) return;
   }
 }
 
@@ -110,7 +110,7 @@ int RunProgram(Program& p) {
   EnsureCommentFile(p);
   tk.ShowMouse();
   Menus menus = BuildMenus(p);
-  tk.SaveScreen(1);
+  tk.SaveScreen(kMainScreenSlot);
   s.MainChoice = 1;
   s.PackSubmenuChoice = 1;
   tk.SetIdleHook([&p] { ClockHook(p); });
@@ -118,7 +118,7 @@ int RunProgram(Program& p) {
   for (;;) {
     tk.SetFastTypematic();
     LoadSettings(p);
-    tk.RestoreScreen(1);
+    tk.RestoreScreen(kMainScreenSlot);
     if (s.settings.CountSubdirs == "1") {
       SumDirTree(p, WalkEnd::kAtKey);
     } else {

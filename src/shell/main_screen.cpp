@@ -8,7 +8,6 @@
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
-#include "screen/screen.h"
 #include "shell/format.h"
 #include "shell/texts.h"
 

@@ -33,6 +33,18 @@ struct Settings {
 
 inline bool FlagOn(const std::string& flag) { return flag == "1"; }
 
+// The pack submenu's item "Zurück zum Hauptmenü". An operation of the
+// submenu that is done sets PackSubmenuChoice to it, and the submenu closes.
+inline constexpr int kBackToMainMenu = 7;
+
+// The toolkit's screen slots the program uses (SaveScreen, RestoreScreen).
+enum ScreenSlot : int {
+  kMainScreenSlot = 1,       // the main screen, saved once at start
+  kOperationSlot = 2,        // the screen an operation started from
+  kDescriptionSlot = 3,      // the screen before the description editor
+  kAcknowledgementsSlot = 5, // the screen before the acknowledgements
+};
+
 struct ProgramState {
   Settings settings;
   std::string CurrentPacker;     // packer of the current operation, 5 characters
@@ -53,7 +65,7 @@ struct ProgramState {
 
   // Menus.
   int MainChoice = 1;
-  int PackSubmenuChoice = 1;
+  int PackSubmenuChoice = 1;     // kBackToMainMenu closes the submenu
   int MenuResult = 0;
 
   // Packing.
