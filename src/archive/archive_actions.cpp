@@ -7,6 +7,7 @@
 #include "archive/archive_commands.h"
 #include "archive/archive_ops.h"
 #include "pack/notices.h"
+#include "pack/packer_job.h"
 #include "pack/runner.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
@@ -124,37 +125,33 @@ void ExtractArchive(Program& p) {
     target.clear();
     return;
   }
-  OpenPackerWindow(p, 1, 2, 80, 24);
-  SetMemoryTop(p, MemoryMark::HeapTop);
-  // The archive's names first: none may land outside the target, whatever
-  // the packer would do with it, and with confirmations on a file there is
-  // replaced only after a Ja.
-  std::vector<std::string> names;
-  if (ReadEntries(p, names)) {
-    if (std::optional<std::string> escaping = FirstEscapingEntry(names)) {
-      ClosePackerWindow(p);
-      target.clear();
-      ShowError(p, "^Das Archiv " + EscapeMarks(s.ArchiveNamePart + s.ArchiveExtPart) +
-                       Cp(" wird nicht entpackt: der Eintrag|^") + EscapeMarks(Cut(Cp(*escaping), 60)) +
-                       Cp("|^käme außerhalb des Zielverzeichnisses zu liegen."));
-      return;
-    }
-    if (FlagOn(s.settings.ConfirmActions)) {
-      const std::vector<std::string> found = EntriesInTarget(p.dos, target, names);
-      if (!found.empty() && (!AskReplace(p, found) || !StillTheChosenArchive(p))) {
+  // The archive's names first, in the window: none may land outside the
+  // target, whatever the packer would do with it, and with confirmations on
+  // a file there is replaced only after a Ja. Only then is the target made.
+  std::string refusal;
+  const auto checked = [&](std::vector<std::string>& lines) {
+    std::vector<std::string> names;
+    if (ReadEntries(p, names)) {
+      if (std::optional<std::string> escaping = FirstEscapingEntry(names)) {
+        refusal = "^Das Archiv " + EscapeMarks(s.ArchiveNamePart + s.ArchiveExtPart) +
+                  Cp(" wird nicht entpackt: der Eintrag|^") + EscapeMarks(Cut(Cp(*escaping), 60)) +
+                  Cp("|^käme außerhalb des Zielverzeichnisses zu liegen.");
+        return false;
+      }
+      if (FlagOn(s.settings.ConfirmActions)) {
+        const std::vector<std::string> found = EntriesInTarget(p.dos, target, names);
         // Nein, or the name stands for another file after the question.
-        ClosePackerWindow(p);
-        target.clear();
-        return;
+        if (!found.empty() && (!AskReplace(p, found) || !StillTheChosenArchive(p))) return false;
       }
     }
-  }
-  target = MakeTargetDirectory(p.dos, target, 60);
-  s.CommandPrefix = packer->extract;
-  const int result = RunCommand(p, ExtractCommand(*packer, s.CommandPrefix, s.ArchivePath, target));
-  ClosePackerWindow(p);
+    target = MakeTargetDirectory(p.dos, target, 60);
+    s.CommandPrefix = packer->extract;
+    lines.push_back(ExtractCommand(*packer, s.CommandPrefix, s.ArchivePath, target));
+    return true;
+  };
+  RunInPackerWindow(p, {.prepare = checked, .operation = "Entpacken", .column = 20});
   target.clear();
-  ShowRunEnd(p, 20, "Entpacken", result);
+  if (!refusal.empty()) ShowError(p, refusal);
 }
 
 void RenameArchive(Program& p) {

@@ -2,8 +2,7 @@
 // into a self-extracting program by its own packer.
 #include "archive/archive_commands.h"
 #include "archive/archive_ops.h"
-#include "pack/runner.h"
-#include "platform/toolkit/toolkit.h"
+#include "pack/packer_job.h"
 #include "shell/operations.h"
 
 namespace zb {
@@ -17,15 +16,10 @@ void ConvertToSfx(Program& p) {
     return;
   }
   s.CommandPrefix = packer->sfx;
-  OpenPackerWindow(p, 1, 2, 80, 24);
-  SetMemoryTop(p, MemoryMark::HeapTop);
-  const int result = RunCommand(p, SfxCommand(s.CurrentPacker, s.CommandPrefix, s.ArchivePath));
-  ClosePackerWindow(p);
-  // The closing box comes before the tone here, unlike ShowEndMessage.
-  p.tk.HideCursor();
-  DrawEndBox(p, result == 0 ? 20 : 0, EndMessageText("Umpacken", result));
-  p.tk.Tone(220, 200);
-  WaitForEsc(p);
+  RunInPackerWindow(p, {.lines = {SfxCommand(s.CurrentPacker, s.CommandPrefix, s.ArchivePath)},
+                        .operation = "Umpacken",
+                        .column = 20,
+                        .boxBeforeTone = true});
 }
 
 }  // namespace zb

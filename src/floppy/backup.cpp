@@ -11,6 +11,7 @@
 #include "pack/notices.h"
 #include "pack/pack_commands.h"
 #include "pack/pack_prompts.h"
+#include "pack/packer_job.h"
 #include "pack/runner.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/marked.h"
@@ -100,11 +101,9 @@ void BackupToDiskettes(Program& p) {
   // ARJ writes the volumes and talks to the user itself; then it tests the
   // whole set while the images are made from the volumes; they stay only
   // when the test passes.
-  SetMemoryTop(p, MemoryMark::HeapTop);
-  OpenPackerWindow(p, 1, 2, 80, 24);
-  const int packer = RunCommand(p, BackupCommand(s.settings.TempDir, s.ArchiveName));
   bool tested = false, images = false;
-  if (packer == 0) {
+  const auto testAndImages = [&](int packer) {
+    if (packer != 0) return packer;
     const std::vector<std::string> volumes = VolumeSet(p.dos, s.ArchiveName);
     if (!volumes.empty()) {
       SetImageWriter writer(p, s.ArchiveName, volumes);
@@ -116,10 +115,16 @@ void BackupToDiskettes(Program& p) {
       }
     }
     tk.Flush();
-  }
-  ClosePackerWindow(p);
-  const std::string text = EndText(packer, tested, images);
-  ShowEndMessage(p, (80 - static_cast<int>(toolkit::VisibleLength(text))) / 2 + 1, text);
+    return packer;
+  };
+  const auto end = [&](int packer) {
+    std::string text = EndText(packer, tested, images);
+    return EndMessage{(80 - static_cast<int>(toolkit::VisibleLength(text))) / 2 + 1, text};
+  };
+  RunInPackerWindow(p, {.lines = {BackupCommand(s.settings.TempDir, s.ArchiveName)},
+                        .finish = testAndImages,
+                        .end = end,
+                        .markBeforeWindow = true});
   s.PackSubmenuChoice = kBackToMainMenu;
 }
 

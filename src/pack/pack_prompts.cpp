@@ -3,10 +3,9 @@
 #include "pack/messages.h"
 #include "pack/notices.h"
 #include "pack/pack_commands.h"
-#include "pack/runner.h"
+#include "pack/packer_job.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
-#include "platform/video/text_output.h"
 #include "shell/format.h"
 #include "shell/help.h"
 #include "shell/texts.h"
@@ -84,22 +83,15 @@ bool PrepareTargetDirectory(Program& p) {
 
 void RunPackJob(Program& p, const std::string& line, bool withComment, bool targetReady) {
   ProgramState& s = p.state;
-  OpenPackerWindow(p, 1, 2, 80, 24);
-  SetMemoryTop(p, MemoryMark::HeapTop);
-  if (!targetReady) {
-    // The packer's own complaint follows; this line says why it fails.
-    p.out.WriteLn(Cp("Das Zielverzeichnis ") + s.settings.PackDir +
-                  Cp(" kann nicht angelegt werden."));
-  }
-  int result = RunCommand(p, line);
+  PackerJob job{.lines = {line}, .operation = "Packen", .column = 22};
+  // The packer's own complaint follows; this line says why it fails.
+  if (!targetReady) job.notice = Cp("Das Zielverzeichnis ") + s.settings.PackDir + Cp(" kann nicht angelegt werden.");
   const Packer* packer = FindPacker(s.CurrentPacker);
   if (withComment && FlagOn(s.settings.AddComment) && packer && packer->takesComment) {
-    result = FirstFailure(result,
-                          RunCommand(p, CommentCommand(s.CurrentPacker, SettingsDir(s), s.settings.PackDir, s.ArchiveName)));
+    job.lines.push_back(CommentCommand(s.CurrentPacker, SettingsDir(s), s.settings.PackDir, s.ArchiveName));
   }
-  ClosePackerWindow(p);
+  RunInPackerWindow(p, job);
   s.MarkedFiles.clear();
-  ShowRunEnd(p, 22, "Packen", result);
   s.PackSubmenuChoice = kBackToMainMenu;
 }
 

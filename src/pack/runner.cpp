@@ -53,10 +53,6 @@ std::string EndMessageText(std::string_view operation, int result) {
   return "~" + what + ": ~ Weiter mit ESC-Taste";
 }
 
-void ShowRunEnd(Program& p, int column, std::string_view operation, int result) {
-  ShowEndMessage(p, result == 0 ? column : 0, EndMessageText(operation, result));
-}
-
 std::string CommandTail(const std::string& commandLine) { return "/C " + commandLine; }
 
 void OpenPackerWindow(Program& p, int x1, int y1, int x2, int y2) {

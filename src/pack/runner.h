@@ -78,9 +78,6 @@ void DrawEndBox(Program& p, int column, const std::string& text);
 // (Signal N)" for 128 + N (as the interpreter reports a packer that a
 // signal ended) or "nicht gestartet" for CommandRunner::kNotRun.
 std::string EndMessageText(std::string_view operation, int result);
-// ShowEndMessage with that text: at `column` after a success, centred
-// after a failure.
-void ShowRunEnd(Program& p, int column, std::string_view operation, int result);
 // The result of several runs: the first that failed, else 0.
 inline int FirstFailure(int first, int second) { return first != 0 ? first : second; }
 // Reads keys straight from the keyboard until Esc, then puts the cursor back.

@@ -33,7 +33,6 @@ TEST_F(ArchiveActionsTest, ChoiceSetsPackerStatusAndExtractionLine) {
     const std::string file = std::string("WORK/DATEN.") + c.ext;
     WriteHost(file, "x");
     runner.tails.clear();
-    state.MemoryTopCalls.clear();
     // Picker, action 1, the proposed target C:\WORK (it exists), end message.
     PickKeys('d');
     backend.PushKeys({kKeyEnter, kKeyEnter, kKeyEsc});
@@ -46,7 +45,6 @@ TEST_F(ArchiveActionsTest, ChoiceSetsPackerStatusAndExtractionLine) {
     ASSERT_EQ(runner.tails.size(), 2u);
     EXPECT_EQ(runner.tails[0], std::string("/C KITENTRIES C:\\WORK\\DATEN.") + c.ext + " >C:\\ZB\\zorbel.lst");
     EXPECT_EQ(runner.tails[1], std::string("/C ") + c.line);
-    EXPECT_EQ(state.MemoryTopCalls, (std::vector<int>{0, 1}));
     EXPECT_EQ(state.settings.UnpackDir, "");  // emptied after the run
     EXPECT_TRUE(Shown("Entpacken beendet:  Weiter mit ESC-Taste"));
     fs::remove(Root() / file);
@@ -66,7 +64,6 @@ TEST_F(ArchiveActionsTest, EscInPickerOrMenuChangesNothing) {
     op(P());
   }
   EXPECT_TRUE(runner.tails.empty());
-  EXPECT_TRUE(state.MemoryTopCalls.empty());
 
   // Esc in the action menu: the packer was taken, nothing runs.
   PickKeys('D');

@@ -89,13 +89,11 @@ TEST_F(BackupTest, RunsArjThenItsTestOfTheVolumesOntoDriveA) {
         Case{"", "C:\\PROJEKTE.ALT", "/C arj a -r -I1 -v1440 a:PROJEKTE", "PROJEKTE"}}) {
     volumes.tails.clear();
     volumes.volumes = {{c.name + ".arj", "x"}};
-    state.MemoryTopCalls.clear();
     state.PackSubmenuChoice = 3;
     state.settings.TempDir = c.tempDir;
     state.CurrentDir = c.currentDir;
     ASSERT_FALSE(Backup({kKeyEnter, kKeyEnter, 'x', kKeyEnter, kKeyEsc})) << c.tail;
     EXPECT_EQ(volumes.tails, (std::vector<std::string>{c.tail, "/C arj t -+ -v -y a:" + c.name}));
-    EXPECT_EQ(state.MemoryTopCalls, (std::vector<int>{0, 1}));  // heap top, then back
     EXPECT_EQ(state.CurrentPacker, "ARJ");
     EXPECT_EQ(state.PackSubmenuChoice, 7);
     for (const char* f : {"A/WORK.arj", "A/PROJEKTE.arj", "WORK-1.IMG", "PROJEKTE-1.IMG"}) fs::remove(Root() / f);
@@ -265,7 +263,6 @@ TEST_F(BackupTest, NoDisketteGivesTheNoticeAfterJaAndRunsNothing) {
   ASSERT_FALSE(Backup({kKeyEnter, kKeyEnter, kKeyEnter}));
   EXPECT_EQ(state.PackSubmenuChoice, 7);
   EXPECT_TRUE(volumes.tails.empty());
-  EXPECT_TRUE(state.MemoryTopCalls.empty());
   EXPECT_TRUE(ScreenAsBefore());
 }
 

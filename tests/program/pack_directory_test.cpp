@@ -64,7 +64,6 @@ TEST_F(PackDirectoryTest, LinesOverPackerSubdirAnswerAndComment) {
     state.settings.AddComment = c.addComment;
     state.settings.PackDir = "C:\\ARCHIV";
     state.PackSubmenuChoice = 1;
-    state.MemoryTopCalls.clear();
     runner.tails.clear();
     backend.PushKeys(c.answer);
     backend.PushKeys({kKeyEnter, kKeyEnter, kKeyEsc});  // name, target, end message
@@ -76,7 +75,6 @@ TEST_F(PackDirectoryTest, LinesOverPackerSubdirAnswerAndComment) {
     EXPECT_EQ(state.SubdirChoice, c.choiceAfter);
     // The line is built from the shared CommandPrefix.
     EXPECT_EQ(expected[0], "/C " + state.CurrentPacker + state.CommandPrefix + "C:\\ARCHIV\\TOOLS");
-    EXPECT_EQ(state.MemoryTopCalls, (std::vector<int>{0, 1}));
     EXPECT_EQ(state.PackSubmenuChoice, 7);
     EXPECT_TRUE(Shown("Packen beendet:  Weiter mit ESC-Taste"));
   }
@@ -230,7 +228,6 @@ TEST_F(PackDirectoryTest, CancelsAndEmptyAnswersRunNothing) {
   PackDirectory(P());
   EXPECT_TRUE(backend.ScriptEmpty());
   EXPECT_TRUE(runner.tails.empty());
-  EXPECT_TRUE(state.MemoryTopCalls.empty());
   EXPECT_EQ(state.PackSubmenuChoice, 1);
   EXPECT_FALSE(HostExists("ARCHIV"));
   backend.PushKeys({kKeyEnter, kKeyEnter});

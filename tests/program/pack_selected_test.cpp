@@ -128,14 +128,12 @@ TEST_F(PackSelectedTest, LinesHandedToTheRunner) {
     state.settings.AddComment = c.addComment;
     state.settings.PackDir = "C:\\ARCHIV";
     state.PackSubmenuChoice = 2;
-    state.MemoryTopCalls.clear();
     runner.tails.clear();
     MarkTwoAndName();
     backend.PushKeys({kKeyEnter, kKeyEsc});  // target, end message
     PackSelectedFiles(P());
     EXPECT_TRUE(backend.ScriptEmpty());
     EXPECT_EQ(runner.tails, Lines(c.lines));
-    EXPECT_EQ(state.MemoryTopCalls, (std::vector<int>{0, 1}));
     EXPECT_EQ(state.MarkedFiles, "");
     EXPECT_EQ(state.PackSubmenuChoice, 7);
     EXPECT_TRUE(Shown("Packen beendet:  Weiter mit ESC-Taste"));

@@ -1,7 +1,8 @@
-// The console window, the hook and memory stand-ins around a run, the
-// command tail, and the end message.
+// The console window, the command tail and the end message (the job around
+// them is in packer_job_test.cpp).
 #include "pack/runner.h"
 
+#include "pack/packer_job.h"
 #include "platform/video/keys.h"
 #include "program_fixture.h"
 
@@ -10,26 +11,7 @@ namespace {
 
 using testing::ProgramFixture;
 
-constexpr uint8_t kVector29 = 0x29;
-
-// Notes, at every run, what the vector 29h and the memory marks were.
-class SpyRunner : public CommandRunner {
- public:
-  int Run(Program& p, const std::string& tail) override {
-    tails.push_back(tail);
-    vectors.push_back(p.dos.GetVector(kVector29));
-    marks.push_back(p.state.MemoryTopCalls);
-    return 0;
-  }
-  std::vector<std::string> tails;
-  std::vector<uint32_t> vectors;
-  std::vector<std::vector<int>> marks;
-};
-
-class RunnerWindow : public ProgramFixture {
- protected:
-  Program WithRunner(CommandRunner& r) { return Program{state, P().dos, P().tk, P().out, r, disk}; }
-};
+using RunnerWindow = ProgramFixture;
 
 TEST_F(RunnerWindow, OpenDrawsTheWindowAndSetsUpTheOutput) {
   P().tk.FillScreen(0x1F, 0xB0);
@@ -49,38 +31,6 @@ TEST_F(RunnerWindow, OpenDrawsTheWindowAndSetsUpTheOutput) {
   EXPECT_EQ(backend.sleeps, std::vector<int>{50});
   // The window is on the terminal before the pause.
   EXPECT_EQ(backend.Shown().At(40, 2).attr, 15);
-}
-
-TEST_F(RunnerWindow, HookAndMemoryMarksFollowTheCallOrder) {
-  SpyRunner spy;
-  Program p = WithRunner(spy);
-  const uint32_t system = p.dos.GetVector(kVector29);
-  const uint8_t normal = p.out.NormalAttr();
-
-  OpenPackerWindow(p, 1, 2, 80, 24);
-  SetMemoryTop(p, MemoryMark::HeapTop);
-  RunCommand(p, "ARJ A -R -I1 C:\\ARCHIV\\TOOLS");
-  RunCommand(p, "ARJ c -zC:\\ZB\\zorbel.CMT C:\\ARCHIV\\TOOLS");
-  ClosePackerWindow(p);
-
-  // Both runs see the hook in force and the memory given back.
-  EXPECT_EQ(spy.vectors, (std::vector<uint32_t>{kConsoleOutputHookVector, kConsoleOutputHookVector}));
-  EXPECT_EQ(spy.marks, (std::vector<std::vector<int>>{{0}, {0}}));
-  EXPECT_EQ(spy.tails, (std::vector<std::string>{"/C ARJ A -R -I1 C:\\ARCHIV\\TOOLS",
-                                                 "/C ARJ c -zC:\\ZB\\zorbel.CMT C:\\ARCHIV\\TOOLS"}));
-  // Closed: memory taken back, the system's handler back in place, the
-  // output on the whole screen in the normal attribute.
-  EXPECT_EQ(state.MemoryTopCalls, (std::vector<int>{0, 1}));
-  EXPECT_EQ(state.SavedConsoleVector, system);
-  EXPECT_EQ(p.dos.GetVector(kVector29), system);
-  using Log = std::vector<std::pair<uint8_t, uint32_t>>;
-  EXPECT_EQ(p.dos.VectorLog(), (Log{{kVector29, kConsoleOutputHookVector}, {kVector29, system}}));
-  EXPECT_EQ(p.out.Window(), (video::Rect{1, 1, 80, 25}));
-  EXPECT_EQ(p.out.X(), 1);
-  EXPECT_EQ(p.out.Y(), 1);
-  EXPECT_EQ(p.out.Attr(), normal);
-  // The window's picture stays.
-  EXPECT_EQ(AttrAt(40, 12), 15);
 }
 
 TEST_F(RunnerWindow, CommandTailIsTheWholeLine) {
@@ -154,7 +104,9 @@ TEST_F(RunnerWindow, FailureBoxIsCentredAndWidensForALongText) {
     SCOPED_TRACE(c.result);
     P().tk.ClearBox(1, 1, 80, 25, 7);
     backend.PushKey(video::kKeyEsc);
-    ShowRunEnd(P(), 20, "Entpacken", c.result);
+    runner.results = {c.result};
+    runner.tails.clear();
+    RunInPackerWindow(P(), {.lines = {"X"}, .operation = "Entpacken", .column = 20});
     const std::string row = BufferRow(21);
     const size_t left = row.find('\xB3'), right = row.rfind('\xB3');
     ASSERT_NE(left, right);
