@@ -11,7 +11,6 @@
 #include "pack/runner.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
-#include "pack/pack_prompts.h"
 #include "shell/help.h"
 #include "shell/operations.h"
 #include "shell/texts.h"

@@ -6,11 +6,11 @@
 
 #include "archive/archive_ops.h"
 #include "pack/notices.h"
+#include "pack/packer_job.h"
 #include "pack/runner.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
-#include "pack/pack_prompts.h"
 #include "shell/help.h"
 #include "shell/texts.h"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "floppy/backup_commands.h"
 #include "floppy/drive_a.h"
 #include "floppy/floppy_texts.h"
 #include "floppy/set_images.h"
 #include "pack/notices.h"
-#include "pack/pack_commands.h"
 #include "pack/pack_prompts.h"
 #include "pack/packer_job.h"
 #include "pack/runner.h"

@@ -22,11 +22,4 @@ std::string CommentCommand(const std::string& packer, const std::string& program
   return packer + " c -z" + programDir + "zorbel.CMT " + packDir + archiveName;
 }
 
-std::string BackupCommand(const std::string& tempDir, const std::string& archiveName) {
-  if (tempDir.empty()) return "arj a -r -I1 -v1440 a:" + archiveName;
-  return "arj a -r -I1 -w" + tempDir + " -v1440 a:" + archiveName;
-}
-
-std::string BackupTestCommand(const std::string& archiveName) { return "arj t -+ -v -y a:" + archiveName; }
-
 }  // namespace zb

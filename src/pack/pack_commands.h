@@ -32,11 +32,4 @@ inline bool IsDisketteTarget(const std::string& packDir) { return packDir.rfind(
 std::string CommentCommand(const std::string& packer, const std::string& programDir,
                            const std::string& packDir, const std::string& archiveName);
 
-// The backup of the current tree onto diskettes.
-std::string BackupCommand(const std::string& tempDir, const std::string& archiveName);
-// arj's own test of every volume of the backup, without questions (-+:
-// switches a user keeps in ARJ_SW, a -y that would turn ours off among
-// them, do not count).
-std::string BackupTestCommand(const std::string& archiveName);
-
 }  // namespace zb

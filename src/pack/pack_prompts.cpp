@@ -49,32 +49,6 @@ bool AskTargetDirectory(Program& p) {
   return TargetUsable(p, target);
 }
 
-bool TargetUsable(Program& p, const std::string& dir) {
-  int err = dos::kOk;
-  std::string reason;
-  if (dir.find(' ') != std::string::npos) {
-    reason = Cp("Ein Leerzeichen ist in DOS-Namen nicht erlaubt.");
-  } else if (dir.size() >= 2 && dir[1] == ':' && !p.dos.Drive(dir[0])) {
-    err = dos::kErrInvalidDrive;
-  } else {
-    err = dos::PathFormError(dir);
-  }
-  if (err != dos::kOk) reason = DosErrorText(err);
-  if (reason.empty()) return true;
-  ShowError(p, Cp("^Ungültiges Ziel: ") + EscapeMarks(dir) + "|^" + reason);
-  return false;
-}
-
-std::string MakeTargetDirectory(dos::Dos& dos, std::string dir, size_t limit, bool* made) {
-  if (!dir.empty() && dir.back() == '\\') dir.pop_back();
-  dos.MkDir(dir);  // only the last level; an existing directory is the usual case
-  if (made) {
-    dos::Resolved there = dos.Resolve(dir.empty() ? "." : dir);
-    *made = there.error == dos::kOk && there.exists && !dos.FileExists(dir);
-  }
-  return Cut(dir + "\\", limit);
-}
-
 bool PrepareTargetDirectory(Program& p) {
   bool ready = false;
   p.state.settings.PackDir = MakeTargetDirectory(p.dos, p.state.settings.PackDir, kPackDirChars, &ready);

@@ -22,21 +22,10 @@ bool AskArchiveName(Program& p);
 // answer, and after the box of TargetUsable for a target it refuses.
 bool AskTargetDirectory(Program& p);
 
-// Whether a typed target directory can be handed to a packer. A blank in
-// it (the command line would split there), a drive without binding or a
-// name DOS refuses gets a " Fehler " box naming the target, and false:
-// nothing is then created or run.
-bool TargetUsable(Program& p, const std::string& dir);
-
 // Creates the last level of PackDir (errors ignored: it may exist, or its
 // parent may be missing) and leaves PackDir ending in one backslash. True
 // when the target directory is there afterwards.
 bool PrepareTargetDirectory(Program& p);
-// The target directory rule that packing, extracting and copying share:
-// one final backslash removed, the directory made (only its last level;
-// every error ignored), a backslash appended and the text cut to `limit`.
-// `made` tells whether a directory of that name is there afterwards.
-std::string MakeTargetDirectory(dos::Dos& dos, std::string dir, size_t limit, bool* made = nullptr);
 
 // Runs `line` in the packer window, then the archive comment when
 // `withComment` is set, AddComment is on and CurrentPacker takes comments;

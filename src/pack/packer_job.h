@@ -1,7 +1,8 @@
 // One run in the packer window, as packing, extracting, converting and the
 // backup make it: the window opens and the memory is given back, the job's
 // command lines run, the window closes and the end message waits for Esc.
-// The operations ask their questions, then hand a PackerJob over.
+// The operations ask their questions, then hand a PackerJob over. Beside it
+// the target directory rules that packing, extracting and copying share.
 #pragma once
 
 #include <functional>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "shell/state.h"
+
+namespace zb::dos { class Dos; }
 
 namespace zb {
 
@@ -47,6 +50,18 @@ struct PackerJob {
   // The conversion draws its end box before the tone (the others after).
   bool boxBeforeTone = false;
 };
+
+// Whether a typed target directory can be handed to a packer. A blank in
+// it (the command line would split there), a drive without binding or a
+// name DOS refuses gets a " Fehler " box naming the target, and false:
+// nothing is then created or run.
+bool TargetUsable(Program& p, const std::string& dir);
+
+// The target directory rule that packing, extracting and copying share:
+// one final backslash removed, the directory made (only its last level;
+// every error ignored), a backslash appended and the text cut to `limit`.
+// `made` tells whether a directory of that name is there afterwards.
+std::string MakeTargetDirectory(dos::Dos& dos, std::string dir, size_t limit, bool* made = nullptr);
 
 // Runs the job in the window at 1, 2, 80, 24; the result it ended with, or
 // nullopt when `prepare` abandoned it.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_commands.h"
+#include "floppy/backup_commands.h"
 #include "pack/pack_commands.h"
 
 namespace zb {
