@@ -1,10 +1,11 @@
 // The six packers the program knows, one record each: everything that
 // differs from one packer to the next (switch texts, command words, the
-// archive extension, the dialog labels) is in this table and nowhere else.
-// The dialogs and pickers keep their own orders, as lists of names that
-// point into it.
+// archive extension, the dialog labels) is in this file and nowhere else.
+// The dialogs keep their own orders, as lists of names that point into the
+// table; the pickers' masks are below it.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -33,11 +34,58 @@ struct Packer {
   std::string_view settingsLabel;  // in the settings dialog's radio group
 };
 
+// Name and extension; the pack switch texts flat, with subdirectories and
+// for marked files; the extract, self-extractor and list texts; comment and
+// extraction order; the labels in the packer choice and the settings dialog.
+inline constexpr std::array<Packer, 6> kPackerTable = {{
+    {"ARJ", ".ARJ",
+     " A -I1 ", " A -R -I1 ", " A -I1 ",
+     "ARJ X -Y -VV ", " y -je1 ", "ARJ l ",
+     true, ExtractOrder::ArchiveThenTarget,
+     "ARJ-Packer", " ARJ -PACKER  "},
+    {"LHA", ".LZH",
+     " A ", " A -R ", " A ",
+     "LHA X ", " s ", "LHA l ",
+     false, ExtractOrder::ArchiveThenTarget,
+     "LHA-Packer", " LHA -PACKER  "},
+    {"RAR", ".RAR",
+     " A ", " A -R ", " A ",
+     "RAR X ", " s ", "RAR l ",
+     true, ExtractOrder::ArchiveThenTarget,
+     "RAR-Packer", " RAR -PACKER  "},
+    {"PKZIP", ".ZIP",
+     " ", " -RP ", " ",
+     "PKUNZIP -d ", "", "PKZIP -v ",
+     false, ExtractOrder::ArchiveThenTarget,
+     "PKZIP-Packer", "PKZIP-PACKER"},
+    {"PKARC", ".ARC",
+     " A ", " -A ", " A ",
+     "PKXARC ", "", "PKXARC -V ",
+     false, ExtractOrder::ArchiveThenTarget,
+     "PKARC-Packer", "PKARC-PACKER"},
+    {"LIMIT", ".LIM",
+     " A ", " A -S ", " A ",
+     "LIMIT e -s -d", "", "LIMIT l ",
+     false, ExtractOrder::TargetThenArchive,
+     "Limit-Packer", "LIMIT-PACKER"},
+}};
+
 // The packer of that name (compared exactly, upper case), or nullptr.
-const Packer* FindPacker(std::string_view name);
+constexpr const Packer* FindPacker(std::string_view name) {
+  for (const Packer& packer : kPackerTable) {
+    if (name == packer.name) return &packer;
+  }
+  return nullptr;
+}
+
 // The packer whose archives carry `ext` (compared exactly); with `sfxOnly`
 // only the packers that make self-extracting programs. nullptr otherwise.
-const Packer* PackerForExtension(std::string_view ext, bool sfxOnly = false);
+constexpr const Packer* PackerForExtension(std::string_view ext, bool sfxOnly = false) {
+  for (const Packer& packer : kPackerTable) {
+    if (ext == packer.ext && !(sfxOnly && packer.sfx.empty())) return &packer;
+  }
+  return nullptr;
+}
 
 // "" and "***" both mean that no packer is set.
 inline bool NoPackerSet(const std::string& packer) { return packer.empty() || packer == "***"; }
