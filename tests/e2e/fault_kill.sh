@@ -9,8 +9,8 @@ command -v arj >/dev/null && command -v zip >/dev/null || { echo "SKIP: arj or z
 
 # The program's process id, and its child (the command interpreter, which
 # leads the session every packer process runs in).
-program_pid() { pgrep -f -x "$ZB_PROG/zorbel" | head -1; }
-packer_session() { pgrep -P "$1" | head -1; }
+program_pid() { pgrep -o -f -x "$ZB_PROG/zorbel"; }
+packer_session() { pgrep -o -P "$1"; }
 # Processes of session $1 that still run (an ended one may linger as a
 # zombie until init reaps it).
 running_in() { ps -eo sid=,stat=,pid=,comm= | awk -v s="$1" '$1 == s && $2 !~ /^Z/'; }
@@ -40,7 +40,7 @@ zb_wait_for "Starten ?"
 zb_keys Enter
 zb_wait_for "OK to process next volume (1)?" 30
 pid=$(program_pid); sid=$(packer_session "$pid")
-[ -n "$sid" ] && running_in "$sid" | grep -q arj || zb_fail "no arj running: $(running_in "${sid:-0}")"
+[ -n "$sid" ] && grep -q arj <<<"$(running_in "$sid")" || zb_fail "no arj running: $(running_in "${sid:-0}")"
 end_program KILL "$sid" "$pid"
 zb_stop
 
@@ -67,7 +67,7 @@ for packer in PKZIP:zip LHA:lhapack; do
     done
     [ -n "$(ls -A "$ZB_TREE/ARCHIV")" ] || zb_fail "${packer%%:*} never started its temporary file"
     pid=$(program_pid); sid=$(packer_session "$pid")
-    running_in "$sid" | grep -q "${packer#*:}" || zb_fail "no ${packer#*:} running: $(running_in "$sid")"
+    grep -q "${packer#*:}" <<<"$(running_in "$sid")" || zb_fail "no ${packer#*:} running: $(running_in "$sid")"
     end_program "$sig" "$sid" "$pid"
     left=$(ls -A "$ZB_TREE/ARCHIV")
     [ -z "$left" ] || zb_fail "${packer%%:*}, after SIG$sig left in the target: $left"

@@ -23,7 +23,7 @@ same_modes() {
   [ -s "$ZB_TMP/after" ] || zb_fail "$1: the shell never came back"
   [ "$(cat "$ZB_TMP/before")" = "$(cat "$ZB_TMP/after")" ] || zb_fail "$1: terminal modes changed"
 }
-program_pid() { pgrep -f -x "$ZB_PROG/zorbel" | head -1; }
+program_pid() { pgrep -o -f -x "$ZB_PROG/zorbel"; }
 
 # 1. Copying a 2 MB archive under a 1 MB file-size limit.
 start_with "ulimit -f 1000"

@@ -145,6 +145,21 @@ zb_close() {
   zb_wait_for "Programm verlassen"
 }
 
+# zb_pack_tree PACKER DIR: a fresh start in DIR with PACKER as the standard
+# packer, then "Verzeichnis packen" with subdirectories into C:\ARCHIV under
+# the proposed name; returns once the end message shows.
+zb_pack_tree() {
+  zb_config "$1" "" 'C:\ARCHIV' "" "" "" 0 0 1 0 0
+  zb_start "$2"
+  zb_wait_for "Dateien/Verzeichnisse packen"
+  zb_keys d; zb_wait_for "Verzeichnis packen"
+  zb_keys v; zb_wait_for "Wie packen"
+  zb_keys Down Enter
+  zb_wait_for "Archivname:"; zb_keys Enter
+  zb_wait_for "Verzeichnis:"; zb_keys Enter
+  zb_wait_for "beendet" 30
+}
+
 # Waits for the program to end; prints its exit code.
 zb_wait_exit() {
   local i

@@ -12,25 +12,17 @@ printf 'lang\n' >"$w/Bericht_2024_01.txt"
 printf 's\n' >"$w/SUB/S.TXT"
 ln -s /etc/passwd "$w/notes.txt"
 
-# pack PACKER: "Verzeichnis packen" with subdirectories into C:\ARCHIV.
+# pack PACKER: the tree packed with subdirectories; the run must fail.
 pack() {
-  zb_tmux kill-server 2>/dev/null || true
-  zb_config "$1" "" 'C:\ARCHIV' "" "" "" 0 0 1 0 0
-  zb_start "$w"
-  zb_wait_for "Dateien/Verzeichnisse packen"
-  zb_keys d; zb_wait_for "Verzeichnis packen"
-  zb_keys v; zb_wait_for "Wie packen"
-  zb_keys Down Enter
-  zb_wait_for "Archivname:"; zb_keys Enter
-  zb_wait_for "Verzeichnis:"; zb_keys Enter
-  zb_wait_for "mit Fehler beendet" 30
+  zb_pack_tree "$1" "$w"
+  zb_wait_for "mit Fehler beendet"
 }
 
 pack PKARC
 zb_screen_grep -qF "Nicht gepackt: SUB/ (ARC kennt keine Unterverzeichnisse)" || zb_fail "PKARC: SUB/ not named"
 zb_screen_grep -qF "Nicht gepackt: notes.txt (Verkn" || zb_fail "PKARC: the link out of the drives not named"
 zb_screen_grep -q "Als DOS-Name gespeichert: [^ ]*~[0-9]*\.TXT für Bericht_2024_01.txt" || zb_fail "PKARC: the DOS name not named"
-arc l "$ZB_TREE/ARCHIV/WORK.ARC" </dev/null | grep -q '^A.TXT' || zb_fail "PKARC: A.TXT not packed"
+grep -q '^A.TXT' <<<"$(arc l "$ZB_TREE/ARCHIV/WORK.ARC" </dev/null)" || zb_fail "PKARC: A.TXT not packed"
 
 pack PKZIP
 zb_screen_grep -qF "Nicht gepackt: notes.txt (Verkn" || zb_fail "PKZIP: the link out of the drives not named"

@@ -28,16 +28,7 @@ cp "$ZB_SOURCE_DIR/README.md" "$w/GPL3.TXT"
 # C:\ARCHIV, unpacks it into C:\UNPACKED through the menus, compares.
 round() {
   local packer=$1 ext=$2 target=$3
-  zb_tmux kill-server 2>/dev/null || true
-  zb_config "$packer" "" 'C:\ARCHIV' "" "" "" 0 0 1 0 0
-  zb_start "$w"
-  zb_wait_for "Dateien/Verzeichnisse packen"
-  zb_keys d; zb_wait_for "Verzeichnis packen"
-  zb_keys v; zb_wait_for "Wie packen"
-  zb_keys Down Enter
-  zb_wait_for "Archivname:"; zb_keys Enter
-  zb_wait_for "Verzeichnis:"; zb_keys Enter
-  zb_wait_for "beendet" 30
+  zb_pack_tree "$packer" "$w"
   zb_screen_grep -q "Fehler" && zb_fail "$packer: the pack failed"
   zb_keys Escape
   zb_wait_for "Programm verlassen"
