@@ -7,8 +7,6 @@
 
 #include "shell/state.h"
 
-namespace zb::dos { class Dos; }
-
 namespace zb {
 
 // Asks for the archive name, proposing the last part of CurrentDir. True
