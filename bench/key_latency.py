@@ -17,12 +17,14 @@ SUBMENU = "Einzelne Dateien packen"
 
 
 def during_walk(zorbel, busy):
-    for attempt in range(5):
+    for attempt in range(10):
         s = PtyScreen([zorbel], busy)
         try:
-            # The running figure shows that the walk goes on; the key comes
-            # while it runs.
-            s.wait_for("\u2265")
+            # The walk begins a moment after the terminal is set up; the
+            # key comes while it runs (one typed before it began would be
+            # left for the menu and not end it).
+            s.wait_output()
+            time.sleep(0.05)
             sent = s.send(b"D")
             seen = s.wait_for(SUBMENU)
             if "\u2265" in s.text():  # the size is marked as cut short

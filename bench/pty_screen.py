@@ -27,6 +27,7 @@ class PtyScreen:
         fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         os.kill(pid, signal.SIGWINCH)
         self.status = None
+        self.bytes_read = 0
 
     def text(self):
         return "\n".join(self.screen.display)
@@ -42,6 +43,7 @@ class PtyScreen:
             data = b""
         if not data:
             return False
+        self.bytes_read += len(data)
         self.stream.feed(data)
         return True
 
@@ -55,9 +57,10 @@ class PtyScreen:
         return time.monotonic()
 
     def wait_output(self, timeout=60.0):
-        """Waits for the first output of the program."""
+        """Waits for the first bytes the program writes (the terminal set
+        up, often before anything shows)."""
         end = time.monotonic() + timeout
-        while not any(line.strip() for line in self.screen.display):
+        while not self.bytes_read:
             if time.monotonic() > end or not self.pump(0.05):
                 raise RuntimeError("the program wrote nothing")
         return time.monotonic()

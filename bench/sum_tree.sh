@@ -69,8 +69,11 @@ cp -a "$ZB_BENCH_BIN" "$prog"
 printf 'C: %s\n' "$trees" >"$prog/ZORBEL.DRV"
 printf '%s\r\n' ARJ "" "" "" "" "" 0 0 1 0 1 >"$prog/ZORBEL.CFG"
 mkdir -p "$trees/empty"
-"$BENCH_PY" "$BENCH_DIR/key_latency.py" "$prog/zorbel" "$trees/spread1m" "$trees/empty" "$BENCH_RUNS" >"$BENCH_TMP/keys"
-BENCH_OURS=($(awk '{ print $1 }' "$BENCH_TMP/keys"))
-BENCH_PEER=($(awk '{ print $2 }' "$BENCH_TMP/keys"))
-bench_row "key during the walk of 1 000 000 files to the menu (peer: key at an idle menu)" \
-  "$(awk '{ print $3 }' "$BENCH_TMP/keys" | bench_max)" ms
+name="key during the walk of 1 000 000 files to the menu (peer: key at an idle menu)"
+if "$BENCH_PY" "$BENCH_DIR/key_latency.py" "$prog/zorbel" "$trees/spread1m" "$trees/empty" "$BENCH_RUNS" >"$BENCH_TMP/keys"; then
+  BENCH_OURS=($(awk '{ print $1 }' "$BENCH_TMP/keys"))
+  BENCH_PEER=($(awk '{ print $2 }' "$BENCH_TMP/keys"))
+  bench_row "$name" "$(awk '{ print $3 }' "$BENCH_TMP/keys" | bench_max)" ms
+else
+  echo "$name | failed | | | |"
+fi

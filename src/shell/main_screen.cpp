@@ -27,9 +27,10 @@ constexpr int kKeyLookMs = 20;
 
 // Sums the current directory into DirSize, with `recurse` its whole tree
 // (plain subdirectories entered instead of counted; one that cannot be
-// entered is skipped). With `untilKey`, a key pressed while the walk runs
-// ends it at once and stays for the menu; the size is then marked as cut
-// short, and so is the running figure shown while a long walk goes on.
+// entered is skipped). With WalkEnd::kAtKey, a key pressed while the walk
+// runs ends it at once and stays for the menu; the size is then marked as
+// cut short, and so is the running figure shown while a long walk goes on.
+// Keys already waiting when the walk begins (typed ahead) leave it alone.
 void SumCurrentDir(Program& p, bool recurse, WalkEnd mode) {
   ProgramState& s = p.state;
   s.SizeInterrupted = false;
