@@ -16,9 +16,8 @@ namespace {
 
 using testing::ProgramFixture;
 
-// Keeps every size row it was asked to show. Once `pressWhenHeld` is on
-// and the walk is held, the keys of `press` arrive, as if typed while the
-// walk runs.
+// Keeps every size row it was asked to show. Once the walk is held, the
+// keys of `press` arrive, as if typed while the walk runs.
 class WalkBackend : public video::HeadlessBackend {
  public:
   std::atomic<bool> held{false};
@@ -31,13 +30,18 @@ class WalkBackend : public video::HeadlessBackend {
     if (sizeRows.back().find('\xF2') != std::string::npos) figureShown = true;
   }
   int KeysWaiting() override {
-    if (held && !press.empty()) {
+    // The walk's first look is its count of keys typed ahead; the keys come
+    // after it, even when the walk is held before that look.
+    if (looks_++ > 0 && held && !press.empty()) {
       PushKeys(press);
       press.clear();
     }
     return HeadlessBackend::KeysWaiting();
   }
   std::atomic<bool> figureShown{false};
+
+ private:
+  int looks_ = 0;
 };
 
 class WalkKeys : public ProgramFixture {
