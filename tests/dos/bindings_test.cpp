@@ -45,6 +45,11 @@ TEST(Bindings, BadLinesNameFileAndLine) {
     EXPECT_EQ(r.error.rfind(c.message, 0), 0u) << c.text << " -> " << r.error;
     EXPECT_TRUE(r.drives.empty());
   }
+  // A long word is quoted cut, so one bad line cannot flood the terminal.
+  const std::string longWord(70000, 'x');
+  auto r = ParseBindings("C: /\n" + longWord, "/opt/zb", "ZORBEL.DRV");
+  EXPECT_EQ(r.error, "ZORBEL.DRV, Zeile 2: \"" + longWord.substr(0, 40) +
+                         "...\" ist kein Laufwerksbuchstabe (erwartet: X: VERZEICHNIS [DISKETTE])");
 }
 
 TEST(Bindings, LoadDefaultsAndFile) {

@@ -72,6 +72,13 @@ std::vector<std::string> Tokens(std::string_view line) {
   return out;
 }
 
+// A word of the file as a message quotes it: a long one is cut, so that one
+// bad line cannot flood the terminal.
+std::string Quoted(const std::string& word) {
+  constexpr size_t kShown = 40;
+  return "\"" + (word.size() > kShown ? word.substr(0, kShown) + "..." : word) + "\"";
+}
+
 }  // namespace
 
 BindingsResult ParseBindings(std::string_view text, const std::string& programHostDir,
@@ -97,10 +104,10 @@ BindingsResult ParseBindings(std::string_view text, const std::string& programHo
     const std::string& drive = tok[0];
     char letter = drive.empty() ? 0 : UpperDos(drive.substr(0, 1))[0];
     if (drive.size() != 2 || drive[1] != ':' || letter < 'A' || letter > 'Z')
-      return fail("\"" + drive + "\" ist kein Laufwerksbuchstabe (erwartet: X: VERZEICHNIS [DISKETTE])");
+      return fail(Quoted(drive) + " ist kein Laufwerksbuchstabe (erwartet: X: VERZEICHNIS [DISKETTE])");
     if (tok.size() < 2) return fail("zu Laufwerk " + std::string(1, letter) + ": fehlt das Verzeichnis");
     if (tok.size() == 3 && letter != 'A')
-      return fail("eine Diskette (\"" + tok[2] + "\") ist nur bei Laufwerk A: erlaubt");
+      return fail("eine Diskette (" + Quoted(tok[2]) + ") ist nur bei Laufwerk A: erlaubt");
     if (tok.size() > 3) return fail("zu viele Angaben (erwartet: X: VERZEICHNIS [DISKETTE])");
     for (const auto& d : result.drives)
       if (d.letter == letter) return fail("Laufwerk " + std::string(1, letter) + ": ist doppelt vergeben");
