@@ -1,4 +1,6 @@
 // The file and directory pickers over a DOS view of a temporary tree.
+#include <filesystem>
+
 #include "fixture.h"
 #include "platform/dos/dos.h"
 
@@ -141,6 +143,18 @@ TEST_F(PickerTest, FilePickerTakesClicks) {
   Pos cancel = *FindText(s, "Abbruch");
   io.PushMouse(cancel.x, cancel.y);
   EXPECT_EQ(tk.PickFile(dos, "*.zip *.arj", ""), "");
+}
+
+// The current directory was removed from outside: both pickers open at the
+// nearest parent that is still there, so the user can move elsewhere.
+TEST_F(PickerTest, PickersOpenAtTheNearestParentOfARemovedCurrentDirectory) {
+  tmp.Dir("c/ARCHIV/WEG/TIEF");
+  std::string err;
+  ASSERT_TRUE(dos.SetStartDirectory(tmp.Path("c/ARCHIV/WEG/TIEF"), err)) << err;
+  std::filesystem::remove_all(tmp.Path("c/ARCHIV/WEG"));
+  EXPECT_EQ(PickFileWith({'d', vk::kKeyEnter}), "C:\\ARCHIV\\DATEN.ARJ");
+  io.PushKeys({vk::kKeyTab, vk::kKeyEnter});
+  EXPECT_EQ(tk.PickDirectory(dos, "", ""), "C:\\ARCHIV");
 }
 
 TEST_F(PickerTest, DirectoryPickerReturnsTheDirectoryShown) {

@@ -137,10 +137,19 @@ std::string RunPicker(Toolkit& tk, dos::Dos& dos, std::string dir,
     view.SetItems(&items);
     view.SetCurrent(current);
   };
-  enter(dir, "");
-  if (!listing.ok) {  // the start directory cannot be listed: nothing to pick
-    tk.RestoreRegion(saved);
-    return "";
+  // A start directory that cannot be listed (removed from outside, say)
+  // gives way to its nearest parent that can, so the user can still move
+  // elsewhere; only when not even the drive's root lists is there nothing
+  // to pick.
+  for (std::string at = dir;;) {
+    enter(at, "");
+    if (listing.ok) break;
+    const size_t cut = at.find_last_of('\\');
+    if (cut == std::string::npos || cut + 1 >= at.size()) {
+      tk.RestoreRegion(saved);
+      return "";
+    }
+    at = cut <= 2 ? at.substr(0, cut + 1) : at.substr(0, cut);
   }
 
   // Acts on the entry under the bar; returns the picked file, if any.
