@@ -25,13 +25,13 @@ kit_fail() {
   exit 1
 }
 
-# kit_with_ext PATH EXT: PATH, with EXT added when its last component has
-# no extension (the archive names of the program carry none).
+# kit_with_ext PATH EXT: the archive PATH means, with EXT added when its
+# last component has no extension (the archive names of the program carry
+# none): an existing entry of its directory with that DOS name in another
+# letter case or as an alias ("work.zip" for WORK.ZIP) is that archive, by
+# the DOS view's own rule (kitlist).
 kit_with_ext() {
-  case ${1##*/} in
-    *.*) printf '%s' "$1" ;;
-    *) printf '%s%s' "$1" "$2" ;;
-  esac
+  "${0%/*}/kitlist" archive "$1" "$2"
 }
 
 # kit_operand NAME: NAME as a file operand that no packer can take for a

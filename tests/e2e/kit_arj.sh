@@ -86,5 +86,27 @@ kt_zcmd 'arj a -r -I1 -wC:\TMP -v1440 a:BACKUP2' <"$KT/yes" >/dev/null || kt_fai
 tested "$KT/a/BACKUP2.arj" -v
 [ -z "$(ls -A "$KT/c/TMP")" ] || kt_fail "work directory not cleaned"
 
+# Packing again into an archive replaces every entry once, names that arj
+# takes for wildcards too, marked or the whole directory, and extraction
+# then gives the new contents. The archive is found in other letter case.
+K=$KT/c/KLAMMER
+mkdir "$K"
+zk() { (cd "$K" && timeout 60 "$KT/prog/zcmd" "/C $1" <"$KT/yes" >/dev/null) || kt_fail "$1 failed"; }
+for line in 'ARJ A -I1 C:\ARCHIV\KLAMMER b[1].txt *x?.txt A.TXT' 'ARJ A -I1 C:\ARCHIV\KLAMMER'; do
+  rm -f "$A"/[kK][lL]*
+  for f in 'b[1].txt' '*x?.txt' A.TXT; do printf 'alt\n' >"$K/$f"; done
+  zk "$line"
+  mv "$A/KLAMMER.arj" "$A/klammer.arj"
+  for f in 'b[1].txt' '*x?.txt' A.TXT; do printf 'neu\n' >"$K/$f"; done
+  zk "$line"
+  kt_same "archive found in other letter case: $line" klammer.arj "$(cd "$A" && ls | grep -i '^klammer')"
+  kt_same "each entry once: $line" "$(kt_sorted '*x?.txt' A.TXT 'b[1].txt')" "$(names "$A/klammer.arj")"
+  rm -rf "$KT/c/ZIEL" && mkdir "$KT/c/ZIEL"
+  kt_zcmd 'ARJ X -Y C:\ARCHIV\KLAMMER.ARJ C:\ZIEL\' <"$KT/yes" >/dev/null || kt_fail "$line: extraction failed"
+  for f in 'b[1].txt' '*x?.txt' A.TXT; do
+    kt_same "new contents of $f: $line" neu "$(cat "$KT/c/ZIEL/$f")"
+  done
+done
+
 kt_untouched
 echo "ARJ: ok"

@@ -70,9 +70,19 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   kt_fixture
   . "$KT/prog/packers/kit.sh"
 
-  kt_same "extension added" "/x/TOOLS.ZIP" "$(kit_with_ext /x/TOOLS .ZIP)"
-  kt_same "extension kept" "/x/DATEN.zip" "$(kit_with_ext /x/DATEN.zip .ZIP)"
-  kt_same "dot in a directory only" "/x.d/TOOLS.ARC" "$(kit_with_ext /x.d/TOOLS .ARC)"
+  # kit_with_ext as an adapter of the kit runs it.
+  with_ext() { sh -c '. "${0%/*}/kit.sh"; kit_with_ext "$1" "$2"' "$KT/prog/packers/probe" "$@"; }
+  kt_same "extension added" "/x/TOOLS.ZIP" "$(with_ext /x/TOOLS .ZIP)"
+  kt_same "extension kept" "/x/DATEN.zip" "$(with_ext /x/DATEN.zip .ZIP)"
+  kt_same "dot in a directory only" "/x.d/TOOLS.ARC" "$(with_ext /x.d/TOOLS .ARC)"
+  # An archive on a drive is the entry its DOS name means, in any letter
+  # case; a new one gets the name as written.
+  : >"$KT/c/ARCHIV/work.zip"
+  kt_same "other letter case" "$KT/c/ARCHIV/work.zip" "$(with_ext "$KT/c/ARCHIV/WORK" .ZIP)"
+  kt_same "other letter case, extension given" "$KT/c/ARCHIV/work.zip" "$(with_ext "$KT/c/ARCHIV/WORK.ZIP" .ZIP)"
+  kt_same "relative" "../ARCHIV/work.zip" "$(cd "$KT/c/WORK" && with_ext ../ARCHIV/WORK .ZIP)"
+  kt_same "new archive" "$KT/c/ARCHIV/NEU.ZIP" "$(with_ext "$KT/c/ARCHIV/NEU" .ZIP)"
+  rm "$KT/c/ARCHIV/work.zip"
   kt_same "name like a switch" "./-D.TXT" "$(kit_operand -D.TXT)"
   kt_same "name like a list file" "./!L.TXT" "$(kit_operand '!L.TXT')"
   kt_same "plain name" "A.TXT" "$(kit_operand A.TXT)"

@@ -16,6 +16,10 @@
 //       DOS name. ARCHIVE among the ARGs must be an absolute path.
 //   kitlist arj|arc names PROGRAM [ARG...] -- NAME...
 //       the same for the files NAME... (marked files).
+//   kitlist archive PATH EXT
+//       writes the archive PATH means, with EXT added when its last
+//       component has none: the entry of its directory that the DOS view
+//       gives that DOS name (work.zip for WORK.ZIP), else PATH as it is.
 //
 // Runs in the directory to pack. Every entry left out is named on standard
 // error, one line each. Exit status: the packer's when it fails, else 1 when
@@ -33,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,25 +59,62 @@ int Usage() {
   Say("Aufruf: kitlist flat|tree ARCHIV");
   Say("        kitlist zip|arj|arc flat|tree ARCHIV PROGRAMM [ARGUMENT...]");
   Say("        kitlist arj|arc names PROGRAMM [ARGUMENT...] -- NAME...");
+  Say("        kitlist archive PFAD ENDUNG");
   return 2;
 }
 
-// The host directories of the bound drives (ZORBEL.DRV of the program
-// directory, the parent of this program's own directory).
-bool DriveRoots(std::vector<std::string>& roots) {
+// The bound drives (ZORBEL.DRV of the program directory, the parent of this
+// program's own directory) and this program's own path.
+bool LoadDrives(std::vector<dos::DriveBinding>& drives, std::string& self) {
   std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) {
     Say("kitlist: eigene Programmdatei nicht gefunden");
     return false;
   }
-  dos::BindingsResult b = dos::LoadBindings(self.parent_path().parent_path().string());
+  dos::BindingsResult b = dos::LoadBindings(exe.parent_path().parent_path().string());
   if (!b.error.empty()) {
     Say(b.error);
     return false;
   }
-  for (const dos::DriveBinding& d : b.drives) roots.push_back(d.hostDir);
+  drives = std::move(b.drives);
+  self = exe.string();
   return true;
+}
+
+// The host directories of the bound drives.
+bool DriveRoots(std::vector<std::string>& roots) {
+  std::vector<dos::DriveBinding> drives;
+  std::string self;
+  if (!LoadDrives(drives, self)) return false;
+  for (const dos::DriveBinding& d : drives) roots.push_back(d.hostDir);
+  return true;
+}
+
+// The archive `path` (+ `ext` when it has none) means: the host entry the
+// DOS view resolves its DOS name to, so that a host "work.zip" is updated
+// for WORK.ZIP rather than joined by a second file.
+int ArchivePath(const std::string& path, const std::string& ext) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string name = path.substr(dir.size());
+  if (name.find('.') == std::string::npos) name += ext;
+  std::string out = dir + name;
+  std::vector<dos::DriveBinding> drives;
+  std::string self;
+  std::error_code ec;
+  std::filesystem::path hostDir = std::filesystem::absolute(dir.empty() ? "." : dir, ec);
+  if (!name.empty() && !ec && LoadDrives(drives, self)) {
+    dos::Dos view(std::move(drives), self);
+    std::string hostDirText = hostDir.lexically_normal().string();
+    if (hostDirText.size() > 1 && hostDirText.back() == '/') hostDirText.pop_back();
+    if (std::optional<std::string> dosDir = view.ToDos(hostDirText)) {
+      std::string dosPath = *dosDir + (dosDir->back() == '\\' ? "" : "\\") + name;
+      dos::Resolved r = view.Resolve(dosPath);
+      if (r.error == dos::kOk && r.exists) out = dir + r.host.substr(r.host.rfind('/') + 1);
+    }
+  }
+  return write(STDOUT_FILENO, out.data(), out.size()) == static_cast<ssize_t>(out.size()) ? 0 : 2;
 }
 
 // An unnamed temporary file holding `text`, open for reading at its start.
@@ -102,9 +144,10 @@ void Forward(int sig) {
 }
 
 // Runs argv with standard input from `stdinFd` (-1: unchanged) and the
-// descriptor `keepFd` left open, in `cwd` (empty: unchanged); returns its
-// exit status as a shell gives it.
-int Run(const std::vector<std::string>& argv, int stdinFd, int keepFd, const std::string& cwd) {
+// descriptor `keepFd` left open, in `cwd` (empty: unchanged), its standard
+// output to /dev/null when `quiet`; returns its exit status as a shell
+// gives it.
+int Run(const std::vector<std::string>& argv, int stdinFd, int keepFd, const std::string& cwd, bool quiet = false) {
   struct sigaction ignore {}, forward {}, oldInt {}, oldQuit {}, oldTerm {}, oldHup {};
   ignore.sa_handler = SIG_IGN;
   forward.sa_handler = Forward;
@@ -124,6 +167,10 @@ int Run(const std::vector<std::string>& argv, int stdinFd, int keepFd, const std
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(1);
     if (stdinFd >= 0 && dup2(stdinFd, STDIN_FILENO) < 0) _exit(126);
+    if (quiet) {
+      int null = open("/dev/null", O_RDWR);
+      if (null < 0 || dup2(null, STDIN_FILENO) < 0 || dup2(null, STDOUT_FILENO) < 0) _exit(126);
+    }
     if (keepFd >= 0) fcntl(keepFd, F_SETFD, 0);
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
     std::vector<char*> args;
@@ -185,7 +232,8 @@ int RunZip(const kit::ListResult& list, std::vector<std::string> argv) {
 
 // arj with the patterns: in a list file where a line can hold them, the
 // others (line breaks, blanks at either end) as arguments.
-int RunArj(const std::vector<std::string>& patterns, std::vector<std::string> argv, bool leftOut) {
+int RunArj(const std::vector<std::string>& patterns, std::vector<std::string> argv, bool leftOut,
+           bool quiet = false) {
   if (patterns.empty()) return NothingToPack("ARJ");
   argv.push_back(std::string("-!") + kit::kArjListChar);
   std::string lines;
@@ -209,10 +257,69 @@ int RunArj(const std::vector<std::string>& patterns, std::vector<std::string> ar
     argv.push_back(std::string(1, kit::kArjListChar) + "/dev/fd/" + std::to_string(fd));
   }
   argv.insert(argv.end(), loose.begin(), loose.end());
-  int status = Run(argv, -1, fd, "");
+  int status = Run(argv, -1, fd, "", quiet);
   if (fd >= 0) close(fd);
   return Outcome(status, leftOut);
 }
+
+// arj replaces a stored entry only when the name it was handed equals the
+// stored name, so a name it was handed as an escaped pattern ("b[[]1].txt")
+// is added a second time beside the old entry. Before such names are
+// packed into an existing archive, their stored entries are deleted with
+// arj's own delete, whose patterns match them; the archive as it was comes
+// back when the add then fails.
+class ArjStaleEntries {
+ public:
+  // `archive`: the archive operand of the add; `paths`: the host paths of
+  // the files to store.
+  ArjStaleEntries(std::string archive, const std::vector<std::string>& paths) : archive_(std::move(archive)) {
+    if (archive_.substr(archive_.rfind('/') + 1).find('.') == std::string::npos) archive_ += ".arj";
+    for (const std::string& p : paths) {
+      std::string pattern = kit::ArjLiteral(p);
+      if (!p.empty() && p.back() != '/' && pattern != p) patterns_.push_back(pattern);
+    }
+  }
+
+  // Deletes the stored entries; false (named) when that fails.
+  bool Drop() {
+    struct stat st {};
+    if (patterns_.empty() || stat(archive_.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    size_t slash = archive_.rfind('/');
+    backup_ = (slash == std::string::npos ? std::string() : archive_.substr(0, slash + 1)) + ".zbarj.XXXXXX";
+    int fd = mkostemp(backup_.data(), O_CLOEXEC);
+    std::error_code ec;
+    if (fd >= 0) close(fd);
+    if (fd < 0 || !std::filesystem::copy_file(archive_, backup_, std::filesystem::copy_options::overwrite_existing, ec)) {
+      if (fd >= 0) unlink(backup_.c_str());
+      backup_.clear();
+      Say("ARJ: Sicherungskopie von " + kit::OneLine(archive_) + " kann nicht angelegt werden");
+      return false;
+    }
+    if (RunArj(patterns_, {"arj", "d", "-jf", "-y", archive_}, false, true) != 0) {
+      Say("ARJ: alte Eintr\xC3\xA4ge in " + kit::OneLine(archive_) + " k\xC3\xB6nnen nicht ersetzt werden");
+      Settle(1);
+      return false;
+    }
+    return true;
+  }
+
+  // After the add with arj's status `status`: the copy goes, or, when the
+  // add failed, takes the archive's place again.
+  void Settle(int status) {
+    if (backup_.empty()) return;
+    if (status != 0) {
+      rename(backup_.c_str(), archive_.c_str());
+    } else {
+      unlink(backup_.c_str());
+    }
+    backup_.clear();
+  }
+
+ private:
+  std::string archive_;
+  std::string backup_;
+  std::vector<std::string> patterns_;
+};
 
 std::vector<std::string> EntriesOf(const std::string& dir) {
   std::vector<std::string> names;
@@ -288,6 +395,7 @@ int main(int argc, char** argv) {
   if (args.empty()) return Usage();
 
   std::string form = args[0];
+  if (form == "archive") return args.size() == 3 ? ArchivePath(args[1], args[2]) : Usage();
   if (form == "flat" || form == "tree") {
     if (args.size() != 2) return Usage();
     std::vector<std::string> roots;
@@ -321,9 +429,13 @@ int main(int argc, char** argv) {
     program.erase(dashes, program.end());
     if (form == "arc") return RunArc(names, program, false);
     if (form == "arj") {
+      ArjStaleEntries stale(program.back(), names);
+      if (!stale.Drop()) return 2;
       program.push_back(std::string("-!") + kit::kArjListChar);
       for (const std::string& n : names) program.push_back(kit::ArjLiteral(n));
-      return Run(program, -1, -1, "");
+      int status = Run(program, -1, -1, "");
+      stale.Settle(status);
+      return status;
     }
     return Usage();
   }
@@ -373,14 +485,21 @@ int main(int argc, char** argv) {
     // the links stay links.
     bool dirs = std::find(program.begin(), program.end(), "-a1") != program.end();
     bool apart = dirs && !volumes;
-    int status = RunArj(kit::ArjPatterns(list, mode, apart), program, leftOut);
+    std::vector<std::string> paths;
+    for (const kit::ListEntry& e : list.entries) paths.push_back(e.path);
+    ArjStaleEntries stale(args[2], volumes ? std::vector<std::string>() : paths);
+    if (!stale.Drop()) return 2;
+    int status = RunArj(kit::ArjPatterns(list, mode, apart), program, false);
     std::vector<std::string> links;
     for (const kit::ListEntry& e : list.entries)
       if (e.link && apart) links.push_back(kit::ArjLiteral(e.path));
-    if (status > 1 || links.empty()) return status;
-    program.erase(std::find(program.begin(), program.end(), "-a1"));
-    int second = RunArj(links, program, false);
-    return second != 0 ? second : status;
+    if (status <= 1 && !links.empty()) {
+      program.erase(std::find(program.begin(), program.end(), "-a1"));
+      int second = RunArj(links, program, false);
+      if (second != 0) status = second;
+    }
+    stale.Settle(status);
+    return Outcome(status, leftOut);
   }
 
   // arc holds no directories: in a tree pack each subdirectory of the
