@@ -1,6 +1,9 @@
 // "Bearbeiten von einem Archiv": the archive choice, the action menu, and
 // the extraction, rename and delete of the chosen archive. The copy lives
 // in archive_copy.cpp.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "pack/packer_job.h"
 #include "pack/runner.h"
 #include "platform/dos/dos.h"
+#include "platform/dos/names.h"
 #include "platform/toolkit/toolkit.h"
 #include "shell/help.h"
 #include "shell/operations.h"
@@ -96,6 +100,45 @@ bool AskReplace(Program& p, const std::vector<std::string>& found) {
   return p.tk.ButtonDialog(" Entpacken ", text, " ~J~a ", " ~N~ein ", "") == 1;
 }
 
+// The host files the replace question named whose names differ from their
+// entries' only in letter case (in the same directory): the unpacker writes
+// the stored name beside them, so after a successful run each goes once the
+// new file is there.
+struct CaseTwins {
+  std::vector<std::pair<std::string, std::string>> oldAndNew;  // host paths
+
+  void Note(const dos::Dos& dos, std::string dir, const std::vector<std::string>& found) {
+    if (!dir.empty() && dir.back() != '\\') dir += '\\';
+    const dos::Resolved base = dos.Resolve(dir);
+    if (base.error != dos::kOk) return;
+    std::string hostDir = base.host;
+    if (hostDir.back() != '/') hostDir += '/';
+    for (const std::string& name : found) {
+      std::string path = name;
+      std::replace(path.begin(), path.end(), '/', '\\');
+      const dos::Resolved old = dos.Resolve(dir + path);
+      std::string stored = name;
+      std::replace(stored.begin(), stored.end(), '\\', '/');
+      stored = hostDir + stored;
+      const size_t slash = stored.rfind('/');
+      if (old.error == dos::kOk && old.host != stored && old.host.compare(0, slash + 1, stored, 0, slash + 1) == 0 &&
+          dos::EqualNoCase(old.host, stored))
+        oldAndNew.emplace_back(old.host, stored);
+    }
+  }
+
+  // Removes each old file once its new one is there, a file of its own.
+  void Settle() const {
+    for (const auto& [oldHost, newHost] : oldAndNew) {
+      struct stat o {}, n {};
+      if (lstat(newHost.c_str(), &n) != 0 || !S_ISREG(n.st_mode) || lstat(oldHost.c_str(), &o) != 0 ||
+          !S_ISREG(o.st_mode) || (o.st_dev == n.st_dev && o.st_ino == n.st_ino))
+        continue;
+      unlink(oldHost.c_str());
+    }
+  }
+};
+
 }  // namespace
 
 void ExtractArchive(Program& p) {
@@ -128,6 +171,7 @@ void ExtractArchive(Program& p) {
   // target, whatever the packer would do with it, and with confirmations on
   // a file there is replaced only after a Ja. Only then is the target made.
   std::string refusal;
+  CaseTwins twins;
   const auto checked = [&](std::vector<std::string>& lines) {
     std::vector<std::string> names;
     if (ReadEntries(p, names)) {
@@ -141,6 +185,9 @@ void ExtractArchive(Program& p) {
         const std::vector<std::string> found = EntriesInTarget(p.dos, target, names);
         // Nein, or the name stands for another file after the question.
         if (!found.empty() && (!AskReplace(p, found) || !StillTheChosenArchive(p))) return false;
+        // One question: the unpackers replace without asking again.
+        s.ReplaceConfirmed = !found.empty();
+        twins.Note(p.dos, target, found);
       }
     }
     target = MakeTargetDirectory(p.dos, target, 60);
@@ -148,7 +195,13 @@ void ExtractArchive(Program& p) {
     lines.push_back(ExtractCommand(*packer, s.CommandPrefix, s.ArchivePath, target));
     return true;
   };
-  RunInPackerWindow(p, {.prepare = checked, .operation = "Entpacken", .column = 20});
+  const auto settled = [&](int result) {
+    s.ReplaceConfirmed = false;
+    if (result == 0) twins.Settle();
+    return result;
+  };
+  RunInPackerWindow(p, {.prepare = checked, .finish = settled, .operation = "Entpacken", .column = 20});
+  s.ReplaceConfirmed = false;
   target.clear();
   if (!refusal.empty()) ShowError(p, refusal);
 }

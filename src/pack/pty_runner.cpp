@@ -80,6 +80,9 @@ int PtyRunner::Run(Program& p, const std::string& tail) {
   spec.cwd = p.dos.Resolve(p.dos.CurrentDirectory()).host;
   spec.cols = win.x2 - win.x1 + 1;
   spec.rows = win.y2 - win.y1 + 1;
+  // Always set, so that one left in our own environment never answers for
+  // the user.
+  spec.envOverrides.push_back({"ZB_REPLACE", p.state.ReplaceConfirmed ? "1" : ""});
   std::string error;
   std::unique_ptr<pty::Session> child = pty::Session::Start(spec, error);
   if (!child) return kNotRun;  // not a program that can run: as if COMSPEC named none

@@ -91,6 +91,11 @@ struct ProgramState {
   // the memory marks passed to SetMemoryTop (0 heap top, 1 heap end), in order.
   uint32_t SavedConsoleVector = 0;
   std::vector<int> MemoryTopCalls;
+  // The user answered the program's own replace question with Ja: the runs
+  // of this extraction replace files without asking again (ZB_REPLACE=1 in
+  // their environment, which the kit's unpackers take for their overwrite
+  // switch).
+  bool ReplaceConfirmed = false;
 };
 
 // Where ZORBEL.CFG and ZORBEL.CMT live, and where temporary files go when

@@ -51,6 +51,33 @@ cmp "$ZB_TMP/src/EINS.TXT" "$ZB_TREE/ZIEL/EINS.TXT" || zb_fail "Ja did not repla
 cmp "$ZB_TMP/src/SUB/ZWEI.BIN" "$ZB_TREE/ZIEL/SUB/ZWEI.BIN" || zb_fail "SUB/ZWEI.BIN not extracted"
 zb_close "Entpacken beendet" Escape
 
+# PKUNZIP and LHA after Ja: no second question from the unpacker, and a
+# file in the target in other letter case than the entry is replaced too,
+# one file remaining.
+printf 'zwei neu\r\n' > "$ZB_TMP/src/ZWEI.TXT"
+python3 - "$ZB_TMP/src" "$ZB_TREE/WORK/PDATEN.ZIP" <<'PY'
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[2], 'w')
+for n in ('EINS.TXT', 'ZWEI.TXT'): z.write(sys.argv[1] + '/' + n, n)
+z.close()
+PY
+(cd "$ZB_TMP/src" && "$ZB_PROG/packers/lhapack" "$ZB_TREE/WORK/LDATEN.LZH" EINS.TXT ZWEI.TXT >/dev/null)
+for archive in P:PDATEN.ZIP L:LDATEN.LZH; do
+  rm -rf "$ZB_TREE/ZIEL" && mkdir "$ZB_TREE/ZIEL"
+  printf 'alt\r\n' > "$ZB_TREE/ZIEL/eins.txt"
+  printf 'alt\r\n' > "$ZB_TREE/ZIEL/ZWEI.TXT"
+  extract "${archive%%:*}"
+  zb_wait_for "2 Dateien im Ziel würden ersetzt:"
+  zb_keys j
+  zb_wait_for "Entpacken beendet" 20
+  zb_screen_grep -qi "replace\|overwrite\|invalid" && zb_fail "${archive#*:}: the unpacker asked again"
+  kt=$(cd "$ZB_TREE/ZIEL" && ls)
+  [ "$kt" = $'EINS.TXT\nZWEI.TXT' ] || zb_fail "${archive#*:}: the target holds $kt"
+  cmp "$ZB_TMP/src/EINS.TXT" "$ZB_TREE/ZIEL/EINS.TXT" || zb_fail "${archive#*:}: EINS.TXT not replaced"
+  cmp "$ZB_TMP/src/ZWEI.TXT" "$ZB_TREE/ZIEL/ZWEI.TXT" || zb_fail "${archive#*:}: ZWEI.TXT not replaced"
+  zb_close "Entpacken beendet" Escape
+done
+
 # Names outside the target: refused, nothing written anywhere.
 before=$(cd "$ZB_TMP" && find . | sort)
 for archive in BOESE.ARJ:'..\E.TXT' BOESE.ZIP:'../RAUS.TXT'; do

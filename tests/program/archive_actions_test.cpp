@@ -418,6 +418,35 @@ TEST_F(ExtractionEntriesTest, AsksOnceBeforeFilesInTheTargetAreReplaced) {
   EXPECT_EQ(ReadHost("ZIEL/EINS.TXT"), "alt");
 }
 
+TEST_F(ExtractionEntriesTest, JaHoldsForTheRunAndTheOldFileInOtherLetterCaseGoesAfterSuccess) {
+  names = {"EINS.TXT", "SUB/ZWEI.BIN", "NEU.TXT"};
+  fs::rename(Root() / "ZIEL" / "EINS.TXT", Root() / "ZIEL" / "eins.txt");
+  auto list = runner.onRun;
+  std::vector<bool> confirmed;
+  runner.onRun = [&](const std::string& tail) {
+    list(tail);
+    confirmed.push_back(state.ReplaceConfirmed);
+    // The unpacker writes the stored names.
+    if (tail == extract) WriteHost("ZIEL/EINS.TXT", "neu");
+  };
+  // A failed run keeps the old file; Nein runs nothing.
+  runner.results = {0, 2};
+  EXPECT_EQ(Extract("1", {'j', kKeyEsc}), (std::vector<std::string>{entries, extract}));
+  EXPECT_EQ(ReadHost("ZIEL/eins.txt"), "alt");
+  fs::remove(Root() / "ZIEL" / "EINS.TXT");
+  runner.results.clear();
+  EXPECT_EQ(Extract("1", {'n'}), (std::vector<std::string>{entries}));
+  EXPECT_EQ(ReadHost("ZIEL/eins.txt"), "alt");
+  // Ja and success: one file, the new one; a file in its own letter case
+  // is left to the unpacker.
+  EXPECT_EQ(Extract("1", {'j', kKeyEsc}), (std::vector<std::string>{entries, extract}));
+  EXPECT_FALSE(HostExists("ZIEL/eins.txt"));
+  EXPECT_EQ(ReadHost("ZIEL/EINS.TXT"), "neu");
+  EXPECT_EQ(ReadHost("ZIEL/SUB/ZWEI.BIN"), "alt");
+  EXPECT_EQ(confirmed, (std::vector<bool>{false, true, false, false, true}));
+  EXPECT_FALSE(state.ReplaceConfirmed);
+}
+
 TEST_F(ExtractionEntriesTest, AnotherFileUnderTheNameAfterTheQuestionRunsNothing) {
   names = {"EINS.TXT"};
   auto list = runner.onRun;
