@@ -83,6 +83,17 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   kt_same "relative" "../ARCHIV/work.zip" "$(cd "$KT/c/WORK" && with_ext ../ARCHIV/WORK .ZIP)"
   kt_same "new archive" "$KT/c/ARCHIV/NEU.ZIP" "$(with_ext "$KT/c/ARCHIV/NEU" .ZIP)"
   rm "$KT/c/ARCHIV/work.zip"
+  # Packing into it through the adapters: the host's archive in its own
+  # letter case is updated, no second file beside it.
+  for c in 'PKZIP C:\ARCHIV\WORK|zip|unzip -Z1' 'LHA A C:\ARCHIV\WORK|lzh|lhasa l'; do
+    line=${c%%|*} ext=${c#*|}; list=${ext#*|}; ext=${ext%%|*}
+    kt_zcmd "$line A.TXT" </dev/null >/dev/null
+    mv "$KT/c/ARCHIV/WORK.${ext^^}" "$KT/c/ARCHIV/work.$ext"
+    kt_zcmd "$line B.TXT" </dev/null >/dev/null
+    kt_same "$line: one archive" "work.$ext" "$(ls "$KT/c/ARCHIV")"
+    grep -q B.TXT <<<"$($list "$KT/c/ARCHIV/work.$ext")" || kt_fail "$line: B.TXT not added to work.$ext"
+    rm "$KT/c/ARCHIV/work.$ext"
+  done
   kt_same "name like a switch" "./-D.TXT" "$(kit_operand -D.TXT)"
   kt_same "name like a list file" "./!L.TXT" "$(kit_operand '!L.TXT')"
   kt_same "plain name" "A.TXT" "$(kit_operand A.TXT)"
