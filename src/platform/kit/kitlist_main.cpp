@@ -262,6 +262,13 @@ int RunArj(const std::vector<std::string>& patterns, std::vector<std::string> ar
   return Outcome(status, leftOut);
 }
 
+// Whether an arj line writes volumes (-vSIZE).
+bool ArjVolumes(const std::vector<std::string>& argv) {
+  return std::any_of(argv.begin(), argv.end(), [](const std::string& a) {
+    return a.size() > 2 && a[0] == '-' && (a[1] == 'v' || a[1] == 'V');
+  });
+}
+
 // arj replaces a stored entry only when the name it was handed equals the
 // stored name, so a name it was handed as an escaped pattern ("b[[]1].txt")
 // is added a second time beside the old entry. Before such names are
@@ -276,7 +283,9 @@ class ArjStaleEntries {
     if (archive_.substr(archive_.rfind('/') + 1).find('.') == std::string::npos) archive_ += ".arj";
     for (const std::string& p : paths) {
       std::string pattern = kit::ArjLiteral(p);
-      if (!p.empty() && p.back() != '/' && pattern != p) patterns_.push_back(pattern);
+      // A backslash reaches arj as "?", which could delete other entries.
+      if (!p.empty() && p.back() != '/' && pattern != p && p.find('\\') == std::string::npos)
+        patterns_.push_back(pattern);
     }
   }
 
@@ -429,7 +438,7 @@ int main(int argc, char** argv) {
     program.erase(dashes, program.end());
     if (form == "arc") return RunArc(names, program, false);
     if (form == "arj") {
-      ArjStaleEntries stale(program.back(), names);
+      ArjStaleEntries stale(program.back(), ArjVolumes(program) ? std::vector<std::string>() : names);
       if (!stale.Drop()) return 2;
       program.push_back(std::string("-!") + kit::kArjListChar);
       for (const std::string& n : names) program.push_back(kit::ArjLiteral(n));
@@ -453,9 +462,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> program(args.begin() + 3, args.end());
   if (form == "zip") return RunZip(list, program);
   if (form == "arj") {
-    bool volumes = std::any_of(program.begin(), program.end(), [](const std::string& a) {
-      return a.size() > 2 && a[0] == '-' && (a[1] == 'v' || a[1] == 'V');
-    });
+    bool volumes = ArjVolumes(program);
     bool leftOut = ReportLeftOut(list);
     if (volumes) {
       // Only arj unpacks volumes, and it hangs on a stored path that begins
