@@ -63,7 +63,7 @@ bool Confirm(Program& p, const std::string& title, const std::string& text, int 
 // interpreter in the open packer window (so its line shows). False when
 // they cannot be read (a format without a reader, a damaged archive): the
 // packer then has its say.
-bool ReadEntries(Program& p, std::vector<std::string>& names) {
+bool ReadEntries(Program& p, EntryList& entries) {
   const std::string listDir = ListingDirectory(p.state.settings.TempDir, ScratchDir(p.state));
   const std::string listFile = listDir + "zorbel.lst";
   // The interpreter writes only into a new file.
@@ -72,7 +72,7 @@ bool ReadEntries(Program& p, std::vector<std::string>& names) {
   std::string bytes;
   const bool read = result == 0 && p.dos.ReadFile(listFile, bytes) == dos::kOk;
   p.dos.Delete(listFile);
-  if (read) names = SplitEntryList(bytes);
+  if (read) entries = SplitEntryList(bytes);
   return read;
 }
 
@@ -141,6 +141,32 @@ struct CaseTwins {
 
 }  // namespace
 
+std::optional<LinkOnTheWay> FirstLinkOnTheWay(const dos::Dos& dos, std::string dir,
+                                              const std::vector<std::string>& names) {
+  if (!dir.empty() && dir.back() != '\\') dir += '\\';
+  for (const std::string& name : names) {
+    // Each part in turn, as the packer would make or open it; ".." takes
+    // one back (the names are known to stay inside the target).
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t i = 0; i <= name.size(); ++i) {
+      if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;
+      const std::string part = name.substr(start, i - start);
+      start = i + 1;
+      if (part.empty() || part == ".") continue;
+      if (part == "..") {
+        if (!parts.empty()) parts.pop_back();
+        continue;
+      }
+      parts.push_back(part);
+      std::string path = dir;
+      for (size_t k = 0; k < parts.size(); ++k) path += (k ? "\\" : "") + parts[k];
+      if (dos.IsLink(path)) return LinkOnTheWay{name, path};
+    }
+  }
+  return std::nullopt;
+}
+
 void ExtractArchive(Program& p) {
   ProgramState& s = p.state;
   const Packer* packer = FindPacker(s.CurrentPacker);
@@ -168,23 +194,46 @@ void ExtractArchive(Program& p) {
     return;
   }
   // The archive's names first, in the window: none may land outside the
-  // target, whatever the packer would do with it, and with confirmations on
-  // a file there is replaced only after a Ja. Only then is the target made.
+  // target, whatever the packer would do with it, the archive may make no
+  // link, nothing may be written through a link standing in the target, and
+  // with confirmations on a file there is replaced only after a Ja. Only
+  // then is the target made. The packer is the only writer between this
+  // look and its run, and with no link entry it makes no link.
   std::string refusal;
   CaseTwins twins;
+  const std::string refused = "^Das Archiv " + EscapeMarks(s.ArchiveNamePart + s.ArchiveExtPart) +
+                              Cp(" wird nicht entpackt: der Eintrag|^");
+  const auto throughLink = [&](const std::vector<std::string>& names) {
+    std::optional<LinkOnTheWay> link = FirstLinkOnTheWay(p.dos, target, names);
+    if (link) {
+      refusal = refused + EscapeMarks(Cut(Cp(link->entry), 60)) + Cp("|^würde durch den symbolischen Link|^") +
+                EscapeMarks(Cut(link->link, 60)) + Cp(" geschrieben.");
+    }
+    return link.has_value();
+  };
   const auto checked = [&](std::vector<std::string>& lines) {
-    std::vector<std::string> names;
-    if (ReadEntries(p, names)) {
-      if (std::optional<std::string> escaping = FirstEscapingEntry(names)) {
-        refusal = "^Das Archiv " + EscapeMarks(s.ArchiveNamePart + s.ArchiveExtPart) +
-                  Cp(" wird nicht entpackt: der Eintrag|^") + EscapeMarks(Cut(Cp(*escaping), 60)) +
+    EntryList entries;
+    if (ReadEntries(p, entries)) {
+      const std::vector<std::string>& names = entries.names;
+      std::optional<std::string> escaping = FirstEscapingEntry(names);
+      if (!escaping) escaping = FirstEscapingEntry(entries.links);
+      if (escaping) {
+        refusal = refused + EscapeMarks(Cut(Cp(*escaping), 60)) +
                   Cp("|^käme außerhalb des Zielverzeichnisses zu liegen.");
         return false;
       }
+      if (!entries.links.empty()) {
+        refusal = refused + EscapeMarks(Cut(Cp(entries.links[0]), 60)) + Cp("|^ist ein Link.");
+        return false;
+      }
+      if (throughLink(names)) return false;
       if (FlagOn(s.settings.ConfirmActions)) {
         const std::vector<std::string> found = EntriesInTarget(p.dos, target, names);
-        // Nein, or the name stands for another file after the question.
-        if (!found.empty() && (!AskReplace(p, found) || !StillTheChosenArchive(p))) return false;
+        // Nein, or the name stands for another file after the question;
+        // the target is looked at again after the wait.
+        if (!found.empty() && (!AskReplace(p, found) || !StillTheChosenArchive(p) || throughLink(names))) {
+          return false;
+        }
         // One question: the unpackers replace without asking again.
         s.ReplaceConfirmed = !found.empty();
         twins.Note(p.dos, target, found);

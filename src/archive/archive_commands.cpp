@@ -40,15 +40,20 @@ std::string EntriesCommand(const std::string& archivePath, const std::string& li
   return "KITENTRIES " + archivePath + " >" + listDir + "zorbel.lst";
 }
 
-std::vector<std::string> SplitEntryList(std::string_view bytes) {
-  std::vector<std::string> names;
+EntryList SplitEntryList(std::string_view bytes) {
+  EntryList list;
   while (!bytes.empty()) {
     size_t end = bytes.find('\0');
     if (end == std::string_view::npos) end = bytes.size();
-    names.emplace_back(bytes.substr(0, end));
+    const std::string_view record = bytes.substr(0, end);
+    if (!record.empty() && record[0] == '\1') {
+      list.links.emplace_back(record.substr(1));
+    } else {
+      list.names.emplace_back(record);
+    }
     bytes.remove_prefix(std::min(bytes.size(), end + 1));
   }
-  return names;
+  return list;
 }
 
 std::optional<std::string> FirstEscapingEntry(const std::vector<std::string>& names) {

@@ -31,8 +31,13 @@ std::string ListCommand(const std::string& prefix, const std::string& archivePat
 // The kit's reader of archive names, run before an extraction: every name
 // the archive holds, each ended by NUL, into listDir + "zorbel.lst".
 std::string EntriesCommand(const std::string& archivePath, const std::string& listDir);
-// That file's names.
-std::vector<std::string> SplitEntryList(std::string_view bytes);
+// That file's names: `names` the plain entries, `links` those the reader
+// marked as links (01h first; the mark taken off).
+struct EntryList {
+  std::vector<std::string> names;
+  std::vector<std::string> links;
+};
+EntryList SplitEntryList(std::string_view bytes);
 // The first name that would land outside the target: an absolute one ("/",
 // "\\" or a drive first) or one whose ".." parts (either separator) climb
 // above the target ("SUB/../.env" stays inside it).

@@ -478,6 +478,46 @@ TEST_F(ExtractionEntriesTest, ANameOutsideTheTargetRefusesTheArchive) {
   EXPECT_EQ(FirstEscapingEntry(names), std::nullopt);
 }
 
+TEST_F(ExtractionEntriesTest, NothingIsWrittenThroughALinkOrMadeAsOne) {
+  // Links standing in the target: a directory on an entry's way, the
+  // entry's own name (dangling too), in any case of the name.
+  fs::create_directories(Root() / "DRAUSSEN");
+  fs::create_symlink(Root() / "DRAUSSEN", Root() / "ZIEL" / "lnk");
+  fs::create_symlink(Root() / "DRAUSSEN" / "V", Root() / "ZIEL" / "F.TXT");
+  fs::create_symlink(Root() / "DRAUSSEN", Root() / "ZIEL" / "SUB" / ".d");
+  const struct {
+    std::vector<std::string> names;
+    const char* entry;
+    const char* link;
+  } cases[] = {
+      {{"NEU.TXT", "lnk/through.txt"}, "lnk/through.txt", "C:\\ZIEL\\lnk"},
+      {{"LNK\\X\\Y.TXT"}, "LNK\\X\\Y.TXT", "C:\\ZIEL\\LNK"},
+      {{"F.TXT"}, "F.TXT", "C:\\ZIEL\\F.TXT"},
+      {{"SUB/.d/x"}, "SUB/.d/x", "C:\\ZIEL\\SUB\\.d"},
+      {{"NEU/../lnk"}, "NEU/../lnk", "C:\\ZIEL\\lnk"},
+  };
+  for (const char* confirm : {"1", "0"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.entry);
+      names = c.names;
+      EXPECT_EQ(Extract(confirm, {kKeyEnter}), (std::vector<std::string>{entries}));
+      EXPECT_TRUE(Shown("Das Archiv DATEN.ARJ wird nicht entpackt: der Eintrag"));
+      EXPECT_TRUE(Shown(c.entry));
+      EXPECT_TRUE(Shown("durch den symbolischen Link"));
+      EXPECT_TRUE(Shown(c.link));
+    }
+    // A link entry in the archive: refused by its name, whatever it points to.
+    names = {"EINS.TXT", "\1ok"};
+    EXPECT_EQ(Extract(confirm, {kKeyEnter}), (std::vector<std::string>{entries}));
+    EXPECT_TRUE(Shown("ok"));
+    EXPECT_TRUE(Shown("ist ein Link."));
+  }
+  // Plain directories and files along the way pass.
+  names = {"SUB/ZWEI.BIN", "SUB/NEU/X", "DRAUSSEN/X"};
+  EXPECT_EQ(FirstLinkOnTheWay(P().dos, "C:\\ZIEL", names), std::nullopt);
+  EXPECT_FALSE(fs::exists(Root() / "DRAUSSEN" / "V"));
+}
+
 TEST_F(ArchiveActionsTest, UnknownPackerIsRefused) {
   // An extension outside the table leaves CurrentPacker; one that has no
   // line for the operation runs nothing.

@@ -252,6 +252,9 @@ class Dos {
   // writer that still runs).
   void RemoveStaleReplacements(std::string_view dosPath);
   bool FileExists(std::string_view dosPath) const;  // a file, not a directory
+  // The name itself is a symbolic link (to anything, or dangling); not
+  // followed. False for a name that names nothing.
+  bool IsLink(std::string_view dosPath) const;
   // The host file a DOS path names now (links followed), or of an open
   // handle; a DOS error when there is none.
   int Identify(std::string_view dosPath, FileId& id) const;

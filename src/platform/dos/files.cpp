@@ -426,6 +426,13 @@ bool Dos::FileExists(std::string_view dosPath) const {
   return stat(w.HostPath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool Dos::IsLink(std::string_view dosPath) const {
+  Impl::Walk w = impl_->Resolve(dosPath);
+  if (w.error) return false;
+  struct stat st {};
+  return lstat(w.HostPath().c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 int Dos::Identify(std::string_view dosPath, FileId& id) const {
   Impl::Walk w = impl_->Resolve(dosPath);
   if (w.error) return w.error;

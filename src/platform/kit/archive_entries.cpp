@@ -28,7 +28,8 @@ uint32_t U32(const uint8_t* p) {
 // basic header (its first byte the size of its fixed part; the name, ended
 // by NUL, follows that part; the stored size at offset 12), four bytes of
 // CRC, then extended headers (a size, 0 ends them, the header, its CRC).
-bool ReadArj(const ReadAt& at, uint64_t size, std::vector<std::string>& names, std::string& error) {
+bool ReadArj(const ReadAt& at, uint64_t size, std::vector<std::string>& names, std::vector<std::string>& links,
+             std::string& error) {
   uint64_t pos = 0;
   // A self-extractor has its stub first: the first header id with a sane size.
   uint8_t id[4];
@@ -70,7 +71,15 @@ bool ReadArj(const ReadAt& at, uint64_t size, std::vector<std::string>& names, s
     if (main) continue;
     const uint8_t* name = header.data() + header[0];
     const size_t room = basic - header[0];
-    names.emplace_back(reinterpret_cast<const char*>(name), strnlen(reinterpret_cast<const char*>(name), room));
+    std::string entry(reinterpret_cast<const char*>(name), strnlen(reinterpret_cast<const char*>(name), room));
+    // A Unix special file (type 6: links, devices, pipes), or a Unix mode
+    // (host 2 Unix, 8 NeXT) that says link.
+    const bool unixHost = header[3] == 2 || header[3] == 8;
+    if (header[6] == 6 || (unixHost && (U16(header.data() + 26) & 0xF000) == 0xA000)) {
+      links.push_back(std::move(entry));
+    } else {
+      names.push_back(std::move(entry));
+    }
     pos += U32(header.data() + 12);
   }
 }
@@ -78,7 +87,8 @@ bool ReadArj(const ReadAt& at, uint64_t size, std::vector<std::string>& names, s
 // ARC: entries of 1Ah, a method (0 ends the archive), a name of 13 bytes
 // ended by NUL, the stored size, date, time, CRC and (but for method 1) the
 // original size, then the data.
-bool ReadArc(const ReadAt& at, uint64_t size, std::vector<std::string>& names, std::string& error) {
+bool ReadArc(const ReadAt& at, uint64_t size, std::vector<std::string>& names, std::vector<std::string>&,
+             std::string& error) {
   uint64_t pos = 0;
   for (;;) {
     uint8_t head[29];
@@ -99,14 +109,16 @@ bool ReadArc(const ReadAt& at, uint64_t size, std::vector<std::string>& names, s
   }
 }
 
-bool FromBytes(std::string_view bytes, bool (*reader)(const ReadAt&, uint64_t, std::vector<std::string>&, std::string&),
-               std::vector<std::string>& names, std::string& error) {
+using Reader = bool (*)(const ReadAt&, uint64_t, std::vector<std::string>&, std::vector<std::string>&, std::string&);
+
+bool FromBytes(std::string_view bytes, Reader reader, std::vector<std::string>& names, std::vector<std::string>& links,
+               std::string& error) {
   const ReadAt at = [bytes](uint64_t offset, void* buffer, size_t size) {
     if (offset > bytes.size() || bytes.size() - offset < size) return false;
     memcpy(buffer, bytes.data() + offset, size);
     return true;
   };
-  return reader(at, bytes.size(), names, error);
+  return reader(at, bytes.size(), names, links, error);
 }
 
 struct ArchiveFree {
@@ -114,7 +126,8 @@ struct ArchiveFree {
 };
 
 // ZIP, LHA and RAR through libarchive.
-bool ReadWithLibarchive(const std::string& path, std::vector<std::string>& names, std::string& error) {
+bool ReadWithLibarchive(const std::string& path, std::vector<std::string>& names, std::vector<std::string>& links,
+                        std::string& error) {
   std::unique_ptr<struct archive, ArchiveFree> a(archive_read_new());
   archive_read_support_format_zip(a.get());
   archive_read_support_format_lha(a.get());
@@ -135,22 +148,34 @@ bool ReadWithLibarchive(const std::string& path, std::vector<std::string>& names
       return false;
     }
     const char* name = archive_entry_pathname(entry);
-    names.emplace_back(name ? name : "");
+    // Symbolic and hard links alike: the packer would make them.
+    const bool link = archive_entry_filetype(entry) == AE_IFLNK || archive_entry_symlink(entry) != nullptr ||
+                      archive_entry_hardlink(entry) != nullptr;
+    (link ? links : names).emplace_back(name ? name : "");
   }
 }
 
 }  // namespace
 
 bool ArjEntries(std::string_view bytes, std::vector<std::string>& names, std::string& error) {
-  return FromBytes(bytes, ReadArj, names, error);
+  std::vector<std::string> links;
+  return FromBytes(bytes, ReadArj, names, links, error);
 }
 
 bool ArcEntries(std::string_view bytes, std::vector<std::string>& names, std::string& error) {
-  return FromBytes(bytes, ReadArc, names, error);
+  std::vector<std::string> links;
+  return FromBytes(bytes, ReadArc, names, links, error);
 }
 
 bool ReadArchiveEntries(const std::string& path, std::vector<std::string>& names, std::string& error) {
+  std::vector<std::string> links;
+  return ReadArchiveEntries(path, names, links, error);
+}
+
+bool ReadArchiveEntries(const std::string& path, std::vector<std::string>& names, std::vector<std::string>& links,
+                        std::string& error) {
   names.clear();
+  links.clear();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     error = "nicht lesbar: " + std::string(strerror(errno));
@@ -164,15 +189,16 @@ bool ReadArchiveEntries(const std::string& path, std::vector<std::string>& names
   at(0, magic, 2);
   bool ok = false;
   if (magic[0] == 0x1A) {
-    ok = ReadArc(at, end < 0 ? 0 : static_cast<uint64_t>(end), names, error);
+    ok = ReadArc(at, end < 0 ? 0 : static_cast<uint64_t>(end), names, links, error);
   } else {
     // An ARJ archive, or a self-extractor whose stub comes first; what is
     // none goes to libarchive.
     std::string arjError;
-    ok = ReadArj(at, end < 0 ? 0 : static_cast<uint64_t>(end), names, arjError);
+    ok = ReadArj(at, end < 0 ? 0 : static_cast<uint64_t>(end), names, links, arjError);
     if (!ok) {
       names.clear();
-      ok = ReadWithLibarchive(path, names, error);
+      links.clear();
+      ok = ReadWithLibarchive(path, names, links, error);
       if (!ok && magic[0] == 0x60 && magic[1] == 0xEA) error = arjError;
     }
   }

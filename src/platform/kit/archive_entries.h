@@ -15,6 +15,10 @@ namespace zb::kit {
 // separators as the format has them). False with a message in `error` when
 // the file cannot be read or is no archive of these formats.
 bool ReadArchiveEntries(const std::string& path, std::vector<std::string>& names, std::string& error);
+// The same with the link entries (symbolic and hard links, and the Unix
+// special files of ARJ) apart in `links`, not in `names`.
+bool ReadArchiveEntries(const std::string& path, std::vector<std::string>& names, std::vector<std::string>& links,
+                        std::string& error);
 
 // The names of one ARJ or ARC archive from its bytes (tests build them).
 bool ArjEntries(std::string_view bytes, std::vector<std::string>& names, std::string& error);

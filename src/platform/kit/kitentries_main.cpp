@@ -3,7 +3,8 @@
 //
 //   kitentries ARCHIVE
 //       writes every entry name as stored, each ended by a NUL byte, to
-//       standard output. Exit status 0; 2 when the archive cannot be read
+//       standard output; the name of a link entry (symbolic or hard) has
+//       the byte 01h before it. Exit status 0; 2 when the archive cannot be read
 //       (the reason on standard error).
 #include <unistd.h>
 
@@ -18,9 +19,9 @@ int main(int argc, char** argv) {
     if (write(STDERR_FILENO, usage.data(), usage.size()) < 0) return 2;
     return 2;
   }
-  std::vector<std::string> names;
+  std::vector<std::string> names, links;
   std::string error;
-  if (!zb::kit::ReadArchiveEntries(argv[1], names, error)) {
+  if (!zb::kit::ReadArchiveEntries(argv[1], names, links, error)) {
     // The line above it in the window names the archive in its DOS form.
     const std::string text = "kitentries: Inhalt nicht lesbar (" + error + ")\n";
     if (write(STDERR_FILENO, text.data(), text.size()) < 0) return 2;
@@ -28,6 +29,11 @@ int main(int argc, char** argv) {
   }
   std::string out;
   for (const std::string& n : names) {
+    out += n;
+    out += '\0';
+  }
+  for (const std::string& n : links) {
+    out += '\1';
     out += n;
     out += '\0';
   }
