@@ -62,14 +62,11 @@ TEST_F(ArchiveEntries, NamesOfArchivesTheRealPackersMade) {
 TEST_F(ArchiveEntries, LinkEntriesAreListedApart) {
   // zip -y stores the symbolic link as one.
   ASSERT_EQ(Sh(In("ln -s /tmp lnk && zip -qy ../T.ZIP EINS.TXT lnk")).status, 0);
-  for (const char* archive : {"T.ZIP"}) {
-    SCOPED_TRACE(archive);
-    std::vector<std::string> names, links;
-    std::string error;
-    ASSERT_TRUE(ReadArchiveEntries(tree.Path(archive), names, links, error)) << error;
-    EXPECT_EQ(names, std::vector<std::string>{"EINS.TXT"});
-    EXPECT_EQ(links, std::vector<std::string>{"lnk"});
-  }
+  std::vector<std::string> names, links;
+  std::string error;
+  ASSERT_TRUE(ReadArchiveEntries(tree.Path("T.ZIP"), names, links, error)) << error;
+  EXPECT_EQ(names, std::vector<std::string>{"EINS.TXT"});
+  EXPECT_EQ(links, std::vector<std::string>{"lnk"});
 }
 
 TEST_F(ArchiveEntries, NamesOfTheKitsOwnLhaAndRarArchives) {
