@@ -20,14 +20,7 @@ open(sys.argv[2], 'wb').write(data)
 z = zipfile.ZipFile(sys.argv[3], 'w'); z.writestr('OK.TXT', 'a'); z.writestr('../RAUS.TXT', 'b'); z.close()
 PY
 
-extract() {
-  zb_keys b; zb_wait_for "Datei ausw"; zb_keys "$1" Enter
-  zb_wait_for "Entpacken"; zb_keys Enter
-  zb_wait_for "Verzeichnis:"
-  local i
-  for ((i = 0; i < 40; i++)); do zb_keys BSpace; done
-  zb_keys -l 'C:\ZIEL'; zb_keys Enter
-}
+extract() { zb_extract_to "$1" 'C:\ZIEL'; }
 
 zb_start "$ZB_TREE/WORK"
 zb_wait_for "Bearbeiten von einem Archiv"

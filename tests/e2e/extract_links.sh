@@ -31,12 +31,7 @@ PY
 
 # Extracts WORK/$1 into C:\ZIEL and waits for the refusal naming $2 and $3.
 refused() {
-  zb_keys b; zb_wait_for "Datei ausw"; zb_keys "${1:0:1}" Enter
-  zb_wait_for "Entpacken"; zb_keys Enter
-  zb_wait_for "Verzeichnis:"
-  local i
-  for ((i = 0; i < 40; i++)); do zb_keys BSpace; done
-  zb_keys -l 'C:\ZIEL'; zb_keys Enter
+  zb_extract_to "${1:0:1}" 'C:\ZIEL'
   zb_wait_for "$1 wird nicht entpackt: der Eintrag" 20
   zb_wait_for "$2"
   zb_wait_for "$3"

@@ -137,6 +137,18 @@ zb_wait_gone() {
 
 # Sends KEYS to close what shows TEXT, waits until TEXT is gone and the
 # main menu is back: zb_close TEXT KEYS...
+# From the main menu: "Bearbeiten von einem Archiv", the picker's key $1
+# (the archive's first letter), Entpacken, and the target $2 typed over the
+# proposed one.
+zb_extract_to() {
+  zb_keys b; zb_wait_for "Datei ausw"; zb_keys "$1" Enter
+  zb_wait_for "Entpacken"; zb_keys Enter
+  zb_wait_for "Verzeichnis:"
+  local i
+  for ((i = 0; i < 40; i++)); do zb_keys BSpace; done
+  zb_keys -l "$2"; zb_keys Enter
+}
+
 zb_close() {
   local shown=$1
   shift
