@@ -175,6 +175,39 @@ TEST(RarReader, TestingFirstADamagedArchiveWritesNothing) {
   EXPECT_EQ(Count(t.Path("target")), 0u);
 }
 
+TEST(RarReader, AUnixLinkIsNamedAndSkippedAndTheRestExtracted) {
+  // A sound link entry: host Unix, mode S_IFLNK, its target as the data.
+  const std::string to = "/tmp/zbsfx-link-target";
+  rar::Entry link;
+  link.name = "lnk";
+  link.size = to.size();
+  link.crc = rar::Crc32(0, to.data(), to.size());
+  std::string header = rar::FileHeader(link);
+  header[15] = 3;  // host OS
+  const uint32_t mode = 0120777;
+  for (int i = 0; i < 4; ++i) header[28 + i] = static_cast<char>(mode >> (8 * i));
+  const uint32_t crc = rar::Crc32(0, header.data() + 2, header.size() - 2);
+  header[0] = static_cast<char>(crc);
+  header[1] = static_cast<char>(crc >> 8);
+  // A.TXT, the link, B.TXT.
+  std::string archive = RarOf({{"A.TXT", "alpha"}});
+  archive.resize(archive.size() - rar::EndBlock().size());
+  archive += header + to + RarOf({{"B.TXT", "beta"}}).substr(std::string(rar::kMarker).size() + rar::MainHeader().size());
+  for (bool testFirst : {false, true}) {
+    TempTree t;
+    ExtractOptions options;
+    options.testFirst = testFirst;
+    Extraction x = Extract(t, ProgramOf(archive), false, options);
+    EXPECT_EQ(x.status, kExtractPartly) << x.err;
+    EXPECT_NE(x.err.find("lnk: weder Datei noch Verzeichnis - ausgelassen"), std::string::npos) << x.err;
+    EXPECT_EQ(x.err.find("Prüfsumme"), std::string::npos) << x.err;
+    EXPECT_EQ(t.Read("target/A.TXT"), "alpha");
+    EXPECT_EQ(t.Read("target/B.TXT"), "beta");
+    EXPECT_FALSE(t.Exists("target/lnk"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(to));
+}
+
 TEST(RarReader, ListsSizesDatesNamesAndATotal) {
   TempTree t;
   std::string archive = RarOf({{"ü.txt", "umlaut"}, {"zeile\nbruch", "n"}, {"SUB/B.BIN", std::string(3000, 'b')}});

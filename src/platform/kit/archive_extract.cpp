@@ -173,7 +173,9 @@ bool Scan(Range& range, bool readData, std::vector<Item>& items, std::string& er
         crc = rar::Crc32(crc, buf, size);
       }
       if (rc != ARCHIVE_EOF) break;
-      if (item.crc && crc != *item.crc) {
+      // An entry left out (a link: libarchive keeps its target as no data)
+      // is not tested: it is named and skipped when the rest is written.
+      if (item.crc && !item.name.empty() && crc != *item.crc) {
         error = "ist beschädigt: Prüfsumme von " + item.name + " falsch";
         return false;
       }
