@@ -33,11 +33,7 @@ mkdir -p "$work"
 head -c 2000000 /dev/urandom > "$work/daten.bin"
 zb_start "$work"
 zb_wait_for "Dateien/Verzeichnisse packen"
-zb_keys d; zb_wait_for "Backup auf Diskette(n)"
-zb_keys b; zb_wait_for "Archivname: WORK"
-zb_keys Enter
-zb_wait_for "Starten ?"
-zb_keys Enter
+zb_start_backup
 zb_wait_for "OK to process next volume (1)?" 30
 pid=$(program_pid); sid=$(packer_session "$pid")
 [ -n "$sid" ] && grep -q arj <<<"$(running_in "$sid")" || zb_fail "no arj running: $(running_in "${sid:-0}")"

@@ -25,14 +25,7 @@ zb_start "$work"
 zb_wait_for "Dateien/Verzeichnisse packen"
 
 # Pack submenu, "Backup auf Diskette(n)", the proposed name, "Ja".
-start_backup() {
-  zb_keys d; zb_wait_for "Backup auf Diskette(n)"
-  zb_keys b; zb_wait_for "Archivname: WORK"
-  zb_keys Enter
-  zb_wait_for "Sie machen ein Backup von: C:\\WORK"
-  zb_wait_for "Starten ?"
-  zb_keys Enter
-}
+start_backup() { zb_start_backup WORK 'C:\WORK'; }
 # arj's question before every further volume, answered with y, then the
 # end message of a sound backup, left with Esc.
 finish_backup() {

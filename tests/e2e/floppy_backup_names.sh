@@ -19,11 +19,7 @@ ln -s 'b[1].txt' "$work/link"
 
 zb_start "$work"
 zb_wait_for "Dateien/Verzeichnisse packen"
-zb_keys d; zb_wait_for "Backup auf Diskette(n)"
-zb_keys b; zb_wait_for "Archivname: WORK"
-zb_keys Enter
-zb_wait_for "Starten ?"
-zb_keys Enter
+zb_start_backup
 zb_wait_for "Backup beendet:  Prüfung OK." 30
 zb_screen_grep -qF "Nicht gepackt" && zb_fail "the backup left something out"
 zb_keys Escape

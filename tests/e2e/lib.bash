@@ -157,6 +157,18 @@ zb_close() {
   zb_wait_for "Programm verlassen"
 }
 
+# zb_start_backup [NAME [DIR]]: from the main menu, "Backup auf Diskette(n)"
+# under the proposed archive name NAME (default WORK), of the directory DIR
+# as the screen names it (any if not given), started with "Ja".
+zb_start_backup() {
+  zb_keys d; zb_wait_for "Backup auf Diskette(n)"
+  zb_keys b; zb_wait_for "Archivname: ${1:-WORK}"
+  zb_keys Enter
+  zb_wait_for "Sie machen ein Backup von: ${2:-}"
+  zb_wait_for "Starten ?"
+  zb_keys Enter
+}
+
 # zb_pack_tree PACKER DIR: a fresh start in DIR with PACKER as the standard
 # packer, then "Verzeichnis packen" with subdirectories into C:\ARCHIV under
 # the proposed name; returns once the end message shows.
