@@ -17,7 +17,15 @@ using video::kKeyEnter;
 using video::kKeyEsc;
 namespace fs = std::filesystem;
 
-class ArchiveActionsTest : public ArchiveFixture {};
+class ArchiveActionsTest : public ArchiveFixture {
+ protected:
+  // No directory or file was made anywhere, and the chosen archive is as it was.
+  void ExpectNothingMadeAndArchiveUntouched() {
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root()), {}), 3);  // ARCHIV, WORK, ZB
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root() / "ARCHIV"), {}), 1);
+    EXPECT_EQ(ReadHost("ARCHIV/DATEN.ARJ"), "inhalt");
+  }
+};
 
 TEST_F(ArchiveActionsTest, ChoiceSetsPackerStatusAndExtractionLine) {
   struct Case { const char* ext; const char* packer; const char* line; } cases[] = {
@@ -174,9 +182,7 @@ TEST_F(ArchiveActionsTest, ExtractAndCopyRefuseUnusableTargets) {
     }
   }
   EXPECT_TRUE(runner.tails.empty());
-  EXPECT_EQ(std::distance(fs::directory_iterator(Root()), {}), 3);  // ARCHIV, WORK, ZB
-  EXPECT_EQ(std::distance(fs::directory_iterator(Root() / "ARCHIV"), {}), 1);
-  EXPECT_EQ(ReadHost("ARCHIV/DATEN.ARJ"), "inhalt");
+  ExpectNothingMadeAndArchiveUntouched();
 }
 
 TEST_F(ArchiveActionsTest, RenameTakesAPlainNameOnly) {
@@ -190,9 +196,7 @@ TEST_F(ArchiveActionsTest, RenameTakesAPlainNameOnly) {
     EXPECT_TRUE(backend.ScriptEmpty());
     EXPECT_TRUE(Shown(Cp("Ungültiger neuer Name: ") + name));
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(Root()), {}), 3);  // ARCHIV, WORK, ZB
-  EXPECT_EQ(std::distance(fs::directory_iterator(Root() / "ARCHIV"), {}), 1);
-  EXPECT_EQ(ReadHost("ARCHIV/DATEN.ARJ"), "inhalt");
+  ExpectNothingMadeAndArchiveUntouched();
 }
 
 TEST_F(ArchiveActionsTest, RenameResultDisplay) {
