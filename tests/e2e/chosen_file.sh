@@ -2,6 +2,7 @@
 # name that appears after the choice does not take the chosen file's alias,
 # a file put under the chosen name is refused, and zcmd resolves the alias
 # the program shows to the same file.
+source "$(dirname "$0")/needs.bash" tmux arj zip
 source "$(dirname "$0")/lib.bash"
 zb_setup
 zb_config PKZIP "" "" "" "" "" 0 0 1 0 0

@@ -1,6 +1,7 @@
 # Copying an archive onto a medium that is full, with the real program in
 # tmux: the " Fehler " box says why, no cut copy is left behind, "fertig!"
 # never shows; a copy that fits ends with "fertig!" as usual.
+source "$(dirname "$0")/needs.bash" tmux arj
 source "$(dirname "$0")/lib.bash"
 zb_setup
 mkdir -p "$ZB_TREE/WORK" "$ZB_TREE/ZIEL"

@@ -3,6 +3,7 @@
 # arj's exit code, a packer Linux lacks gives "Packen mit Fehler beendet",
 # a pack that works "Packen beendet" with the packer's last lines readable
 # above the box; the window's first row shows the line as run.
+source "$(dirname "$0")/needs.bash" tmux arj
 source "$(dirname "$0")/lib.bash"
 zb_setup
 zb_config ARJ "" 'C:\ARCHIV' "" "" "" 0 0 0 0 0

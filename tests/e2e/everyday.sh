@@ -5,6 +5,7 @@
 # shows zip's UTF-8 names in CP437; a program directory with a long DOS path
 # works; and on a larger terminal the screen is centred and the mouse hits
 # what it shows.
+source "$(dirname "$0")/needs.bash" tmux arj zip unzip
 source "$(dirname "$0")/lib.bash"
 zb_setup
 zb_config ARJ 'C:\ALT' "" "" "" "" 0 0 1 0 0

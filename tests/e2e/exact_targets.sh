@@ -4,6 +4,7 @@
 # or the drives cannot take refused before anything is made, a rename that
 # would move the archive refused, and a relative target beginning with A
 # packed into that directory rather than onto the diskette.
+source "$(dirname "$0")/needs.bash" tmux arj zip unzip
 source "$(dirname "$0")/lib.bash"
 zb_setup
 long='C:\DATEN\PROJEKTE\2024\ABGABE\KW12\ENTPACKT'

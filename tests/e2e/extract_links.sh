@@ -3,6 +3,7 @@
 # refused, and so is one whose entry would go through a link standing in
 # the target (a directory on its way, or its own name), for the packers that
 # would follow the link (lhasa, 7zz for ARJ names with a dot, arc).
+source "$(dirname "$0")/needs.bash" tmux arj 7zz arc lhasa python3
 source "$(dirname "$0")/lib.bash"
 zb_setup
 zb_config ARJ "" "" "" "" "" 0 0 1 0 0
@@ -13,7 +14,7 @@ printf 'alt\r\n' > "$out/V"
 printf 'durch\r\n' > "$ZB_TMP/src/lnk/through.txt"
 printf 'x\r\n' > "$ZB_TMP/src/.d/x"
 printf 'neu\r\n' > "$ZB_TMP/src/F.TXT"
-(cd "$ZB_TMP/src" && lha aq "$ZB_TREE/WORK/DURCH.LZH" lnk/through.txt </dev/null >/dev/null)
+(cd "$ZB_TMP/src" && "$ZB_PROG/packers/lhapack" "$ZB_TREE/WORK/DURCH.LZH" lnk/through.txt </dev/null >/dev/null)
 # Debian's arj alone hangs on a dot name; the kit's ARJ stores it.
 mkdir "$ZB_TMP/punkt" && mv "$ZB_TMP/src/.d" "$ZB_TMP/punkt/"
 (cd "$ZB_TMP/punkt" && "$ZB_PROG/packers/ARJ" A -R -Y "$ZB_TREE/WORK/PUNKT.ARJ" </dev/null >/dev/null)

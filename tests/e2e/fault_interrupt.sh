@@ -2,6 +2,7 @@
 # always; a second Ctrl+C within two seconds kills its whole process group,
 # the window says so, and the run ends as failed. Two Ctrl+C further apart
 # than that are two ordinary interrupts.
+source "$(dirname "$0")/needs.bash" tmux arj
 source "$(dirname "$0")/lib.bash"
 zb_setup
 zb_config ARJ "" 'C:\ARCHIV' "" "" "" 0 0 1 0 0

@@ -3,9 +3,9 @@
 # pack, the program takes every process of its packer with it within a
 # moment; the packer's temporary file goes with it, after SIGKILL, SIGTERM
 # and SIGHUP alike.
+source "$(dirname "$0")/needs.bash" tmux arj zip lhasa truncate
 source "$(dirname "$0")/lib.bash"
 zb_setup
-command -v arj >/dev/null && command -v zip >/dev/null || { echo "SKIP: arj or zip missing"; exit 0; }
 
 # The program's process id, and its child (the command interpreter, which
 # leads the session every packer process runs in).

@@ -3,6 +3,7 @@
 # listed or extracted (the kit's LIMIT says there is no such packer), and a
 # link planted as zorbel.tmp in a shared temporary directory never has its
 # target written, while the listing still works.
+source "$(dirname "$0")/needs.bash" tmux arj zip
 source "$(dirname "$0")/lib.bash"
 zb_setup
 mkdir -p "$ZB_TREE/WORK" "$ZB_TREE/SHARED"

@@ -1,6 +1,7 @@
 # The terminal shrunk below 80x25 and restored while a dialog is open: the
 # request to enlarge it shows, keys do nothing meanwhile, and the dialog is
 # back whole afterwards.
+source "$(dirname "$0")/needs.bash" tmux
 source "$(dirname "$0")/lib.bash"
 zb_setup
 zb_start

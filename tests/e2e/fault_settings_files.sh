@@ -4,6 +4,7 @@
 # CFG-FEHLER screen. A settings file of 20 MB of empty lines after its
 # eleven settings reads as usual, and a save keeps every one of its lines.
 # A temporary file that a killed save left beside it goes at the next start.
+source "$(dirname "$0")/needs.bash" tmux arj
 source "$(dirname "$0")/lib.bash"
 zb_setup
 mkdir -p "$ZB_TREE/WORK"

@@ -3,9 +3,9 @@
 # end the program leave the terminal's modes as they were (stty -g before
 # and after); and a closed terminal that sends no hang-up (the program in a
 # session of its own) ends the program and its packer instead of a loop.
+source "$(dirname "$0")/needs.bash" tmux arj
 source "$(dirname "$0")/lib.bash"
 zb_setup
-command -v arj >/dev/null || { echo "SKIP: arj is not installed"; exit 0; }
 mkdir -p "$ZB_TREE/WORK" "$ZB_TMP/src"
 head -c 2000000 /dev/urandom > "$ZB_TMP/src/DATEN.BIN"
 (cd "$ZB_TMP/src" && arj a -y "$ZB_TREE/WORK/DATEN.ARJ" DATEN.BIN >/dev/null)

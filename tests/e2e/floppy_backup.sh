@@ -6,13 +6,11 @@
 # is empty; what comes back from the volumes and from the images is the tree
 # as it is at the last backup. arj asks before every further volume; the
 # user answers in the packer window.
+source "$(dirname "$0")/needs.bash" tmux arj mcopy mdir fsck.fat
 source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/fat.bash"
 zb_setup
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in arj mcopy fsck.fat; do
-  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 0; }
-done
 export MTOOLS_SKIP_CHECK=1
 
 work="$ZB_TREE/work"

@@ -2,9 +2,9 @@
 # dot names at the top and below, wildcard characters, an empty directory,
 # a link to a file; the volume comes back through the program's unpack line
 # as the tree (diff -r).
+source "$(dirname "$0")/needs.bash" tmux arj
 source "$(dirname "$0")/lib.bash"
 zb_setup
-command -v arj >/dev/null || { echo "SKIP: arj is not installed"; exit 0; }
 work="$ZB_TREE/work"
 mkdir -p "$work/sub/tief" "$work/.git" "$work/leer" "$ZB_TREE/ziel"
 printf 'env\n' >"$work/.env"

@@ -4,6 +4,7 @@
 # diskette size is never written in part. Every refused medium stays as it
 # was. Loop devices need root and a kernel that gives them; without them
 # only the file case runs.
+source "$(dirname "$0")/needs.bash" tmux fsck.fat mkfs.fat
 source "$(dirname "$0")/lib.bash"
 source "$(dirname "$0")/fat.bash"
 zb_setup

@@ -2,6 +2,7 @@
 # shipped image becomes a valid bootable FAT12 diskette; a write-protected
 # image gives the write-protect text and the abort message and stays as it
 # was; without the image the program tells that no diskette is in the drive.
+source "$(dirname "$0")/needs.bash" tmux
 source "$(dirname "$0")/lib.bash"
 zb_setup
 here=$(cd "$(dirname "$0")" && pwd)

@@ -4,6 +4,7 @@
 # boot message, waits for a key and boots again. With ZB_FLOPPY_IMAGE set,
 # a copy of that image (formatted elsewhere, e.g. from the program's menu)
 # is checked instead of one formatted by fmtimage.
+source "$(dirname "$0")/needs.bash" mcopy mdir fsck.fat ?qemu-system-i386
 set -u
 
 TOOLS=${ZB_TOOLS_DIR:-${ZB_BIN_DIR:?}/../tools}

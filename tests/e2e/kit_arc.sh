@@ -1,6 +1,7 @@
 #!/bin/bash
 # PKARC and PKXARC through zcmd over the real arc, with the command lines
 # the program builds.
+source "$(dirname "$0")/needs.bash" arc
 . "$(dirname "$0")/kit_lib.sh"
 kt_setup
 kt_fixture

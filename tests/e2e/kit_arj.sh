@@ -1,6 +1,7 @@
 #!/bin/bash
 # Every ARJ command line the program builds, through zcmd and the kit's ARJ
 # (Debian's arj with its repairs), checked with arj's own listing and test.
+source "$(dirname "$0")/needs.bash" arj 7zz
 . "$(dirname "$0")/kit_lib.sh"
 kt_setup
 kt_fixture

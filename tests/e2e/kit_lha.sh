@@ -1,6 +1,7 @@
 #!/bin/bash
 # LHA through zcmd: packing over the kit's writer, listing, testing and
 # extracting over lhasa, with the command lines the program builds.
+source "$(dirname "$0")/needs.bash" lhasa
 . "$(dirname "$0")/kit_lib.sh"
 kt_setup
 kt_fixture

@@ -66,6 +66,7 @@ kt_same() {
 kt_sorted() { printf '%s\n' "$@" | LC_ALL=C sort; }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+  source "$(dirname "$0")/needs.bash" zip unzip lhasa
   kt_setup
   kt_fixture
   . "$KT/prog/packers/kit.sh"

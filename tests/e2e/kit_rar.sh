@@ -4,6 +4,7 @@
 # extracting over its reader (rarx). Every archive is checked by readers we
 # did not write: unrar-free, bsdtar and python3-rarfile (the one that shows
 # the comment).
+source "$(dirname "$0")/needs.bash" arc bsdtar python3 py:rarfile unrar
 . "$(dirname "$0")/kit_lib.sh"
 kt_setup
 kt_fixture

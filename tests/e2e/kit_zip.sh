@@ -1,6 +1,7 @@
 #!/bin/bash
 # PKZIP and PKUNZIP through zcmd over the real zip and unzip, with the
 # command lines the program builds.
+source "$(dirname "$0")/needs.bash" zip unzip
 . "$(dirname "$0")/kit_lib.sh"
 kt_setup
 kt_fixture

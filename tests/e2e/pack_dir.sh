@@ -1,6 +1,7 @@
 # Packing the current directory with the real program and real packers:
 # ARJ with subdirectories and the archive comment, then PKZIP through the
 # packer choice (no standard packer), without subdirectories.
+source "$(dirname "$0")/needs.bash" tmux arj zip unzip
 source "$(dirname "$0")/lib.bash"
 zb_setup
 # ARJ, target C:\ARCHIV, comment on, clock off.

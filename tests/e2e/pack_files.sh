@@ -2,6 +2,7 @@
 # marked in the list, then a file whose host name is full of shell
 # characters, which reaches the packer under its DOS alias and is packed as
 # it is, with nothing of its name run as a command.
+source "$(dirname "$0")/needs.bash" tmux arj lhasa
 source "$(dirname "$0")/lib.bash"
 zb_setup
 zb_config LHA "" 'C:\ARCHIV' "" "" "" 1 0 1 0 0

@@ -3,6 +3,7 @@
 # subdirectories (ARC holds none; a long name goes in under its DOS name),
 # PKZIP with a link out of the drives, LHA with that link and a name holding
 # the byte FF.
+source "$(dirname "$0")/needs.bash" tmux zip unzip arc lhasa
 source "$(dirname "$0")/lib.bash"
 zb_setup
 w=$ZB_TREE/WORK

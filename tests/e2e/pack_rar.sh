@@ -6,6 +6,7 @@
 # damaged archive and one with a name outside the target extract nothing.
 # The archives are checked by readers we did not write (unrar-free,
 # python3-rarfile, bsdtar).
+source "$(dirname "$0")/needs.bash" tmux arc lhasa bsdtar python3 py:rarfile unrar
 source "$(dirname "$0")/lib.bash"
 zb_setup
 # RAR, target C:\ARCHIV, comment on, clock off.

@@ -2,6 +2,7 @@
 # letters, another standard packer and the clock switched on; after Ok the
 # main screen shows them at once and ZORBEL.CFG holds them in its lines.
 # Then "Nein" after a change leaves the file as it was.
+source "$(dirname "$0")/needs.bash" tmux arj
 source "$(dirname "$0")/lib.bash"
 zb_setup
 zb_config ARJ 'C:\ALT' 'C:\ALT' "" "reserviert 5" "reserviert 6" 1 0 1 0 0

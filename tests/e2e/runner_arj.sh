@@ -2,9 +2,9 @@
 # arj, in the console window of the runcmd tool: the archive is made where
 # the DOS path says and `arj t` accepts it, and arj's output is seen in the
 # window.
+source "$(dirname "$0")/needs.bash" tmux arj
 source "$(dirname "$0")/lib.bash" || exit 1
 : "${ZB_TOOLS_DIR:?ZB_TOOLS_DIR must name the built test tools}"
-command -v arj >/dev/null || { echo "FAIL: arj is not installed" >&2; exit 1; }
 [ -x "$ZB_BIN_DIR/zcmd" ] || { echo "FAIL: no zcmd in $ZB_BIN_DIR" >&2; exit 1; }
 zb_setup
 

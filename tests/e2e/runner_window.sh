@@ -4,6 +4,7 @@
 # around the window, a question answered in the window, Esc as the only way
 # out of the end message, a terminal resize while the child runs, and the
 # child's end when the program is killed.
+source "$(dirname "$0")/needs.bash" tmux script
 source "$(dirname "$0")/lib.bash" || exit 1
 : "${ZB_TOOLS_DIR:?ZB_TOOLS_DIR must name the built test tools}"
 zb_setup

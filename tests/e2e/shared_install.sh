@@ -3,6 +3,7 @@
 # read from and saved into the user's ~/.config/zorbel, seeded from the
 # program's ZORBEL.CFG; the listing viewer works through a private directory
 # under TMPDIR; a save that cannot be written says why and keeps the file.
+source "$(dirname "$0")/needs.bash" tmux arj zip unzip
 source "$(dirname "$0")/lib.bash"
 zb_setup
 if [ "$(id -u)" = 0 ]; then

@@ -1,5 +1,6 @@
 # The main screen, both menus, the help keys and the exit codes with the
 # real program in tmux.
+source "$(dirname "$0")/needs.bash" tmux arj
 source "$(dirname "$0")/lib.bash"
 zb_setup
 mkdir -p "$ZB_TREE/work/sub"

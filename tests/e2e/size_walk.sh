@@ -3,6 +3,7 @@
 # directories not entered, a link to a file counted with its target's size;
 # every return to the menu sums the tree anew, and the program's directory
 # stays where it was.
+source "$(dirname "$0")/needs.bash" tmux arj
 source "$(dirname "$0")/lib.bash"
 zb_setup
 zb_config ARJ "" "" "" "" "" 0 0 1 0 1

@@ -3,6 +3,7 @@
 # shows: frames, shades and umlauts, colours (and the monochrome set), key
 # codes, a mouse click, the request to enlarge a small terminal, and that the
 # terminal is restored after a normal exit and after fatal signals.
+source "$(dirname "$0")/needs.bash" tmux script
 set -u
 
 DEMO="${ZB_TOOLS_DIR:?}/demo"
