@@ -3,6 +3,7 @@
 // compress must be stored compressed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
