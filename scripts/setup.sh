@@ -7,7 +7,8 @@
 # module, a header, a python3 module), not by package name, so that it holds
 # on every Debian release and on machines without dpkg. Each entry is
 # KIND:NAME=PACKAGE, PACKAGE the Debian package that gives it:
-#   cmd:NAME   a command on PATH (or in /usr/sbin, /sbin)
+#   cmd:NAME   a command on PATH (or in /usr/sbin, /sbin); NAME,OTHER
+#              for either of two
 #   pc:NAME    a pkg-config module
 #   inc:PATH   a header under /usr/include
 #   py:NAME    a module of Debian's python3 (/usr/bin/python3)
@@ -19,7 +20,7 @@
 zb_needs_build="cmd:cmake=cmake cmd:make=make cmd:g++=g++ cmd:pkg-config=pkg-config
   pc:ncursesw=libncurses-dev pc:libarchive=libarchive-dev pc:libdeflate=libdeflate-dev"
 # The Debian packers the adapters of packers/ start.
-zb_needs_run="cmd:arj=arj cmd:7zz=7zip cmd:zip=zip cmd:unzip=unzip cmd:arc=arc cmd:lhasa=lhasa"
+zb_needs_run="cmd:arj=arj cmd:7zz,7z=7zip cmd:zip=zip cmd:unzip=unzip cmd:arc=arc cmd:lhasa=lhasa"
 zb_needs_test="inc:gtest/gtest.h=libgtest-dev inc:gmock/gmock.h=libgmock-dev cmd:tmux=tmux
   cmd:script=bsdutils cmd:bsdtar=libarchive-tools cmd:python3=python3 py:rarfile=python3-rarfile
   cmd:unrar=unrar-free cmd:mcopy=mtools cmd:mdir=mtools cmd:fsck.fat=dosfstools
@@ -35,7 +36,13 @@ zb_needs_bench="cmd:time=time py:pyte=python3-pyte cmd:jlha=jlha-utils cmd:bsdta
 zb_has() {
   local kind=${1%%:*} name=${1#*:}
   case $kind in
-    cmd) PATH="$PATH:/usr/sbin:/sbin" command -v "$name" >/dev/null 2>&1 ;;
+    cmd)
+      local one
+      for one in ${name//,/ }; do
+        PATH="$PATH:/usr/sbin:/sbin" command -v "$one" >/dev/null 2>&1 && return 0
+      done
+      return 1
+      ;;
     pc) command -v pkg-config >/dev/null 2>&1 && pkg-config --exists "$name" ;;
     inc) [ -e "/usr/include/$name" ] ;;
     py) [ -x /usr/bin/python3 ] && /usr/bin/python3 -c "import $name" 2>/dev/null ;;

@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 int RunOnTerminal(const std::string& programHostPath, const char* name,
                   const std::function<int(Program&)>& body) {
   const std::string programHostDir = fs::path(programHostPath).parent_path().string();
-  dos::BindingsResult bindings = dos::LoadBindings(programHostDir);
+  const dos::UserEnv userEnv = dos::HostUserEnv(programHostDir);
+  dos::BindingsResult bindings = dos::LoadUserBindings(programHostDir, userEnv);
   if (!bindings.error.empty()) {
     std::fprintf(stderr, "%s: %s\n", name, bindings.error.c_str());
     return 2;
@@ -35,7 +36,7 @@ int RunOnTerminal(const std::string& programHostPath, const char* name,
   }
   // A program directory the user may not write: the user's own files
   // live elsewhere.
-  const dos::UserPlaces places = dos::PrepareUserPlaces(dos, programHostDir, dos::HostUserEnv(programHostDir));
+  const dos::UserPlaces places = dos::PrepareUserPlaces(dos, programHostDir, userEnv);
   const dos::DriveBinding* a = dos.Drive('A');
   bios::SectorFileDisk disk(dos, a ? a->diskette : std::string());
 

@@ -113,5 +113,60 @@ TEST_F(UserPlacesTest, WithoutAHomeTheProgramDirectoryServes) {
   EXPECT_EQ(p.tempDir, "");
 }
 
+// Drive A: of a shared install is the user's own: the shipped relative
+// folder and image resolve in the user's data directory and are made on the
+// first start; what the user has there survives later starts.
+TEST_F(UserPlacesTest, SharedInstallGivesTheUserAnOwnDriveA) {
+  tree.File("c/BIN/ZORBEL.DRV", "C: /\nA: A A.IMG\n");
+  const std::string data = "c/HOME/U/.local/share/zorbel";
+  BindingsResult b = LoadUserBindings(tree.Path("c/BIN"), env);
+  ASSERT_EQ(b.error, "");
+  ASSERT_EQ(b.drives.size(), 2u);
+  EXPECT_EQ(b.drives[0].hostDir, tree.Path(data + "/A"));
+  EXPECT_EQ(b.drives[0].diskette, tree.Path(data + "/A.IMG"));
+  EXPECT_EQ(b.drives[1].hostDir, "/");
+  EXPECT_TRUE(std::filesystem::is_directory(tree.Path(data + "/A")));
+  struct stat st {};
+  ASSERT_EQ(stat(tree.Path(data).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat(tree.Path(data + "/A.IMG").c_str(), &st), 0);
+  EXPECT_EQ(st.st_size, 1474560);
+  EXPECT_FALSE(tree.Exists("c/BIN/A"));
+  EXPECT_FALSE(tree.Exists("c/BIN/A.IMG"));
+
+  tree.File(data + "/A.IMG", "formatiert");
+  b = LoadUserBindings(tree.Path("c/BIN"), env);
+  EXPECT_EQ(tree.Read(data + "/A.IMG"), "formatiert");
+}
+
+TEST_F(UserPlacesTest, DriveAStaysWhereTheBindingsPutIt) {
+  TempTree outside;
+  struct Case {
+    const char* name;
+    bool writable;
+    std::string xdgData;
+    std::string drv;
+    std::string folder;  // the host folder A: is bound to
+  } cases[] = {
+      {"writable program directory", true, "", "A: A A.IMG\n", tree.Path("c/BIN/A")},
+      {"XDG_DATA_HOME first", false, outside.Path("data"), "A: A A.IMG\n", outside.Path("data/zorbel/A")},
+      {"absolute paths as given", false, "", "A: " + outside.Path("a") + " " + outside.Path("a.img") + "\n",
+       outside.Path("a")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env.programDirWritable = c.writable;
+    env.xdgDataHome = c.xdgData;
+    tree.File("c/BIN/ZORBEL.DRV", c.drv);
+    BindingsResult b = LoadUserBindings(tree.Path("c/BIN"), env);
+    ASSERT_EQ(b.drives.size(), 1u);
+    EXPECT_EQ(b.drives[0].hostDir, c.folder);
+  }
+  // Nothing was made for the bindings that are not the user's own.
+  EXPECT_FALSE(outside.Exists("a"));
+  EXPECT_FALSE(outside.Exists("a.img"));
+  EXPECT_FALSE(tree.Exists("c/HOME/U/.local"));
+}
+
 }  // namespace
 }  // namespace zb::dos::test

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Every ARJ command line the program builds, through zcmd and the kit's ARJ
 # (Debian's arj with its repairs), checked with arj's own listing and test.
-source "$(dirname "$0")/needs.bash" arj 7zz
+source "$(dirname "$0")/needs.bash" arj 7zz,7z
 . "$(dirname "$0")/kit_lib.sh"
 kt_setup
 kt_fixture

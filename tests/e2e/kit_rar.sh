@@ -21,7 +21,7 @@ import os, sys, rarfile
 arc = rarfile.RarFile(sys.argv[1])
 names = []
 for info in arc.infolist():
-    names.append(info.filename + ("/" if info.isdir() else ""))
+    names.append(info.filename.rstrip("/") + ("/" if info.isdir() else ""))
     if len(sys.argv) > 2 and not info.isdir():
         with open(os.path.join(sys.argv[2], info.filename), "rb") as f:
             if arc.read(info) != f.read():
@@ -41,7 +41,7 @@ kt_zcmd 'RAR A C:\ARCHIV\FLACH' </dev/null >/dev/null
 unrar_ok "$A/FLACH.RAR"
 kt_same "RAR A directory" "$flat"$'\n'"comment=None" "$(rar_py "$A/FLACH.RAR" "$W")"
 kt_same "exact time" "2023-05-06 07:08:09.123456" "$(/usr/bin/python3 -c "
-import rarfile, sys; print(rarfile.RarFile(sys.argv[1]).getinfo('A.TXT').mtime)" "$A/FLACH.RAR")"
+import rarfile, sys; print(rarfile.RarFile(sys.argv[1]).getinfo('A.TXT').mtime.strftime('%Y-%m-%d %H:%M:%S.%f'))" "$A/FLACH.RAR")"
 
 kt_zcmd 'RAR A -R C:\ARCHIV\BAUM' </dev/null >/dev/null
 unrar_ok "$A/BAUM.RAR"

@@ -2,7 +2,7 @@
 #   source "$(dirname "$0")/needs.bash" tmux arj py:rarfile ?qemu-system-i386
 # A missing one fails the script with the Debian package to install; one
 # marked "?" is optional and only noted (the script skips what needs it).
-# "py:NAME" is a python3 module. fsck.fat and mkfs.fat are found in
+# "py:NAME" is a python3 module, "A,B" either of two commands. fsck.fat and mkfs.fat are found in
 # /usr/sbin and /sbin also for a user whose PATH lacks them; tmux starts its
 # sessions through this bash whatever the user's login shell is.
 zb_needs_src="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -16,16 +16,18 @@ export SHELL="$BASH"
 
 # zb_needs NAME...: fails (exit 1) naming each missing NAME and its package.
 zb_needs() {
-  local name entry package failed=0
+  local name entry package what failed=0
   for name in "$@"; do
     entry=${name#\?}
     case $entry in *:*) ;; *) entry="cmd:$entry" ;; esac
     zb_has "$entry" && continue
     package=$(zb_package_of "$entry")
+    what=${entry#*:}
+    what=${what//,/ or }
     if [ "${name:0:1}" = "?" ]; then
-      echo "NOTE: ${entry#*:} is not installed (optional; Debian package ${package:-unknown})"
+      echo "NOTE: ${what} is not installed (optional; Debian package ${package:-unknown})"
     else
-      echo "FAIL: this test needs ${entry#*:}; install the Debian package ${package:-that has it}" >&2
+      echo "FAIL: this test needs ${what}; install the Debian package ${package:-that has it}" >&2
       failed=1
     fi
   done

@@ -27,7 +27,7 @@ import rarfile, sys
 a = rarfile.RarFile(sys.argv[1])
 for i in a.infolist():
     a.read(i) if not i.isdir() else None
-print(' '.join(sorted(i.filename + ('/' if i.isdir() else '') for i in a.infolist())))" "$1"
+print(' '.join(sorted(i.filename.rstrip('/') + ('/' if i.isdir() else '') for i in a.infolist())))" "$1"
 }
 # has_comment ARCHIVE: its comment is the program's ZORBEL.CMT (rarfile
 # decodes one that is no UTF-8 as code page 1252).

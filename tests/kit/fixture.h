@@ -75,7 +75,7 @@ struct LhaTree {
 
   int ExtractWithBsdtar(const std::string& archive, const std::string& to) {
     tree.Dir(to);
-    return Sh("bsdtar -xf " + Quoted(tree.Path(archive)) + " -C " + Quoted(tree.Path(to))).status;
+    return Sh("LC_ALL=C.UTF-8 bsdtar -xf " + Quoted(tree.Path(archive)) + " -C " + Quoted(tree.Path(to))).status;
   }
 
   // diff -r of two directories of the tree: empty when they are equal.

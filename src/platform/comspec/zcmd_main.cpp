@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string programDir = self.parent_path().string();
-  dos::BindingsResult bindings = dos::LoadBindings(programDir);
+  const dos::UserEnv userEnv = dos::HostUserEnv(programDir);
+  dos::BindingsResult bindings = dos::LoadUserBindings(programDir, userEnv);
   if (!bindings.error.empty()) {
     Say(bindings.error + "\r\n");
     return 1;
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   dos::Dos dosView(std::move(bindings.drives), self.string());
   // The program's own directories of a shared install, under the drive
   // letters the program gave them: the same call on the same environment.
-  dos::PrepareUserPlaces(dosView, programDir, dos::HostUserEnv(programDir));
+  dos::PrepareUserPlaces(dosView, programDir, userEnv);
   char cwd[PATH_MAX];
   std::string error;
   if (!getcwd(cwd, sizeof cwd) || !dosView.SetStartDirectory(cwd, error)) {

@@ -82,7 +82,7 @@ std::string Quoted(const std::string& word) {
 }  // namespace
 
 BindingsResult ParseBindings(std::string_view text, const std::string& programHostDir,
-                             const std::string& fileName) {
+                             const std::string& fileName, const std::string& driveABase) {
   BindingsResult result;
   int lineNo = 0;
   auto fail = [&](const std::string& what) {
@@ -114,8 +114,9 @@ BindingsResult ParseBindings(std::string_view text, const std::string& programHo
 
     DriveBinding b;
     b.letter = letter;
-    b.hostDir = HostAbsolute(tok[1], programHostDir);
-    if (tok.size() == 3) b.diskette = HostAbsolute(tok[2], programHostDir);
+    const std::string& base = letter == 'A' && !driveABase.empty() ? driveABase : programHostDir;
+    b.hostDir = HostAbsolute(tok[1], base);
+    if (tok.size() == 3) b.diskette = HostAbsolute(tok[2], base);
     result.drives.push_back(std::move(b));
   }
   std::sort(result.drives.begin(), result.drives.end(),
@@ -123,7 +124,7 @@ BindingsResult ParseBindings(std::string_view text, const std::string& programHo
   return result;
 }
 
-BindingsResult LoadBindings(const std::string& programHostDir) {
+BindingsResult LoadBindings(const std::string& programHostDir, const std::string& driveABase) {
   // The file is found regardless of letter case, as DOS would find it.
   std::string found;
   if (DIR* d = opendir(programHostDir.c_str())) {
@@ -146,7 +147,7 @@ BindingsResult LoadBindings(const std::string& programHostDir) {
     bad.error = path + ": " + why;
     return bad;
   }
-  return ParseBindings(text, programHostDir, path);
+  return ParseBindings(text, programHostDir, path, driveABase);
 }
 
 }  // namespace zb::dos

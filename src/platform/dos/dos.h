@@ -64,12 +64,14 @@ struct BindingsResult {
 // `programHostDir`; `fileName` names the file in messages, which read
 // "<fileName>, Zeile N: ..." (ASCII German). A host directory that does not
 // exist is no error for any drive: the drive then acts as one without a
-// medium (DiskSize -1, its paths not found).
+// medium (DiskSize -1, its paths not found). Drive A:'s relative folder and
+// diskette are taken from `driveABase` instead when that is not empty (the
+// user's own A: of a shared install).
 BindingsResult ParseBindings(std::string_view text, const std::string& programHostDir,
-                             const std::string& fileName);
+                             const std::string& fileName, const std::string& driveABase = "");
 // Reads programHostDir/ZORBEL.DRV (found regardless of letter case), or
 // gives the default (C: bound to "/") when there is no such file.
-BindingsResult LoadBindings(const std::string& programHostDir);
+BindingsResult LoadBindings(const std::string& programHostDir, const std::string& driveABase = "");
 
 // One entry found by FindFirst/FindNext.
 struct FindEntry {

@@ -1,6 +1,7 @@
 #include "platform/dos/user_places.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +62,27 @@ std::string PrivateTempDir(const std::string& base, uid_t uid) {
   return dir;
 }
 
+// `xdg`/zorbel, else home/`fallback`/zorbel; "" when neither is an
+// absolute path.
+std::string UserDir(const std::string& xdg, const std::string& home, const char* fallback) {
+  const std::string base = Absolute(xdg) ? xdg : Absolute(home) ? home + "/" + fallback : std::string();
+  return base.empty() ? "" : fs::path(base + "/zorbel").lexically_normal().string();
+}
+
+// Makes `dir` for the user alone where it is missing; whether it is there.
+bool MakeUserDir(const std::string& dir) {
+  std::error_code ec;
+  if (fs::create_directories(dir, ec)) fs::permissions(dir, fs::perms::owner_all, ec);
+  return fs::is_directory(dir, ec);
+}
+
+bool Under(const std::string& path, const std::string& dir) {
+  return path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
+}
+
+// The size of a 1.44 MB diskette.
+constexpr off_t kDisketteBytes = 1474560;
+
 // The DOS form of a host directory, with a trailing backslash; "" when no
 // drive letter is left for it.
 std::string DosDir(Dos& dos, const std::string& hostDir) {
@@ -78,6 +100,7 @@ UserEnv HostUserEnv(const std::string& programHostDir) {
   env.programDirWritable = access(programHostDir.c_str(), W_OK) == 0;
   env.uid = getuid();
   if (const char* v = std::getenv("XDG_CONFIG_HOME")) env.xdgConfigHome = v;
+  if (const char* v = std::getenv("XDG_DATA_HOME")) env.xdgDataHome = v;
   if (const char* v = std::getenv("TMPDIR")) env.tmpDir = v;
   if (const char* v = std::getenv("HOME"); v && *v) {
     env.home = v;
@@ -87,16 +110,33 @@ UserEnv HostUserEnv(const std::string& programHostDir) {
   return env;
 }
 
+BindingsResult LoadUserBindings(const std::string& programHostDir, const UserEnv& env) {
+  if (env.programDirWritable) return LoadBindings(programHostDir);
+  const std::string dataDir = UserDir(env.xdgDataHome, env.home, ".local/share");
+  if (dataDir.empty()) return LoadBindings(programHostDir);
+  BindingsResult result = LoadBindings(programHostDir, dataDir);
+  for (const DriveBinding& b : result.drives) {
+    const bool folder = Under(b.hostDir, dataDir), image = Under(b.diskette, dataDir);
+    if (b.letter != 'A' || (!folder && !image)) continue;
+    if (!MakeUserDir(dataDir)) return LoadBindings(programHostDir);
+    std::error_code ec;
+    if (folder) fs::create_directories(b.hostDir, ec);
+    if (image) {
+      fs::create_directories(fs::path(b.diskette).parent_path(), ec);
+      const int fd = open(b.diskette.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd >= 0) {
+        if (ftruncate(fd, kDisketteBytes) != 0) unlink(b.diskette.c_str());
+        close(fd);
+      }
+    }
+  }
+  return result;
+}
+
 UserPlaces PrepareUserPlaces(Dos& dos, const std::string& programHostDir, const UserEnv& env) {
   if (env.programDirWritable) return {};
-  const std::string base = Absolute(env.xdgConfigHome) ? env.xdgConfigHome
-                           : Absolute(env.home)        ? env.home + "/.config"
-                                                       : std::string();
-  if (base.empty()) return {};
-  const std::string userDir = fs::path(base + "/zorbel").lexically_normal().string();
-  std::error_code ec;
-  if (fs::create_directories(userDir, ec)) fs::permissions(userDir, fs::perms::owner_all, ec);
-  if (!fs::is_directory(userDir, ec)) return {};
+  const std::string userDir = UserDir(env.xdgConfigHome, env.home, ".config");
+  if (userDir.empty() || !MakeUserDir(userDir)) return {};
   Seed(programHostDir, userDir, "ZORBEL.CFG");
   Seed(programHostDir, userDir, "ZORBEL.CMT");
 

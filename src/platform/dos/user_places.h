@@ -4,11 +4,15 @@
 // $XDG_CONFIG_HOME/zorbel or else ~/.config/zorbel, seeded from the program
 // directory's files on the first start; temporary files go to a private
 // directory zorbel-UID under $TMPDIR (else /tmp), so that no other user can
-// put a file or a link where the program writes.
+// put a file or a link where the program writes. Drive A:'s relative folder
+// and image are the user's own, under $XDG_DATA_HOME/zorbel or else
+// ~/.local/share/zorbel.
 #pragma once
 
 #include <string>
 #include <sys/types.h>
+
+#include "platform/dos/dos.h"
 
 namespace zb::dos {
 
@@ -18,6 +22,7 @@ class Dos;
 struct UserEnv {
   bool programDirWritable = true;
   std::string xdgConfigHome;  // empty or relative: not used
+  std::string xdgDataHome;    // empty or relative: not used
   std::string home;
   std::string tmpDir;         // empty or relative: /tmp
   uid_t uid = 0;
@@ -34,6 +39,14 @@ struct UserPlaces {
   std::string settingsDir;
   std::string tempDir;
 };
+
+// The bindings of the program directory's ZORBEL.DRV as this user sees
+// them. In a shared install drive A:'s relative folder and image lie in the
+// user's data directory (made for the user alone), and where they are
+// missing the folder is made and the image made as an empty, unformatted
+// 1.44 MB diskette. Without a home or data directory, or with a writable
+// program directory, it is LoadBindings.
+BindingsResult LoadUserBindings(const std::string& programHostDir, const UserEnv& env);
 
 // Makes the per-user and the temporary directory when the program directory
 // is not writable, copies ZORBEL.CFG and ZORBEL.CMT from `programHostDir`
