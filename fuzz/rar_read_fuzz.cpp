@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/kit/rar_format.h"
+#include "formats/rar/rar_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zb::kit;

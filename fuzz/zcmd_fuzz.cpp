@@ -11,6 +11,7 @@
 
 #include "platform/comspec/interpreter.h"
 #include "platform/dos/dos.h"
+#include "zcmd/kit_names.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return dos.SetStartDirectory(tree.root + "/c/work", error);
   }();
   if (!started) std::abort();
-  static zb::comspec::Interpreter interpreter(dos, tree.root + "/kit");
+  static zb::comspec::Interpreter interpreter(dos, tree.root + "/kit", zb::zcmd::KitOnlyNames());
 
   std::string tail(reinterpret_cast<const char*>(data), size);
   std::string joined = zb::comspec::JoinTail({tail});

@@ -15,9 +15,9 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/names.h"
 #include "platform/toolkit/toolkit.h"
-#include "shell/help.h"
-#include "shell/operations.h"
-#include "shell/texts.h"
+#include "core/help.h"
+#include "core/operations.h"
+#include "core/texts.h"
 
 namespace zb {
 
@@ -41,7 +41,7 @@ void ShowDone(Program& p, const std::string& text) {
   tk.Tone(220, 200);
   tk.DrawBox(45, 20, 72, 22, 31, 16, toolkit::kFrameSingle);
   tk.WriteMarked(48, 21, 31, 16, "~Weiter mit ESC-Taste~");
-  WaitForEsc(p);
+  p.tk.WaitForEsc();
 }
 
 // The confirmation of rename and delete: true for Ok. Nein leaves the pack

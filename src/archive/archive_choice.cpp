@@ -1,9 +1,9 @@
 #include "archive/archive_commands.h"
 #include "archive/archive_ops.h"
-#include "pack/messages.h"
+#include "core/messages.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
-#include "shell/texts.h"
+#include "core/texts.h"
 
 namespace zb {
 

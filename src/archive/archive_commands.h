@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pack/packers.h"
+#include "core/packers.h"
 
 namespace zb {
 

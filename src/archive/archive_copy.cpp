@@ -11,8 +11,8 @@
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
-#include "shell/help.h"
-#include "shell/texts.h"
+#include "core/help.h"
+#include "core/texts.h"
 
 namespace zb {
 
@@ -116,7 +116,7 @@ void CopyArchive(Program& p) {
   tk.DrawBox(45, 20, 72, 22, 31, 16, toolkit::kFrameSingle);
   tk.WriteMarked(50, 18, 31, 16, "~fertig!~");
   tk.WriteMarked(48, 21, 31, 16, "~Weiter mit ESC-Taste~");
-  WaitForEsc(p);
+  p.tk.WaitForEsc();
 }
 
 }  // namespace zb

@@ -10,9 +10,9 @@
 
 #include "platform/dos/dos.h"
 #include "platform/toolkit/string_list.h"
-#include "pack/messages.h"
-#include "pack/packers.h"
-#include "shell/state.h"
+#include "core/messages.h"
+#include "core/packers.h"
+#include "core/state.h"
 
 namespace zb {
 

@@ -3,7 +3,7 @@
 #include "archive/archive_commands.h"
 #include "archive/archive_ops.h"
 #include "pack/packer_job.h"
-#include "shell/operations.h"
+#include "core/operations.h"
 
 namespace zb {
 

@@ -7,9 +7,9 @@
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
-#include "shell/help.h"
-#include "shell/operations.h"
-#include "shell/texts.h"
+#include "core/help.h"
+#include "core/operations.h"
+#include "core/texts.h"
 
 namespace zb {
 

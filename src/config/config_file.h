@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace zb {
 

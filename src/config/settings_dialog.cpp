@@ -3,14 +3,14 @@
 #include <array>
 
 #include "config/config_file.h"
-#include "pack/messages.h"
-#include "pack/packers.h"
+#include "core/messages.h"
+#include "core/packers.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/form.h"
 #include "platform/toolkit/toolkit.h"
-#include "shell/format.h"
-#include "shell/operations.h"
-#include "shell/texts.h"
+#include "core/format.h"
+#include "core/operations.h"
+#include "core/texts.h"
 
 namespace zb {
 

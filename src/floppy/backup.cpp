@@ -16,11 +16,11 @@
 #include "platform/dos/dos.h"
 #include "platform/toolkit/marked.h"
 #include "platform/toolkit/toolkit.h"
-#include "shell/format.h"
-#include "shell/help.h"
-#include "shell/main_screen.h"
-#include "shell/operations.h"
-#include "shell/texts.h"
+#include "core/dir_size.h"
+#include "core/format.h"
+#include "core/help.h"
+#include "core/operations.h"
+#include "core/texts.h"
 
 namespace zb {
 
@@ -69,7 +69,7 @@ void BackupToDiskettes(Program& p) {
   tk.WriteMarked(10, 5, 116, 116, "~HINWEIS:~");
   tk.WriteMarked(10, 7, 127, 116, "~Sie machen ein Backup von:~ " + EscapeMarks(s.CurrentDir));
   // The whole tree, whatever the panel counts.
-  SumDirTree(p);
+  SumCurrentDir(p, true, WalkEnd::kWhole);
   const SizeParts size = SizeWithUnit(s.DirSize);
   s.SizeText = size.number;
   tk.WriteMarked(10, 8, 127, 116,

@@ -16,9 +16,9 @@
 #include "platform/bios/disk_layout.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
-#include "shell/help.h"
-#include "shell/operations.h"
-#include "shell/texts.h"
+#include "core/help.h"
+#include "core/operations.h"
+#include "core/texts.h"
 
 namespace zb {
 
@@ -131,7 +131,7 @@ void FormatDiskette(Program& p) {
   s.PackSubmenuChoice = kBackToMainMenu;
   // The program's parameter table stays installed until the user has seen
   // the outcome.
-  WaitForEsc(p);
+  p.tk.WaitForEsc();
   diskBios.RestoreParamTable();
 }
 

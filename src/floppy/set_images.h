@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace zb {
 

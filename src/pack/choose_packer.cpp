@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "pack/messages.h"
-#include "pack/packers.h"
+#include "core/messages.h"
+#include "core/packers.h"
 #include "platform/toolkit/toolkit.h"
-#include "shell/help.h"
-#include "shell/texts.h"
+#include "core/help.h"
+#include "core/texts.h"
 
 namespace zb {
 

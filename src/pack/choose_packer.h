@@ -2,7 +2,7 @@
 // standard packer is set, and the check the packing operations make first.
 #pragma once
 
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace zb {
 

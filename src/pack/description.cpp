@@ -2,11 +2,11 @@
 // editor that runs before packing when the settings ask for it.
 #include "pack/description.h"
 
-#include "pack/messages.h"
+#include "core/messages.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/form.h"
 #include "platform/toolkit/toolkit.h"
-#include "shell/operations.h"
+#include "core/operations.h"
 
 namespace zb {
 

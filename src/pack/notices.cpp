@@ -1,7 +1,7 @@
 #include "pack/notices.h"
 
 #include "platform/toolkit/toolkit.h"
-#include "shell/texts.h"
+#include "core/texts.h"
 
 namespace zb {
 

@@ -2,7 +2,7 @@
 // of slot 2 (where every caller saved the screen it started from) comes back.
 #pragma once
 
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace zb {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "pack/packers.h"
+#include "core/packers.h"
 
 namespace zb {
 

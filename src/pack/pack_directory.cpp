@@ -1,13 +1,13 @@
 // "Verzeichnis packen": the current directory, with or without its
 // subdirectories, into an archive in the target directory.
-#include "pack/messages.h"
+#include "core/messages.h"
 #include "pack/choose_packer.h"
 #include "pack/pack_commands.h"
 #include "pack/pack_prompts.h"
 #include "platform/toolkit/toolkit.h"
-#include "shell/help.h"
-#include "shell/operations.h"
-#include "shell/texts.h"
+#include "core/help.h"
+#include "core/operations.h"
+#include "core/texts.h"
 
 namespace zb {
 

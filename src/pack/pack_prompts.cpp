@@ -1,14 +1,14 @@
 #include "pack/pack_prompts.h"
 
-#include "pack/messages.h"
+#include "core/messages.h"
 #include "pack/notices.h"
 #include "pack/pack_commands.h"
 #include "pack/packer_job.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
-#include "shell/format.h"
-#include "shell/help.h"
-#include "shell/texts.h"
+#include "core/format.h"
+#include "core/help.h"
+#include "core/texts.h"
 
 namespace zb {
 

@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <new>
 
-#include "pack/messages.h"
+#include "core/messages.h"
 #include "pack/choose_packer.h"
 #include "pack/notices.h"
 #include "pack/pack_commands.h"
 #include "pack/pack_prompts.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
-#include "shell/operations.h"
-#include "shell/texts.h"
+#include "core/operations.h"
+#include "core/texts.h"
 
 namespace zb {
 

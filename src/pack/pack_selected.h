@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/toolkit/list_view.h"
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace zb {
 

@@ -1,11 +1,11 @@
 #include "pack/packer_job.h"
 
-#include "pack/messages.h"
+#include "core/messages.h"
 #include "pack/runner.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
-#include "shell/texts.h"
+#include "core/texts.h"
 
 namespace zb {
 
@@ -56,7 +56,7 @@ std::optional<int> RunInPackerWindow(Program& p, const PackerJob& job) {
     p.tk.HideCursor();
     DrawEndBox(p, end.column, end.text);
     p.tk.Tone(220, 200);
-    WaitForEsc(p);
+    p.tk.WaitForEsc();
   } else {
     ShowEndMessage(p, end.column, end.text);
   }

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace zb::dos { class Dos; }
 

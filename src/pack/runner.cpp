@@ -114,14 +114,7 @@ void ShowEndMessage(Program& p, int column, const std::string& text) {
   p.tk.Tone(220, 200);
   p.tk.HideCursor();
   DrawEndBox(p, column, text);
-  WaitForEsc(p);
-}
-
-void WaitForEsc(Program& p) {
-  p.tk.Flush();
-  while (p.tk.ReadKeyDirect() != video::kKeyEsc) {
-  }
-  p.tk.RestoreCursor();
+  p.tk.WaitForEsc();
 }
 
 }  // namespace zb

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace zb {
 
@@ -80,8 +80,6 @@ void DrawEndBox(Program& p, int column, const std::string& text);
 std::string EndMessageText(std::string_view operation, int result);
 // The result of several runs: the first that failed, else 0.
 inline int FirstFailure(int first, int second) { return first != 0 ? first : second; }
-// Reads keys straight from the keyboard until Esc, then puts the cursor back.
-void WaitForEsc(Program& p);
 
 // "/C " + command. Never cut: a cut line drops marked files or names
 // another directory.

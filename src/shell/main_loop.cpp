@@ -2,11 +2,11 @@
 
 #include "config/config_file.h"
 #include "platform/dos/dos.h"
-#include "shell/format.h"
-#include "shell/help.h"
+#include "core/format.h"
+#include "core/help.h"
 #include "shell/main_screen.h"
-#include "shell/operations.h"
-#include "shell/texts.h"
+#include "core/operations.h"
+#include "core/texts.h"
 
 namespace zb {
 

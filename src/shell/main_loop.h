@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/toolkit/toolkit.h"
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace zb {
 

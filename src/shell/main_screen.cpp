@@ -1,15 +1,14 @@
 #include "shell/main_screen.h"
 
 #include <algorithm>
-#include <chrono>
-#include <memory>
 
 #include "config/config_file.h"
+#include "core/dir_size.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
-#include "shell/format.h"
-#include "shell/texts.h"
+#include "core/format.h"
+#include "core/texts.h"
 
 namespace zb {
 
@@ -18,47 +17,6 @@ namespace {
 std::string DirectoryOf(const std::string& path) {
   size_t slash = path.find_last_of('\\');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// A walk that runs this long shows its running figure, renewed as often.
-constexpr auto kRunningFigureAfter = std::chrono::milliseconds(200);
-// How often a walk that may be interrupted looks at the keyboard.
-constexpr int kKeyLookMs = 20;
-
-// Sums the current directory into DirSize, with `recurse` its whole tree
-// (plain subdirectories entered instead of counted; one that cannot be
-// entered is skipped). With WalkEnd::kAtKey, a key pressed while the walk
-// runs ends it at once and stays for the menu; the size is then marked as
-// cut short, and so is the running figure shown while a long walk goes on.
-// Keys already waiting when the walk begins (typed ahead) leave it alone.
-void SumCurrentDir(Program& p, bool recurse, WalkEnd mode) {
-  ProgramState& s = p.state;
-  s.SizeInterrupted = false;
-  std::unique_ptr<dos::SizeWalk> walk = p.dos.StartSizeWalk(".", recurse);
-  if (mode == WalkEnd::kAtKey) {
-    video::Backend& keyboard = p.tk.Terminal();
-    const int keysBefore = keyboard.KeysWaiting();
-    const auto start = std::chrono::steady_clock::now();
-    auto shown = start;
-    while (!walk->Wait(kKeyLookMs)) {
-      if (keyboard.KeysWaiting() > keysBefore) {
-        walk->Stop();
-        break;
-      }
-      const auto now = std::chrono::steady_clock::now();
-      if (now - start >= kRunningFigureAfter && now - shown >= kRunningFigureAfter) {
-        shown = now;
-        s.DirSize = walk->Total();
-        s.SizeInterrupted = true;
-        DrawDirPanel(p);
-        p.tk.Flush();
-      }
-    }
-  } else {
-    walk->Wait(-1);
-  }
-  s.DirSize = walk->Total();
-  s.SizeInterrupted = !walk->Complete();
 }
 
 // The size box holds 18 characters: the figure and its unit (SizeWithUnit),
@@ -185,9 +143,23 @@ void DrawDirPanel(Program& p) {
   tk.WriteMarked(65, 25, 30, 31, "~PACKER: ~" + EscapeMarks(name));
 }
 
-void SumDirFiles(Program& p, WalkEnd mode) { SumCurrentDir(p, false, mode); }
+namespace {
 
-void SumDirTree(Program& p, WalkEnd mode) { SumCurrentDir(p, true, mode); }
+// The running figure of a long walk, shown in the panel at once.
+void ShowRunningSize(Program& p) {
+  DrawDirPanel(p);
+  p.tk.Flush();
+}
+
+}  // namespace
+
+void SumDirFiles(Program& p, WalkEnd mode) {
+  SumCurrentDir(p, false, mode, [&p] { ShowRunningSize(p); });
+}
+
+void SumDirTree(Program& p, WalkEnd mode) {
+  SumCurrentDir(p, true, mode, [&p] { ShowRunningSize(p); });
+}
 
 void DetectSubdirs(Program& p) {
   p.state.SubdirFlag = std::string(p.dos.HasPlainSubdirectory(".") ? "1" : "0");

@@ -3,7 +3,8 @@
 // status line. Also the walks that size the current directory.
 #pragma once
 
-#include "shell/state.h"
+#include "core/dir_size.h"
+#include "core/state.h"
 
 namespace zb {
 
@@ -15,12 +16,9 @@ bool LocateConfig(Program& p);
 // configuration file is missing.
 bool DrawMainScreen(Program& p);
 void DrawDirPanel(Program& p);
-// How a size walk may end: only with the whole directory summed, or also
-// at the first key pressed while it runs (the main loop's walk, which must
-// never hold up the menu).
-enum class WalkEnd { kWhole, kAtKey };
 // DirSize for the current directory without or with its subdirectories;
-// SizeInterrupted tells whether a key cut the walk short.
+// SizeInterrupted tells whether a key cut the walk short; a long walk shows
+// its running figure in the panel.
 void SumDirFiles(Program& p, WalkEnd mode = WalkEnd::kWhole);
 void SumDirTree(Program& p, WalkEnd mode = WalkEnd::kWhole);
 void DetectSubdirs(Program& p);

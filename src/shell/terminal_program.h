@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace zb {
 

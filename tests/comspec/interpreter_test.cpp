@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "comspec/fixture.h"
+#include "zcmd/kit_names.h"
 
 namespace zb::comspec {
 namespace {
@@ -75,7 +76,7 @@ TEST(Classify, ByFormAlone) {
 
 class InterpreterTest : public ::testing::Test {
  protected:
-  InterpreterTest() : interp(*t.dos, t.kit) {}
+  InterpreterTest() : interp(*t.dos, t.kit, zcmd::KitOnlyNames()) {}
   std::string C(const std::string& rel) const { return t.tree.Path("c/" + rel); }
 
   DosTree t;
@@ -169,6 +170,8 @@ TEST_F(InterpreterTest, FindsProgramsInKitCurrentDirectoryAndPath) {
   t.tree.File("c/WORK/tool", "#!/bin/sh\n", 0755);
   t.tree.File("c/WORK/pkzip", "#!/bin/sh\n", 0755);  // planted beside the kit's
   t.tree.File("c/WORK/limit", "#!/bin/sh\n", 0755);  // planted, none in the kit
+  t.tree.File("c/WORK/kitentries", "#!/bin/sh\n", 0755);  // a kit program, missing from the kit
+  t.tree.File("c/BIN/rarx", "#!/bin/sh\n", 0755);
   t.tree.File("c/OTHER/arj", "#!/bin/sh\n", 0755);
   t.tree.File("c/OTHER/zip", "#!/bin/sh\n", 0755);
   t.dos->SetEnv("PATH", "C:\\NOPE;C:\\BIN;C:\\OTHER");
@@ -183,6 +186,8 @@ TEST_F(InterpreterTest, FindsProgramsInKitCurrentDirectoryAndPath) {
       {"ZIP", C("BIN/zip")},        // the first PATH directory that has it
       {"LIMIT", std::nullopt},      // a packer name: the kit only, never the current directory
       {"Arj", std::nullopt},        // ... nor PATH
+      {"KITENTRIES", std::nullopt},  // a program of the kit: the kit only as well
+      {"rarx", std::nullopt},
       {"C:\\OTHER\\ARJ", C("OTHER/arj")},  // a path names its program
       {"..\\BIN\\ARJ", C("BIN/arj")},
       {"README", std::nullopt},     // not executable

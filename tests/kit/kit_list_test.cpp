@@ -1,4 +1,4 @@
-#include "platform/kit/kit_list.h"
+#include "formats/kit_list.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include "common/temp_tree.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/names.h"
-#include "platform/kit/packer_names.h"
+#include "kit/packer_names.h"
 
 namespace zb::kit {
 namespace {

@@ -17,8 +17,8 @@
 #include "platform/video/headless.h"
 #include "platform/video/keys.h"
 #include "platform/video/text_output.h"
-#include "shell/operations.h"
-#include "shell/state.h"
+#include "core/operations.h"
+#include "core/state.h"
 
 namespace fs = std::filesystem;
 

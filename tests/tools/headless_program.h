@@ -8,7 +8,7 @@
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/headless.h"
 #include "platform/video/text_output.h"
-#include "shell/state.h"
+#include "core/state.h"
 
 namespace zb::tools {
 

@@ -15,7 +15,7 @@
 
 #include "pack/runner.h"
 #include "platform/toolkit/toolkit.h"
-#include "shell/state.h"
+#include "core/state.h"
 #include "shell/terminal_program.h"
 
 namespace fs = std::filesystem;

@@ -93,8 +93,11 @@ WordKind Classify(std::string_view w) {
   return WordKind::kOther;
 }
 
-Interpreter::Interpreter(const dos::Dos& dos, std::string kitHostDir)
-    : dos_(dos), kitHostDir_(std::move(kitHostDir)), cwdHost_(dos.Resolve(dos.CurrentDirectory()).host) {}
+Interpreter::Interpreter(const dos::Dos& dos, std::string kitHostDir, std::vector<std::string> kitOnlyNames)
+    : dos_(dos),
+      kitHostDir_(std::move(kitHostDir)),
+      kitOnlyNames_(std::move(kitOnlyNames)),
+      cwdHost_(dos.Resolve(dos.CurrentDirectory()).host) {}
 
 std::optional<std::string> Interpreter::HostPath(std::string_view dosPath) const {
   if (dos::PathFormError(dosPath) != dos::kOk) return std::nullopt;
@@ -210,8 +213,8 @@ std::optional<std::string> Interpreter::FindProgram(std::string_view name) const
     return std::nullopt;
   }
   if (auto found = FindIn(kitHostDir_, name)) return found;
-  if (std::any_of(kKitNames.begin(), kKitNames.end(),
-                  [&](std::string_view kit) { return dos::EqualNoCase(kit, name); }))
+  if (std::any_of(kitOnlyNames_.begin(), kitOnlyNames_.end(),
+                  [&](const std::string& kit) { return dos::EqualNoCase(kit, name); }))
     return std::nullopt;
   if (auto found = FindIn(cwdHost_, name)) return found;
   std::string path = dos_.GetEnv("PATH");

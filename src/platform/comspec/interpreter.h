@@ -19,13 +19,6 @@ namespace zb::comspec {
 
 inline constexpr std::string_view kNotFound = "Befehl oder Dateiname nicht gefunden\r\n";
 
-// The packer names the program issues. Each is looked up in the packer kit
-// only, never in the current directory or on PATH: a program of such a name
-// that an unpacked archive left in the current directory never runs in the
-// packer's place.
-inline constexpr std::array<std::string_view, 8> kKitNames = {
-    "ARJ", "LHA", "RAR", "PKZIP", "PKUNZIP", "PKARC", "PKXARC", "LIMIT"};
-
 // The command tail from the interpreter's arguments, joined with single
 // blanks (the tail may come as one argument or split over several). It is
 // never cut: the host has no limit on a command line, and a cut line would
@@ -72,10 +65,14 @@ struct Prepared {
 };
 
 // Resolves commands against the DOS view `dos` (drive bindings, current
-// directory, PATH). `kitHostDir` is the packer kit, searched first.
+// directory, PATH). `kitHostDir` is the packer kit, searched first;
+// `kitOnlyNames` are looked up there alone (compared without regard to case):
+// the packer names the program issues and the kit's own programs, so that a
+// program of such a name left in the current directory never runs in the
+// kit's place.
 class Interpreter {
  public:
-  Interpreter(const dos::Dos& dos, std::string kitHostDir);
+  Interpreter(const dos::Dos& dos, std::string kitHostDir, std::vector<std::string> kitOnlyNames);
 
   // The host path of a DOS path (absolute, drive-relative or relative),
   // the last components as typed where they do not exist, a trailing
@@ -95,7 +92,7 @@ class Interpreter {
 
   // The host path of the program a command names: a DOS path, or a name
   // looked up (case-insensitively) in the packer kit, the current directory
-  // and the directories of PATH; a name of kKitNames in the kit alone. Only
+  // and the directories of PATH; a name of kitOnlyNames in the kit alone. Only
   // executable regular files count.
   std::optional<std::string> FindProgram(std::string_view name) const;
 
@@ -107,6 +104,7 @@ class Interpreter {
 
   const dos::Dos& dos_;
   std::string kitHostDir_;
+  std::vector<std::string> kitOnlyNames_;
   std::string cwdHost_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/toolkit/marked.h"
+#include "platform/video/keys.h"
 
 namespace zb::toolkit {
 
@@ -200,6 +201,13 @@ int Toolkit::ReadKeyDirect() {
     if (ev.kind == InputEvent::kKey) return ev.key;
     if (ev.kind == InputEvent::kResize) Flush();
   }
+}
+
+void Toolkit::WaitForEsc() {
+  Flush();
+  while (ReadKeyDirect() != video::kKeyEsc) {
+  }
+  RestoreCursor();
 }
 
 InputEvent Toolkit::WaitInput() {

@@ -143,6 +143,8 @@ class Toolkit {
   void Flush();  // hands the buffer to the back end
   // A key read straight from the keyboard: no idle hook, mouse ignored.
   int ReadKeyDirect();
+  // Reads keys straight from the keyboard until Esc, then puts the cursor back.
+  void WaitForEsc();
   // The next key or mouse click for a toolkit dialog: flushes, and runs the
   // idle hook between polls of at most kIdlePollMs.
   video::InputEvent WaitInput();

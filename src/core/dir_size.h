@@ -1,0 +1,25 @@
+// The walk that sizes the current directory, used by the main screen's panel
+// and by the backup.
+#pragma once
+
+#include <functional>
+
+#include "core/state.h"
+
+namespace zb {
+
+// How a size walk may end: only with the whole directory summed, or also
+// at the first key pressed while it runs (the main loop's walk, which must
+// never hold up the menu).
+enum class WalkEnd { kWhole, kAtKey };
+
+// Sums the current directory into DirSize, with `recurse` its whole tree
+// (plain subdirectories entered instead of counted; one that cannot be
+// entered is skipped). With WalkEnd::kAtKey, a key pressed while the walk
+// runs cuts it short, and `showRunning` (if set) is called with DirSize and
+// SizeInterrupted holding the running figure while a long walk goes on.
+// Keys already waiting when the walk begins (typed ahead) leave it alone.
+// SizeInterrupted tells afterwards whether the walk was cut short.
+void SumCurrentDir(Program& p, bool recurse, WalkEnd mode, const std::function<void()>& showRunning = {});
+
+}  // namespace zb

@@ -1,0 +1,46 @@
+// The help texts of the dialogs and menus, the maker's address box and the
+// acknowledgements screen. Texts are written here in UTF-8 and shown in CP437.
+#pragma once
+
+#include <string>
+
+#include "core/state.h"
+
+namespace zb {
+
+// The thirteen dialog help texts by number, named by the dialog that shows them.
+enum HelpTextNumber : int {
+  kHelpSubdirQuestion = 1,
+  kHelpArchiveName = 2,
+  kHelpUnpackDir = 3,
+  kHelpPackTarget = 4,
+  kHelpPackerChoice = 5,
+  kHelpActionMenu = 6,
+  kHelpCopyTarget = 7,
+  kHelpNewName = 8,
+  kHelpBackupStart = 9,
+  kHelpDelete = 10,
+  kHelpListPicker = 11,
+  kHelpFormat = 12,
+  kHelpChangeDirectory = 13,
+};
+const char* HelpText(int number);
+// A procedure that shows dialog help text `number` in a message box titled
+// " Hilfe ", for SetHelpHook and SetPickerHelp.
+void ShowHelp(Program& p, int number);
+// Installs dialog help text `number` as the prompts' help procedure.
+void InstallHelp(Program& p, int number);
+
+// The menu help texts by item (nullptr for the empty item 6).
+const char* MainMenuHelp(int item);
+const char* PackMenuHelp(int item);
+const char* AddressText();
+
+// The menus' key hooks: F1 explains the item under the bar; in the main
+// menu F2 and F3 on item 1 show the address box and the acknowledgements.
+void MainMenuKeyHook(Program& p, int key, int item);
+void PackMenuKeyHook(Program& p, int key, int item);
+
+void ShowAcknowledgements(Program& p);
+
+}  // namespace zb

@@ -1,0 +1,22 @@
+// Messages of the program's own, shared by the packing and the archive
+// operations: the packer field of the status line, refusals in a " Fehler "
+// box and DOS error codes in words.
+#pragma once
+
+#include <string>
+
+#include "core/state.h"
+
+namespace zb {
+
+// The packer field of the status line: "PACKER: " and CurrentPacker.
+void WritePackerStatus(Program& p);
+// A refusal of the program's own: a message box titled " Fehler ".
+void ShowError(Program& p, const std::string& text);
+// A DOS error code in words (CP437), for those messages.
+std::string DosErrorText(int code);
+// The packer named by CurrentPacker is not in the operation's table: says
+// so and nothing runs.
+void RefuseUnknownPacker(Program& p);
+
+}  // namespace zb

@@ -1,0 +1,182 @@
+#include "formats/kit_list.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace zb::kit {
+
+namespace {
+
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool set = false;
+};
+
+// The real path of `path` (links resolved), or "" when it has none.
+std::string RealPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (!real) return "";
+  std::string out(real);
+  free(real);
+  return out;
+}
+
+bool Inside(const std::string& real, const std::vector<std::string>& roots) {
+  for (const std::string& root : roots) {
+    if (root == "/") return true;
+    if (real.size() >= root.size() && real.compare(0, root.size(), root) == 0 &&
+        (real.size() == root.size() || real[root.size()] == '/'))
+      return true;
+  }
+  return false;
+}
+
+class Walker {
+ public:
+  Walker(std::string hostDir, ListMode mode, FileId archive, std::vector<std::string> roots)
+      : hostDir_(std::move(hostDir)), mode_(mode), archive_(archive), roots_(std::move(roots)) {}
+
+  // Reads the directory open at `fd` (taken over), whose entries are named
+  // `prefix` + NAME.
+  void Walk(int fd, const std::string& prefix) {
+    struct stat dirSt {};
+    fstat(fd, &dirSt);
+    DIR* d = fdopendir(fd);
+    if (!d) {
+      close(fd);
+      return;
+    }
+    std::vector<std::string> subdirs;
+    while (dirent* e = readdir(d)) {
+      std::string_view name = e->d_name;
+      if (name == "." || name == "..") continue;
+      std::string rel = prefix + e->d_name;
+      unsigned char type = e->d_type;
+      struct stat st {};
+      if (type == DT_UNKNOWN) {
+        if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_FIFO;
+      }
+      if (type == DT_REG) {
+        if (IsArchive(dirSt.st_dev, e->d_ino)) continue;
+        result.entries.push_back({rel, false, false});
+      } else if (type == DT_DIR) {
+        if (mode_ == ListMode::kTree) subdirs.push_back(e->d_name);
+      } else if (type == DT_LNK) {
+        Link(dirfd(d), e->d_name, rel);
+      } else {
+        result.leftOut.push_back({rel, LeftOutReason::kSpecial});
+      }
+    }
+    for (const std::string& sub : subdirs) {
+      std::string rel = prefix + sub + "/";
+      int subFd = openat(dirfd(d), sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (subFd < 0) {
+        result.leftOut.push_back({rel, LeftOutReason::kUnreadable});
+        continue;
+      }
+      result.entries.push_back({rel, true, false});
+      Walk(subFd, rel);
+    }
+    closedir(d);
+  }
+
+  ListResult result;
+
+ private:
+  bool IsArchive(dev_t dev, ino_t ino) const { return archive_.set && archive_.dev == dev && archive_.ino == ino; }
+
+  void Link(int dirFd, const char* name, const std::string& rel) {
+    struct stat st {};
+    if (fstatat(dirFd, name, &st, 0) != 0) {
+      result.leftOut.push_back({rel, LeftOutReason::kLinkDangling});
+      return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      // In a flat pack directories stay out anyway, links to them as well.
+      if (mode_ == ListMode::kTree) result.leftOut.push_back({rel, LeftOutReason::kLinkToDir});
+      return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      result.leftOut.push_back({rel, LeftOutReason::kSpecial});
+      return;
+    }
+    if (IsArchive(st.st_dev, st.st_ino)) return;
+    if (!Inside(RealPath(hostDir_ + "/" + rel), roots_)) {
+      result.leftOut.push_back({rel, LeftOutReason::kLinkOutside});
+      return;
+    }
+    result.entries.push_back({rel, false, true});
+  }
+
+  std::string hostDir_;
+  ListMode mode_;
+  FileId archive_;
+  std::vector<std::string> roots_;
+};
+
+}  // namespace
+
+ListResult ListDirectory(const std::string& dir, ListMode mode, const std::string& archive,
+                         const std::vector<std::string>& driveRoots) {
+  FileId archiveId;
+  if (!archive.empty()) {
+    std::string path = archive[0] == '/' ? archive : dir + "/" + archive;
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) archiveId = {st.st_dev, st.st_ino, true};
+  }
+  std::vector<std::string> roots;
+  for (const std::string& r : driveRoots) {
+    std::string real = RealPath(r);
+    if (!real.empty()) roots.push_back(real);
+  }
+  Walker walker(dir, mode, archiveId, std::move(roots));
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    walker.result.error = dir + ": Verzeichnis kann nicht gelesen werden";
+    return std::move(walker.result);
+  }
+  walker.Walk(fd, "");
+  ListResult out = std::move(walker.result);
+  auto byPath = [](const auto& a, const auto& b) { return a.path < b.path; };
+  std::sort(out.entries.begin(), out.entries.end(), byPath);
+  std::sort(out.leftOut.begin(), out.leftOut.end(), byPath);
+  return out;
+}
+
+std::string OneLine(std::string_view name) {
+  std::string out;
+  for (unsigned char c : name) {
+    if (c < 0x20) {
+      out += '^';
+      out += static_cast<char>(c + 0x40);
+    } else if (c == 0x7F) {
+      out += "^?";
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string LeftOutLine(const LeftOut& item) {
+  const char* why = "";
+  switch (item.reason) {
+    case LeftOutReason::kLinkOutside: why = "Verknüpfung auf eine Datei außerhalb der Laufwerke"; break;
+    case LeftOutReason::kLinkToDir: why = "Verknüpfung auf ein Verzeichnis"; break;
+    case LeftOutReason::kLinkDangling: why = "Verknüpfung ohne Ziel"; break;
+    case LeftOutReason::kSpecial: why = "weder Datei noch Verzeichnis"; break;
+    case LeftOutReason::kUnreadable: why = "Verzeichnis nicht lesbar"; break;
+    case LeftOutReason::kArjVolumes: why = "arj kann Diskettenarchive mit einem Punkt am Namensanfang nicht entpacken"; break;
+  }
+  return "Nicht gepackt: " + OneLine(item.path) + " (" + why + ")";
+}
+
+}  // namespace zb::kit

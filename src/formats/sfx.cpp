@@ -1,0 +1,96 @@
+#include "formats/sfx.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "formats/archive_extract.h"
+#include "formats/temp_output.h"
+
+namespace zb::kit {
+namespace {
+
+constexpr std::string_view kMagic{"ZBSFX\x01\r\n", 8};
+constexpr size_t kBlock = 1 << 20;
+
+void PutLe64(std::string& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+uint64_t GetLe64(const char* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(p[i]);
+  return v;
+}
+
+}  // namespace
+
+std::string EncodeSfxTrailer(const SfxTrailer& t) {
+  std::string out;
+  PutLe64(out, t.offset);
+  PutLe64(out, t.size);
+  return out + std::string(kMagic);
+}
+
+std::optional<SfxTrailer> DecodeSfxTrailer(const std::string& tail, uint64_t fileSize) {
+  if (tail.size() != kSfxTrailerSize || tail.compare(16, 8, kMagic) != 0) return std::nullopt;
+  SfxTrailer t{GetLe64(tail.data()), GetLe64(tail.data() + 8)};
+  if (t.offset > fileSize || t.size > fileSize || t.offset + t.size + kSfxTrailerSize != fileSize) {
+    return std::nullopt;
+  }
+  return t;
+}
+
+int MakeSfx(const std::string& stub, const std::string& archive, const std::string& program,
+            std::ostream& out, std::ostream& err) {
+  const std::string who = "Selbstentpacker: ";
+  struct stat st {};
+  if (lstat(program.c_str(), &st) == 0) {
+    err << who << program << " gibt es schon\n";
+    return kSfxFailed;
+  }
+  int afd = open(archive.c_str(), O_RDONLY | O_CLOEXEC);
+  if (afd < 0 || fstat(afd, &st) != 0) {
+    err << who << archive << " kann nicht gelesen werden: " << std::strerror(errno) << "\n";
+    if (afd >= 0) close(afd);
+    return kSfxFailed;
+  }
+  ArchiveRange range{afd, 0, static_cast<uint64_t>(st.st_size)};
+  size_t entries = 0;
+  std::string error;
+  if (!TestArchive(range, entries, error)) {
+    err << who << archive << " " << error << " - kein Programm erstellt\n";
+    close(afd);
+    return kSfxFailed;
+  }
+  int sfd = open(stub.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat sst {};
+  TempOutput temp(program);
+  bool ok = sfd >= 0 && fstat(sfd, &sst) == 0 && temp.ok();
+  std::vector<char> buffer(kBlock);
+  auto copy = [&](int from, uint64_t size) {
+    for (uint64_t done = 0; ok && done < size;) {
+      ssize_t n = pread(from, buffer.data(), buffer.size(), static_cast<off_t>(done));
+      ok = n > 0 && WriteAll(temp.fd(), buffer.data(), static_cast<size_t>(n));
+      done += n > 0 ? static_cast<uint64_t>(n) : 0;
+    }
+  };
+  copy(sfd, static_cast<uint64_t>(sst.st_size));
+  copy(afd, range.size);
+  std::string trailer = EncodeSfxTrailer({static_cast<uint64_t>(sst.st_size), range.size});
+  ok = ok && WriteAll(temp.fd(), trailer.data(), trailer.size());
+  if (sfd >= 0) close(sfd);
+  close(afd);
+  if (!ok || !temp.Commit(TempOutput::NewFileMode(0777), false, error)) {
+    err << who << program << " kann nicht geschrieben werden: "
+        << (error.empty() ? std::strerror(errno ? errno : EIO) : error) << "\n";
+    return kSfxFailed;
+  }
+  out << program << " erstellt (" << entries << " Einträge)\n";
+  return kSfxOk;
+}
+
+}  // namespace zb::kit

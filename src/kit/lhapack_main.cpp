@@ -1,0 +1,50 @@
+// lhapack: the LHA writer of the packer kit.
+//   lhapack [-0] ARCHIVE [NAME...]
+// Stores the NAMEs (and with -0 the NUL-terminated names on standard
+// input, as the kit lister writes them) in ARCHIVE, replacing entries of
+// the same name. Exit status: 0 all stored, 1 something was left out (a
+// line names each), 2 nothing changed.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/lha/lha_pack.h"
+
+namespace {
+
+void Line(FILE* to, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), to);
+  std::fputc('\n', to);
+  std::fflush(to);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace zb::kit;
+  int i = 1;
+  bool fromInput = false;
+  if (i < argc && std::string(argv[i]) == "-0") {
+    fromInput = true;
+    ++i;
+  }
+  if (i >= argc) {
+    Line(stderr, "Aufruf: lhapack [-0] ARCHIV [NAME...]");
+    return kNothingChanged;
+  }
+  PackRequest request;
+  request.archive = argv[i++];
+  request.names.assign(argv + i, argv + argc);
+  if (fromInput) {
+    std::string name;
+    while (std::getline(std::cin, name, '\0')) {
+      if (!name.empty()) request.names.push_back(name);
+    }
+  }
+  PackReport report;
+  report.progress = [](const std::string& line) { Line(stdout, line); };
+  report.problem = [](const std::string& line) { Line(stderr, line); };
+  return Pack(std::move(request), report);
+}

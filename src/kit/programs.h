@@ -1,0 +1,13 @@
+// The kit's own programs, one per src/kit/NAME_main.cpp, built into the
+// packer kit beside the adapters under these names.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace zb::kit {
+
+inline constexpr std::array<std::string_view, 6> kPrograms = {
+    "kitentries", "kitlist", "lhapack", "rarwrite", "rarx", "sfxstub"};
+
+}  // namespace zb::kit

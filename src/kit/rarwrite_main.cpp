@@ -1,0 +1,35 @@
+// rarwrite: the RAR writer of the packer kit, called by its RAR adapter.
+//   rarwrite a ARCHIVE            adds the names read from standard input
+//                                 (each ended by a NUL byte, directories with
+//                                 a trailing "/") to ARCHIVE
+//   rarwrite c ARCHIVE COMMENT    gives ARCHIVE the file COMMENT as comment
+// Exit status 0, 1 when something was left out, 2 on an error.
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "formats/rar/rar_writer.h"
+
+int main(int argc, char** argv) {
+  using namespace zb::kit;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2 && args[0] == "a") {
+    std::vector<std::string> names;
+    std::string name;
+    std::istreambuf_iterator<char> in(std::cin), end;
+    for (; in != end; ++in) {
+      if (*in == '\0') {
+        if (!name.empty()) names.push_back(name);
+        name.clear();
+      } else {
+        name += *in;
+      }
+    }
+    if (!name.empty()) names.push_back(name);
+    return AddToRar(args[1], names, std::cout, std::cerr);
+  }
+  if (args.size() == 3 && args[0] == "c") return SetRarComment(args[1], args[2], std::cout, std::cerr);
+  std::cerr << "Aufruf: rarwrite a ARCHIV <NAMEN | rarwrite c ARCHIV KOMMENTARDATEI\n";
+  return kRarFailed;
+}

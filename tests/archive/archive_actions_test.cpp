@@ -1,0 +1,541 @@
+// The archive choice, the action menu, extraction, rename and delete, and
+// the conversion into a self-extracting program, with the command lines
+// they hand to the runner.
+#include <cstring>
+
+#include "archive/archive_commands.h"
+#include "archive/fixture.h"
+#include "core/help.h"
+#include "core/operations.h"
+#include "core/texts.h"
+
+namespace zb {
+namespace {
+
+using testing::ArchiveFixture;
+using video::kKeyEnter;
+using video::kKeyEsc;
+namespace fs = std::filesystem;
+
+class ArchiveActionsTest : public ArchiveFixture {
+ protected:
+  // No directory or file was made anywhere, and the chosen archive is as it was.
+  void ExpectNothingMadeAndArchiveUntouched() {
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root()), {}), 3);  // ARCHIV, WORK, ZB
+    EXPECT_EQ(std::distance(fs::directory_iterator(Root() / "ARCHIV"), {}), 1);
+    EXPECT_EQ(ReadHost("ARCHIV/DATEN.ARJ"), "inhalt");
+  }
+};
+
+TEST_F(ArchiveActionsTest, ChoiceSetsPackerStatusAndExtractionLine) {
+  struct Case { const char* ext; const char* packer; const char* line; } cases[] = {
+      {"ARJ", "ARJ", "ARJ X -Y -VV C:\\WORK\\DATEN.ARJ C:\\WORK\\"},
+      {"LZH", "LHA", "LHA X C:\\WORK\\DATEN.LZH C:\\WORK\\"},
+      {"RAR", "RAR", "RAR X C:\\WORK\\DATEN.RAR C:\\WORK\\"},
+      {"ZIP", "PKZIP", "PKUNZIP -d C:\\WORK\\DATEN.ZIP C:\\WORK\\"},
+      {"ARC", "PKARC", "PKXARC C:\\WORK\\DATEN.ARC C:\\WORK\\"},
+      {"LIM", "LIMIT", "LIMIT e -s -dC:\\WORK\\ C:\\WORK\\DATEN.LIM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ext);
+    const std::string file = std::string("WORK/DATEN.") + c.ext;
+    WriteHost(file, "x");
+    runner.tails.clear();
+    // Picker, action 1, the proposed target C:\WORK (it exists), end message.
+    PickKeys('d');
+    backend.PushKeys({kKeyEnter, kKeyEnter, kKeyEsc});
+    ArchiveActions(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_EQ(state.CurrentPacker, c.packer);
+    EXPECT_EQ(BufferRow(25, 65, 72 + static_cast<int>(strlen(c.packer))),
+              std::string("PACKER: ") + c.packer);
+    // The archive's names are read first, in the same window.
+    ASSERT_EQ(runner.tails.size(), 2u);
+    EXPECT_EQ(runner.tails[0], std::string("/C KITENTRIES C:\\WORK\\DATEN.") + c.ext + " >C:\\ZB\\zorbel.lst");
+    EXPECT_EQ(runner.tails[1], std::string("/C ") + c.line);
+    EXPECT_EQ(state.settings.UnpackDir, "");  // emptied after the run
+    EXPECT_TRUE(Shown("Entpacken beendet:  Weiter mit ESC-Taste"));
+    fs::remove(Root() / file);
+  }
+}
+
+TEST_F(ArchiveActionsTest, EscInPickerOrMenuChangesNothing) {
+  WriteHost("WORK/DATEN.RAR", "x");
+  WritePackerStatus(P());
+  backend.PushKey(kKeyEsc);
+  ArchiveActions(P());
+  EXPECT_EQ(state.CurrentPacker, "ARJ");
+  EXPECT_EQ(state.ArchivePath, "");
+  EXPECT_EQ(BufferRow(25, 65, 75), "PACKER: ARJ");
+  for (auto op : {ConvertToSfx, ListArchive}) {
+    backend.PushKey(kKeyEsc);
+    op(P());
+  }
+  EXPECT_TRUE(runner.tails.empty());
+
+  // Esc in the action menu: the packer was taken, nothing runs.
+  PickKeys('D');
+  backend.PushKey(kKeyEsc);
+  ArchiveActions(P());
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_EQ(state.CurrentPacker, "RAR");
+  EXPECT_EQ(BufferRow(25, 65, 75), "PACKER: RAR");
+  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_TRUE(HostExists("WORK/DATEN.RAR"));
+}
+
+TEST_F(ArchiveActionsTest, ExtractionTargets) {
+  struct Case { const char* unpackDir; const char* answer; const char* target; const char* created; }
+  cases[] = {
+      {"", "", "C:\\WORK\\", nullptr},              // proposal taken as it is
+      {"C:\\ZIEL", "", "C:\\ZIEL\\", "ZIEL"},        // the setting proposed, made
+      {"", "C:\\NEU\\", "C:\\NEU\\", "NEU"},          // one final backslash dropped for mkdir
+      {"", "C:\\", "C:\\", nullptr},                 // C: cannot be made; C:\ again
+      {"", "c:\\klein", "C:\\KLEIN\\", "KLEIN"},     // typed letters in capitals
+      {"", "C:\\A\\B", "C:\\A\\B\\", nullptr},       // a missing parent: mkdir fails quietly
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    Choose("ARCHIV/DATEN.ARJ");
+    runner.tails.clear();
+    state.settings.UnpackDir = c.unpackDir;
+    if (*c.answer) AnswerKeys(30, c.answer); else backend.PushKey(kKeyEnter);
+    backend.PushKey(kKeyEsc);
+    ExtractArchive(P());
+    ASSERT_EQ(runner.tails.size(), 2u);
+    EXPECT_EQ(runner.tails[1], std::string("/C ARJ X -Y -VV C:\\ARCHIV\\DATEN.ARJ ") + c.target);
+    if (c.created) {
+      EXPECT_TRUE(fs::is_directory(Root() / c.created));
+    }
+    EXPECT_EQ(state.settings.UnpackDir, "");
+  }
+  EXPECT_FALSE(HostExists("A"));
+}
+
+TEST_F(ArchiveActionsTest, ExtractionEscOrEmptyAnswerRunsNothing) {
+  Choose("WORK/DATEN.ARJ");
+  P().tk.SaveScreen(2);
+  state.settings.UnpackDir = "C:\\ZIEL";
+  backend.PushKey(kKeyEsc);
+  ExtractArchive(P());
+  AnswerKeys(7, "");
+  backend.PushKey(kKeyEnter);  // the notice
+  ExtractArchive(P());
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_TRUE(Shown("kein \"Verzeichnis\" angegeben"));
+  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_FALSE(HostExists("ZIEL"));
+}
+
+TEST_F(ArchiveActionsTest, RenameNoticesAndConfirmation) {
+  struct Case {
+    const char* confirm;
+    std::vector<int> keys;  // after the prompt's answer
+    const char* answer;     // nullptr: Esc in the prompt
+    const char* shown;
+    bool renamed;
+    int submenuChoice;
+  } cases[] = {
+      {"1", {kKeyEnter}, nullptr, "gleicher \"NAME\" angegeben", false, 1},
+      {"1", {kKeyEnter}, "DATEN", "gleicher \"NAME\" angegeben", false, 1},
+      {"1", {kKeyEnter}, "", "kein \"Name\" angegeben", false, 1},
+      {"1", {'N'}, "NEU", "Datei DATEN.ARJ in NEU.ARJ umbenennen ?", false, 7},
+      {"1", {kKeyEnter, kKeyEsc}, "neu", "Die Datei : DATEN.ARJ wurde in NEU.ARJ umbenannt.. ", true, 1},
+      {"0", {kKeyEsc}, "NEU", "wurde in NEU.ARJ umbenannt..", true, 1},
+      {"", {kKeyEsc}, "NEU", "wurde in NEU.ARJ umbenannt..", true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.confirm) + "/" + (c.answer ? c.answer : "Esc"));
+    fs::remove(Root() / "ARCHIV" / "NEU.ARJ");
+    Choose("ARCHIV/DATEN.ARJ", "inhalt");
+    P().tk.SaveScreen(2);
+    state.settings.ConfirmActions = c.confirm;
+    state.PackSubmenuChoice = 1;
+    if (c.answer) AnswerKeys(5, c.answer); else backend.PushKey(kKeyEsc);
+    backend.PushKeys(c.keys);
+    // The confirmation is the last picture when Nein ends it.
+    RenameArchive(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_TRUE(Shown(c.shown));
+    EXPECT_EQ(HostExists("ARCHIV/NEU.ARJ"), c.renamed);
+    EXPECT_EQ(HostExists("ARCHIV/DATEN.ARJ"), !c.renamed);
+    if (c.renamed) {
+      EXPECT_EQ(ReadHost("ARCHIV/NEU.ARJ"), "inhalt");
+    }
+    EXPECT_EQ(state.PackSubmenuChoice, c.submenuChoice);
+  }
+}
+
+TEST_F(ArchiveActionsTest, ExtractAndCopyRefuseUnusableTargets) {
+  // The same rule as for packing: nothing is made, nothing runs, the
+  // archive stays as it was.
+  for (const char* target : {"C:\\MEIN ZIEL", "Q:\\X", "C:C:\\TMP\\ZIEL"}) {
+    for (auto action : {ExtractArchive, CopyArchive}) {
+      SCOPED_TRACE(target);
+      Choose("ARCHIV/DATEN.ARJ", "inhalt");
+      AnswerKeys(30, target);
+      backend.PushKey(kKeyEnter);  // the box
+      action(P());
+      EXPECT_TRUE(backend.ScriptEmpty());
+      EXPECT_TRUE(Shown(Cp("Ungültiges Ziel: ") + target));
+      EXPECT_EQ(state.settings.UnpackDir, "");
+    }
+  }
+  EXPECT_TRUE(runner.tails.empty());
+  ExpectNothingMadeAndArchiveUntouched();
+}
+
+TEST_F(ArchiveActionsTest, RenameTakesAPlainNameOnly) {
+  state.settings.ConfirmActions = "0";
+  for (const char* name : {"..\\OBEN", "A*", "B?", "C:X", "SUB\\X", "A B", "X.Y", ".."}) {
+    SCOPED_TRACE(name);
+    Choose("ARCHIV/DATEN.ARJ", "inhalt");
+    AnswerKeys(5, name);
+    backend.PushKey(kKeyEnter);  // the box
+    RenameArchive(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_TRUE(Shown(Cp("Ungültiger neuer Name: ") + name));
+  }
+  ExpectNothingMadeAndArchiveUntouched();
+}
+
+TEST_F(ArchiveActionsTest, RenameResultDisplay) {
+  Choose("ARCHIV/DATEN.ARJ");
+  state.settings.ConfirmActions = "0";
+  AnswerKeys(5, "NEU");
+  backend.PushKey(kKeyEsc);
+  RenameArchive(P());
+  const std::string text = "Die Datei : DATEN.ARJ wurde in NEU.ARJ umbenannt.. ";
+  const int x = 1 + (80 - static_cast<int>(text.size())) / 2;
+  EXPECT_EQ(BufferRow(18, x, x + static_cast<int>(text.size()) - 1), text);
+  EXPECT_EQ(AttrAt(x, 18), 30);
+  EXPECT_EQ(BufferRow(21, 48, 67), "Weiter mit ESC-Taste");
+  EXPECT_EQ(AttrAt(48, 21), 31);
+  ASSERT_EQ(backend.tones.size(), 1u);
+  EXPECT_EQ(backend.tones[0], std::make_pair(220, 200));
+}
+
+TEST_F(ArchiveActionsTest, RenameRefusalsLeaveFilesAsTheyWere) {
+  state.settings.ConfirmActions = "0";
+  // A file of the new name exists: never replaced.
+  Choose("ARCHIV/DATEN.ARJ", "alt");
+  WriteHost("ARCHIV/NEU.ARJ", "andere");
+  AnswerKeys(5, "NEU");
+  backend.PushKey(kKeyEnter);
+  RenameArchive(P());
+  EXPECT_TRUE(Shown("Eine Datei NEU.ARJ gibt es dort schon."));
+  EXPECT_EQ(ReadHost("ARCHIV/NEU.ARJ"), "andere");
+  EXPECT_EQ(ReadHost("ARCHIV/DATEN.ARJ"), "alt");
+  // The archive vanished since it was chosen.
+  fs::remove(Root() / "ARCHIV" / "DATEN.ARJ");
+  AnswerKeys(5, "ANDERS");
+  backend.PushKey(kKeyEnter);
+  RenameArchive(P());
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_TRUE(Shown("DATEN.ARJ wurde nicht umbenannt:"));
+  EXPECT_TRUE(Shown("Datei nicht gefunden"));
+  EXPECT_FALSE(HostExists("ARCHIV/ANDERS.ARJ"));
+  EXPECT_TRUE(backend.tones.empty());
+}
+
+TEST_F(ArchiveActionsTest, DeleteConfirmationHelpAndResult) {
+  Choose("ARCHIV/DATEN.ARJ");
+  state.settings.ConfirmActions = "1";
+  // Nein keeps the archive; the submenu's bar goes to its last item.
+  backend.PushKey('N');
+  DeleteArchive(P());
+  EXPECT_TRUE(HostExists("ARCHIV/DATEN.ARJ"));
+  EXPECT_EQ(state.PackSubmenuChoice, 7);
+  EXPECT_TRUE(Shown(Cp("Das Archiv DATEN.ARJ wirklich löschen ?")));
+  // Hilfe shows its text and asks again; Ok deletes.
+  backend.PushKeys({'H', kKeyEnter, 'O', kKeyEsc});
+  DeleteArchive(P());
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_FALSE(HostExists("ARCHIV/DATEN.ARJ"));
+  const std::string text = Cp("Die Datei : DATEN.ARJ wurde gelöscht.. ");
+  EXPECT_NE(BufferRow(18).find(text), std::string::npos);
+  EXPECT_EQ(BufferRow(21, 48, 67), "Weiter mit ESC-Taste");
+}
+
+TEST_F(ArchiveActionsTest, DeleteWithoutConfirmationAndOfAVanishedFile) {
+  for (const char* confirm : {"0", ""}) {
+    Choose("ARCHIV/DATEN.ARJ");
+    state.settings.ConfirmActions = confirm;
+    backend.PushKey(kKeyEsc);
+    DeleteArchive(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_FALSE(HostExists("ARCHIV/DATEN.ARJ")) << confirm;
+  }
+  // Chosen, then gone: a message, no result display.
+  backend.PushKey(kKeyEnter);
+  DeleteArchive(P());
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_TRUE(Shown(Cp("DATEN.ARJ wurde nicht gelöscht:")));
+  EXPECT_EQ(backend.tones.size(), 2u);  // only the two deletes beeped
+}
+
+TEST_F(ArchiveActionsTest, AFileThatTookTheChosenNameIsLeftAlone) {
+  // Chosen, then another file put under the same name: every action says
+  // so and does nothing, to either file.
+  state.settings.ConfirmActions = "0";
+  struct Case {
+    std::string action;
+    void (*run)(Program&);
+    std::vector<int> keys;  // up to the action, then Enter for the box
+  } cases[] = {
+      {"Entpacken", ExtractArchive, {kKeyEnter}},
+      {"Kopieren", CopyArchive, {}},
+      {"Umbenennen", RenameArchive, {}},
+      {Cp("Löschen"), DeleteArchive, {}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    Choose("ARCHIV/DATEN.ARJ", "gewählt");
+    WriteHost("ARCHIV/ANDERE.ARJ", "andere");
+    fs::rename(Root() / "ARCHIV" / "ANDERE.ARJ", Root() / "ARCHIV" / "DATEN.ARJ");
+    // The copy reads the file it opens at once, so it looks before its prompt.
+    if (c.run == RenameArchive) AnswerKeys(5, "NEU");
+    backend.PushKeys(c.keys);
+    backend.PushKey(kKeyEnter);
+    c.run(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_TRUE(Shown(Cp("DATEN.ARJ ist nicht mehr die ausgewählte Datei:")));
+    EXPECT_EQ(ReadHost("ARCHIV/DATEN.ARJ"), "andere");
+  }
+  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_FALSE(HostExists("KOPIE/DATEN.ARJ"));
+  EXPECT_FALSE(HostExists("ARCHIV/NEU.ARJ"));
+}
+
+TEST_F(ArchiveActionsTest, SfxLinesFollowTheExtension) {
+  struct Case { const char* file; const char* line; } cases[] = {
+      {"WORK/DATEN.ARJ", "/C ARJ y -je1 C:\\WORK\\DATEN.ARJ"},
+      {"WORK/DATEN.LZH", "/C LHA s C:\\WORK\\DATEN.LZH"},
+      {"WORK/DATEN.RAR", "/C RAR s C:\\WORK\\DATEN.RAR"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteHost(c.file, "x");
+    state.CurrentPacker = "RAR";  // the standard packer does not count
+    WritePackerStatus(P());
+    runner.tails.clear();
+    PickKeys('D');
+    backend.PushKey(kKeyEsc);
+    ConvertToSfx(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    ASSERT_EQ(runner.tails.size(), 1u);
+    EXPECT_EQ(runner.tails[0], c.line);
+    EXPECT_EQ(BufferRow(25, 65, 75), "PACKER: RAR");  // the status line is not rewritten
+    EXPECT_EQ(BufferRow(21, 20, 58), "Umpacken beendet:  Weiter mit ESC-Taste");
+    fs::remove(Root() / c.file);
+  }
+}
+
+TEST_F(ArchiveActionsTest, EndMessagesOfExtractionAndConversionTellFailures) {
+  struct Case {
+    void (*run)(Program&);
+    int result;
+    std::string shown;
+  } cases[] = {
+      {ExtractArchive, 1, "Entpacken mit Fehler beendet (Code 1):  Weiter mit ESC-Taste"},
+      {ExtractArchive, CommandRunner::kNotRun, "Entpacken nicht gestartet:  Weiter mit ESC-Taste"},
+      {ConvertToSfx, 128 + 2, "Umpacken abgebrochen (Signal 2):  Weiter mit ESC-Taste"},
+      {ConvertToSfx, 0, "Umpacken beendet:  Weiter mit ESC-Taste"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    WriteHost("WORK/DATEN.ARJ", "x");
+    runner.tails.clear();
+    // The extraction reads the names first (a run that fails here: the
+    // packer has its say).
+    runner.results = c.run == ExtractArchive ? std::vector<int>{1, c.result} : std::vector<int>{c.result};
+    if (c.run == ExtractArchive) {
+      Choose("WORK/DATEN.ARJ", "x");
+      backend.PushKey(kKeyEnter);  // the proposed target
+    } else {
+      PickKeys('D');
+    }
+    backend.PushKey(kKeyEsc);
+    c.run(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_EQ(runner.tails.size(), c.run == ExtractArchive ? 2u : 1u);
+    EXPECT_TRUE(Shown(c.shown));
+  }
+}
+
+// The extraction with the names the kit's reader gives for the archive.
+class ExtractionEntriesTest : public ArchiveFixture {
+ protected:
+  void SetUp() override {
+    ArchiveFixture::SetUp();
+    runner.onRun = [this](const std::string& tail) {
+      if (tail.rfind("/C KITENTRIES ", 0) != 0) return;
+      std::string bytes;
+      for (const std::string& n : names) bytes += n + '\0';
+      WriteHost("ZB/zorbel.lst", bytes);
+    };
+    WriteHost("ZIEL/EINS.TXT", "alt");
+    WriteHost("ZIEL/SUB/ZWEI.BIN", "alt");
+    for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) WriteHost(std::string("ZIEL/") + n, "alt");
+  }
+  // Extracts DATEN.ARJ into C:\ZIEL with `keys` after the target; the
+  // lines that ran.
+  std::vector<std::string> Extract(const char* confirm, std::vector<int> keys) {
+    Choose("ARCHIV/DATEN.ARJ");
+    state.settings.ConfirmActions = confirm;
+    state.settings.UnpackDir = "C:\\ZIEL";
+    runner.tails.clear();
+    backend.PushKey(kKeyEnter);
+    backend.PushKeys(keys);
+    ExtractArchive(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_FALSE(HostExists("ZB/zorbel.lst"));
+    EXPECT_EQ(state.settings.UnpackDir, "");
+    return runner.tails;
+  }
+  std::vector<std::string> names;
+  const std::string entries = "/C KITENTRIES C:\\ARCHIV\\DATEN.ARJ >C:\\ZB\\zorbel.lst";
+  const std::string extract = "/C ARJ X -Y -VV C:\\ARCHIV\\DATEN.ARJ C:\\ZIEL\\";
+};
+
+TEST_F(ExtractionEntriesTest, AsksOnceBeforeFilesInTheTargetAreReplaced) {
+  names = {"EINS.TXT", "SUB/", "SUB/ZWEI.BIN", "NEU.TXT"};
+  // Nein: nothing runs after the names (the question is the last picture).
+  EXPECT_EQ(Extract("1", {'n'}), (std::vector<std::string>{entries}));
+  EXPECT_TRUE(Shown(Cp("2 Dateien im Ziel würden ersetzt:")));
+  EXPECT_TRUE(Shown("SUB/ZWEI.BIN"));
+  EXPECT_TRUE(Shown("Ersetzen ?"));
+  // Ja: the packer runs.
+  EXPECT_EQ(Extract("1", {'j', kKeyEsc}), (std::vector<std::string>{entries, extract}));
+  EXPECT_TRUE(Shown("Entpacken beendet:"));
+  // More than three: the first three and how many more.
+  names = {"A.TXT", "B.TXT", "C.TXT", "EINS.TXT", "SUB\\ZWEI.BIN"};
+  EXPECT_EQ(Extract("1", {'n'}), (std::vector<std::string>{entries}));
+  EXPECT_TRUE(Shown(Cp("5 Dateien im Ziel würden ersetzt:")));
+  EXPECT_TRUE(Shown("und 2 weitere"));
+  EXPECT_FALSE(Shown("SUB\\ZWEI.BIN"));
+  // Nothing to replace, or confirmations off: no question.
+  names = {"NEU.TXT", "SUB/NEU.BIN"};
+  EXPECT_EQ(Extract("1", {kKeyEsc}), (std::vector<std::string>{entries, extract}));
+  names = {"EINS.TXT"};
+  EXPECT_EQ(Extract("0", {kKeyEsc}), (std::vector<std::string>{entries, extract}));
+  EXPECT_EQ(ReadHost("ZIEL/EINS.TXT"), "alt");
+}
+
+TEST_F(ExtractionEntriesTest, JaHoldsForTheRunAndTheOldFileInOtherLetterCaseGoesAfterSuccess) {
+  names = {"EINS.TXT", "SUB/ZWEI.BIN", "NEU.TXT"};
+  fs::rename(Root() / "ZIEL" / "EINS.TXT", Root() / "ZIEL" / "eins.txt");
+  auto list = runner.onRun;
+  std::vector<bool> confirmed;
+  runner.onRun = [&](const std::string& tail) {
+    list(tail);
+    confirmed.push_back(state.ReplaceConfirmed);
+    // The unpacker writes the stored names.
+    if (tail == extract) WriteHost("ZIEL/EINS.TXT", "neu");
+  };
+  // A failed run keeps the old file; Nein runs nothing.
+  runner.results = {0, 2};
+  EXPECT_EQ(Extract("1", {'j', kKeyEsc}), (std::vector<std::string>{entries, extract}));
+  EXPECT_EQ(ReadHost("ZIEL/eins.txt"), "alt");
+  fs::remove(Root() / "ZIEL" / "EINS.TXT");
+  runner.results.clear();
+  EXPECT_EQ(Extract("1", {'n'}), (std::vector<std::string>{entries}));
+  EXPECT_EQ(ReadHost("ZIEL/eins.txt"), "alt");
+  // Ja and success: one file, the new one; a file in its own letter case
+  // is left to the unpacker.
+  EXPECT_EQ(Extract("1", {'j', kKeyEsc}), (std::vector<std::string>{entries, extract}));
+  EXPECT_FALSE(HostExists("ZIEL/eins.txt"));
+  EXPECT_EQ(ReadHost("ZIEL/EINS.TXT"), "neu");
+  EXPECT_EQ(ReadHost("ZIEL/SUB/ZWEI.BIN"), "alt");
+  EXPECT_EQ(confirmed, (std::vector<bool>{false, true, false, false, true}));
+  EXPECT_FALSE(state.ReplaceConfirmed);
+}
+
+TEST_F(ExtractionEntriesTest, AnotherFileUnderTheNameAfterTheQuestionRunsNothing) {
+  names = {"EINS.TXT"};
+  auto list = runner.onRun;
+  runner.onRun = [&](const std::string& tail) {
+    list(tail);
+    WriteHost("ARCHIV/ANDERE.ARJ", "andere");
+    fs::rename(Root() / "ARCHIV" / "ANDERE.ARJ", Root() / "ARCHIV" / "DATEN.ARJ");
+  };
+  EXPECT_EQ(Extract("1", {'j', kKeyEnter}), (std::vector<std::string>{entries}));
+  EXPECT_TRUE(Shown(Cp("DATEN.ARJ ist nicht mehr die ausgewählte Datei:")));
+  EXPECT_EQ(ReadHost("ZIEL/EINS.TXT"), "alt");
+}
+
+TEST_F(ExtractionEntriesTest, ANameOutsideTheTargetRefusesTheArchive) {
+  for (const char* confirm : {"1", "0"}) {
+    for (const char* bad : {"..\\EVIL.TXT", "../EVIL.TXT", "SUB/../../EVIL.TXT", "/etc/passwd", "\\X.TXT",
+                            "C:\\AUTOEXEC.BAT", "SUB\\..\\..", "./../X"}) {
+      SCOPED_TRACE(bad);
+      names = {"EINS.TXT", bad, "../ZWEITER.TXT"};
+      EXPECT_EQ(Extract(confirm, {kKeyEnter}), (std::vector<std::string>{entries}));
+      EXPECT_TRUE(Shown("Das Archiv DATEN.ARJ wird nicht entpackt: der Eintrag"));
+      EXPECT_TRUE(Shown(bad));
+    }
+  }
+  // Names that stay inside, or only look alike, pass.
+  names = {"..X.TXT", "A..B", "SUB/.../X", "SUB/../.env", "SUB\\..", "./X", "X:"};
+  EXPECT_EQ(FirstEscapingEntry(names), "X:");
+  names.pop_back();
+  EXPECT_EQ(FirstEscapingEntry(names), std::nullopt);
+}
+
+TEST_F(ExtractionEntriesTest, NothingIsWrittenThroughALinkOrMadeAsOne) {
+  // Links standing in the target: a directory on an entry's way, the
+  // entry's own name (dangling too), in any case of the name.
+  fs::create_directories(Root() / "DRAUSSEN");
+  fs::create_symlink(Root() / "DRAUSSEN", Root() / "ZIEL" / "lnk");
+  fs::create_symlink(Root() / "DRAUSSEN" / "V", Root() / "ZIEL" / "F.TXT");
+  fs::create_symlink(Root() / "DRAUSSEN", Root() / "ZIEL" / "SUB" / ".d");
+  const struct {
+    std::vector<std::string> names;
+    const char* entry;
+    const char* link;
+  } cases[] = {
+      {{"NEU.TXT", "lnk/through.txt"}, "lnk/through.txt", "C:\\ZIEL\\lnk"},
+      {{"LNK\\X\\Y.TXT"}, "LNK\\X\\Y.TXT", "C:\\ZIEL\\LNK"},
+      {{"F.TXT"}, "F.TXT", "C:\\ZIEL\\F.TXT"},
+      {{"SUB/.d/x"}, "SUB/.d/x", "C:\\ZIEL\\SUB\\.d"},
+      {{"NEU/../lnk"}, "NEU/../lnk", "C:\\ZIEL\\lnk"},
+  };
+  for (const char* confirm : {"1", "0"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.entry);
+      names = c.names;
+      EXPECT_EQ(Extract(confirm, {kKeyEnter}), (std::vector<std::string>{entries}));
+      EXPECT_TRUE(Shown("Das Archiv DATEN.ARJ wird nicht entpackt: der Eintrag"));
+      EXPECT_TRUE(Shown(c.entry));
+      EXPECT_TRUE(Shown("durch den symbolischen Link"));
+      EXPECT_TRUE(Shown(c.link));
+    }
+    // A link entry in the archive: refused by its name, whatever it points to.
+    names = {"EINS.TXT", "\1ok"};
+    EXPECT_EQ(Extract(confirm, {kKeyEnter}), (std::vector<std::string>{entries}));
+    EXPECT_TRUE(Shown("ok"));
+    EXPECT_TRUE(Shown("ist ein Link."));
+  }
+  // Plain directories and files along the way pass.
+  names = {"SUB/ZWEI.BIN", "SUB/NEU/X", "DRAUSSEN/X"};
+  EXPECT_EQ(FirstLinkOnTheWay(P().dos, "C:\\ZIEL", names), std::nullopt);
+  EXPECT_FALSE(fs::exists(Root() / "DRAUSSEN" / "V"));
+}
+
+TEST_F(ArchiveActionsTest, UnknownPackerIsRefused) {
+  // An extension outside the table leaves CurrentPacker; one that has no
+  // line for the operation runs nothing.
+  Choose("WORK/DATEN.ZIP");
+  EXPECT_EQ(state.CurrentPacker, "PKZIP");
+  TakeArchivePath(P(), "C:\\WORK\\DATEN.ZIP", PackerTable::SfxOnly);
+  EXPECT_EQ(state.CurrentPacker, "PKZIP");
+  state.CurrentPacker = "ZOO";
+  backend.PushKey(kKeyEnter);
+  ExtractArchive(P());
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_TRUE(Shown("Unbekannter Packer: ZOO"));
+  EXPECT_TRUE(runner.tails.empty());
+}
+
+}  // namespace
+}  // namespace zb
