@@ -105,7 +105,7 @@ TEST_F(MainScreen, TreeWalkSurvivesFilesAndDirectoriesVanishing) {
   std::thread remover([&] {
     for (int d = 0; d < 40; ++d) {
       std::error_code ec;
-      fs::remove_all(Root() / "WORK" / ("D" + std::to_string(d)), ec);
+      fs::remove_all(Root() / "WORK" / std::string("D").append(std::to_string(d)), ec);
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     removed = true;

@@ -81,7 +81,7 @@ TEST_F(ListTest, MarkListEndsWithEscTooAndShowsMarks) {
 
 TEST_F(ListTest, MarkListScrollsAndTakesClicks) {
   std::vector<std::string> names;
-  for (int i = 0; i < 30; ++i) names.push_back("F" + std::to_string(100 + i) + ".TXT");
+  for (int i = 0; i < 30; ++i) names.push_back(std::string("F").append(std::to_string(100 + i)).append(".TXT"));
   auto items = Files(names);
   io.PushKeys({vk::kKeyPgDn, vk::kKeyPgDn, 0});
   io.PushKey(vk::kKeyEnter);

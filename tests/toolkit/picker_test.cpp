@@ -101,7 +101,7 @@ TEST_F(PickerTest, FilePickerReturnsFullPathsAndMovesThroughDirectoriesAndDrives
 TEST_F(PickerTest, PickersOpenInADeepCurrentDirectory) {
   // A DOS path of more than 64 characters.
   std::string rel = "c/ARCHIV";
-  for (char c = 'A'; c <= 'H'; ++c) rel += "/" + std::string(8, c);
+  for (char c = 'A'; c <= 'H'; ++c) rel.append("/").append(8, c);
   tmp.File(rel + "/TIEF.ARJ");
   std::string err;
   ASSERT_TRUE(dos.SetStartDirectory(tmp.Path(rel), err)) << err;
