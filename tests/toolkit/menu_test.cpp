@@ -105,6 +105,19 @@ TEST_F(MenuTest, KeyHookSeesEachKeyBeforeTheMenuActs) {
   EXPECT_EQ(choice, 5);
 }
 
+TEST_F(MenuTest, CtrlZAndCtrlLGoToTheTerminalNotTheMenu) {
+  Menu m = MainLike(false);
+  std::vector<int> seen;
+  m.keyHook = [&](int& key, int, int&) { seen.push_back(key); };
+  io.PushKeys({Toolkit::kKeySuspend, vk::kKeyDown, Toolkit::kKeyRedraw, vk::kKeyEnter});
+  int choice = 1, result = 0;
+  tk.MenuChoose(m, false, choice, result);
+  EXPECT_EQ(seen, (std::vector<int>{vk::kKeyDown, vk::kKeyEnter}));
+  EXPECT_EQ(io.stops, 1);
+  EXPECT_EQ(io.redraws, 1);
+  EXPECT_EQ(choice, 2);
+}
+
 TEST_F(MenuTest, KeyHookCanShowHelpAndSwallowKeys) {
   Menu m = MainLike(true);
   int helps = 0;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/video/keys.h"
-#include "platform/video/terminal.h"
+#include "platform/video/terminal_keys.h"
 
 namespace zb::video {
 namespace {
@@ -38,6 +38,9 @@ TEST(KeyDecoder, EscapeSequencesAndCharacters) {
       {U"\x1b", {kKeyEsc}},           {U"\x1b\x1b", {kKeyEsc, kKeyEsc}},
       {U"\x1b,", {kKeyEsc, ','}},     {U"\x1b\r", {kKeyEsc, kKeyEnter}},
       {U"\x1b[", {kKeyEsc, '['}},
+      // Esc and a digit: the function key, for terminals without them
+      {U"\x1b" U"1", {kKeyF1}},       {U"\x1b" U"2", {kKeyF2}},      {U"\x1b" U"3", {kKeyF3}},
+      {U"\x1b" U"0", {kKeyF10}},      {U"\x1b" U"1x", {kKeyF1, 'x'}},
       // unknown or cut-off sequences are dropped, what follows them is not
       {U"\x1b[1;2Pa", {'a'}},         {U"\x1b[99~", {}},             {U"\x1b[1;", {}},
       {U"\x1bOA\x1b[Bq", {kKeyUp, kKeyDown, 'q'}},

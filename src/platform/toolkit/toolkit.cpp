@@ -194,10 +194,25 @@ bool Toolkit::CallHelp() {
   return true;
 }
 
+bool Toolkit::TerminalKey(const InputEvent& ev) {
+  if (ev.kind != InputEvent::kKey) return false;
+  if (ev.key == kKeySuspend) {
+    backend_.SuspendToShell();
+    return true;
+  }
+  if (ev.key == kKeyRedraw) {
+    Flush();
+    backend_.Redraw();
+    return true;
+  }
+  return false;
+}
+
 int Toolkit::ReadKeyDirect() {
   Flush();
   for (;;) {
     InputEvent ev = backend_.Poll(-1);
+    if (TerminalKey(ev)) continue;
     if (ev.kind == InputEvent::kKey) return ev.key;
     if (ev.kind == InputEvent::kResize) Flush();
   }
@@ -215,6 +230,7 @@ InputEvent Toolkit::WaitInput() {
     if (idleHook_) idleHook_();
     Flush();
     InputEvent ev = backend_.Poll(kIdlePollMs);
+    if (TerminalKey(ev)) continue;
     if (ev.kind == InputEvent::kKey || ev.kind == InputEvent::kMouse) return ev;
     // Nothing, or a resize: the next round flushes the screen again.
   }

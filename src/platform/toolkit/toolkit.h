@@ -142,12 +142,16 @@ class Toolkit {
   void Delay(int ms) { backend_.Sleep(ms); }
   void Flush();  // hands the buffer to the back end
   // A key read straight from the keyboard: no idle hook, mouse ignored.
+  // Both reads take Ctrl+Z (suspend to the shell) and Ctrl+L (show the
+  // screen anew) themselves; no dialog sees them.
   int ReadKeyDirect();
   // Reads keys straight from the keyboard until Esc, then puts the cursor back.
   void WaitForEsc();
   // The next key or mouse click for a toolkit dialog: flushes, and runs the
   // idle hook between polls of at most kIdlePollMs.
   video::InputEvent WaitInput();
+  static constexpr int kKeySuspend = 26;  // Ctrl+Z
+  static constexpr int kKeyRedraw = 12;   // Ctrl+L
   static constexpr int kIdlePollMs = 200;
 
   // --- dialogs ----------------------------------------------------------------
@@ -215,6 +219,8 @@ class Toolkit {
   bool HasHelp() const { return static_cast<bool>(helpHook_); }
 
  private:
+  // Ctrl+Z or Ctrl+L, done; false for any other event.
+  bool TerminalKey(const video::InputEvent& ev);
   void Put(int x, int y, uint8_t ch, std::optional<uint8_t> attr);
 
   video::Backend& backend_;

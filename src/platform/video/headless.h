@@ -52,6 +52,7 @@ class HeadlessBackend : public Backend {
   std::vector<int> sleeps;                      // ms of every Sleep call
   int flushes = 0;
   int suspends = 0, resumes = 0;
+  int stops = 0, redraws = 0;  // SuspendToShell and Redraw calls
   bool mouseShown = false;
   bool suspended = false;
   bool color = true;   // what HasColor reports
@@ -74,6 +75,8 @@ class HeadlessBackend : public Backend {
   void ShowMouse(bool on) override { mouseShown = on; }
   void Suspend() override;
   void Resume() override;
+  void SuspendToShell() override { ++stops; }
+  void Redraw() override { ++redraws; }
 
  private:
   struct Item {

@@ -69,6 +69,10 @@ EscapeMatch MatchEscape(std::string_view s, bool final) {
     if (s[1] >= 0x40 && s[1] <= 0x7E) return {M::kKey, Lookup(s.substr(0, 2)), 2};
     return {M::kKey, AltKey('O'), 1};
   }
+  // Esc and a digit: the function key of that number (0 for F10), the way
+  // to F1..F10 on a terminal without function keys.
+  if (s[0] >= '1' && s[0] <= '9') return {M::kKey, kKeyF1 + (s[0] - '1'), 1};
+  if (s[0] == '0') return {M::kKey, kKeyF10, 1};
   if (IsAlnum(s[0])) return {M::kKey, AltKey(s[0]), 1};
   return {M::kEsc, 0, 0};
 }

@@ -30,7 +30,8 @@ struct EscapeMatch {
   size_t used = 0;
 };
 
-// afterEsc: the ASCII bytes that followed an ESC. final: no more bytes will
+// afterEsc: the ASCII bytes that followed an ESC. Esc and a letter is Alt
+// with it; Esc and a digit is a function key (Esc 1 = F1, ..., Esc 0 = F10). final: no more bytes will
 // come (the escape delay has passed), so a partial match must be decided.
 EscapeMatch MatchEscape(std::string_view afterEsc, bool final);
 

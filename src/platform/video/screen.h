@@ -79,6 +79,13 @@ class Backend {
   // cleanup path) and takes it over again.
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
+  // Ctrl+Z: hands the terminal back and stops the program as job control
+  // expects; returns when the shell continues it, the screen shown whole
+  // again. Nothing where there is no job control.
+  virtual void SuspendToShell() {}
+  // Ctrl+L: shows the whole screen again, whatever else wrote to the
+  // terminal meanwhile.
+  virtual void Redraw() {}
 };
 
 }  // namespace zb::video

@@ -4,25 +4,23 @@
 #include <curses.h>
 #include <term.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
-#include <stdexcept>
 #include <string>
 
 #include "platform/codepage/cp437.h"
 #include "platform/video/keys.h"
 #include "platform/video/term_colors.h"
+#include "platform/video/terminal_keys.h"
+#include "platform/video/terminal_restore.h"
 
 // term.h defines macros named like capabilities; none may leak into the code
 // below.
@@ -33,80 +31,16 @@ namespace zb::video {
 
 namespace {
 
-constexpr int kEscWaitMs = 25;  // how long the rest of an escape sequence may take
-
-// --- restoring the terminal from any exit path -------------------------------
-// A signal handler can only use what is set up before: the terminal modes
-// found at start and the bytes that leave the full-screen mode.
-
 TerminalBackend* g_active = nullptr;
-volatile sig_atomic_t g_inCurses = 0;
-struct termios g_savedModes;
-bool g_haveSavedModes = false;
-char g_leaveSeq[256];
-size_t g_leaveLen = 0;
-
-// Every signal whose default action ends the program (SIGXFSZ is ignored
-// instead, so that a write beyond a file-size limit fails with EFBIG).
-constexpr int kSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGSEGV, SIGABRT, SIGBUS,
-                            SIGFPE,  SIGILL,  SIGTRAP, SIGSYS,    SIGXCPU, SIGPIPE, SIGALRM,
-                            SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
-struct sigaction g_oldActions[std::size(kSignals)];
-
-void RawRestore() {
-  if (!g_inCurses) return;
-  g_inCurses = 0;
-  if (g_leaveLen) {
-    ssize_t ignored = write(STDOUT_FILENO, g_leaveSeq, g_leaveLen);
-    (void)ignored;
-  }
-  if (g_haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
-}
-
-void (*volatile g_fatalHook)() = nullptr;
-
-void OnFatalSignal(int sig) {
-  const int saved = errno;
-  RawRestore();
-  if (g_fatalHook) g_fatalHook();
-  errno = saved;
-  // Die of the same signal, with its default action.
-  struct sigaction dfl;
-  std::memset(&dfl, 0, sizeof dfl);
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
-  sigaction(sig, &dfl, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(sig);
-}
-
-}  // namespace
-
-void TerminalBackend::SetFatalSignalHook(void (*hook)()) { g_fatalHook = hook; }
-
-namespace {
 
 void OnExit() {
   if (g_active) g_active->Restore();
 }
 
-void AppendCap(const char* name) {
-  char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
-  size_t n = std::strlen(s);
-  if (g_leaveLen + n >= sizeof g_leaveSeq) return;
-  std::memcpy(g_leaveSeq + g_leaveLen, s, n);
-  g_leaveLen += n;
-}
+bool HaveCap(const char* s) { return s != nullptr && s != reinterpret_cast<char*>(-1); }
 
-void AppendRaw(const char* s) {
-  size_t n = std::strlen(s);
-  if (g_leaveLen + n >= sizeof g_leaveSeq) return;
-  std::memcpy(g_leaveSeq + g_leaveLen, s, n);
-  g_leaveLen += n;
+void AppendCap(const char* name) {
+  if (const char* s = tigetstr(name); HaveCap(s)) restore::AppendLeaveBytes(s);
 }
 
 int64_t NowMs() {
@@ -114,45 +48,24 @@ int64_t NowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Keys known by their terminfo names only (not every terminal has them).
-struct NamedKey {
-  const char* cap;
-  int key;
-};
-constexpr NamedKey kNamedKeys[] = {
-    {"kPRV5", kKeyCtrlPgUp}, {"kNXT5", kKeyCtrlPgDn},  {"kLFT5", kKeyCtrlLeft},
-    {"kRIT5", kKeyCtrlRight}, {"kHOM5", kKeyCtrlHome}, {"kEND5", kKeyCtrlEnd},
-    {"kUP5", kExt + 141},    {"kDN5", kExt + 145},     {"kDC5", kExt + 147},
-    {"kIC5", kExt + 146},
-};
+// The mouse events taken: clicks of the three buttons and the wheel.
+constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON2_PRESSED | BUTTON2_CLICKED |
+                                 BUTTON3_PRESSED | BUTTON3_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED;
+
+std::string TermName() {
+  const char* t = std::getenv("TERM");
+  return t ? t : "";
+}
+
+constexpr int kKeyCtrlC = kKeyCtrlA + 2;
+constexpr int kKeyCtrlL = kKeyCtrlA + 11;
+constexpr int kKeyCtrlZ = kKeyCtrlA + 25;
 
 }  // namespace
 
-const std::vector<std::pair<int, int>>& CursesKeyTable() {
-  static const std::vector<std::pair<int, int>> table = [] {
-    std::vector<std::pair<int, int>> t = {
-        {KEY_UP, kKeyUp},         {KEY_DOWN, kKeyDown},     {KEY_LEFT, kKeyLeft},
-        {KEY_RIGHT, kKeyRight},   {KEY_HOME, kKeyHome},     {KEY_END, kKeyEnd},
-        {KEY_PPAGE, kKeyPgUp},    {KEY_NPAGE, kKeyPgDn},    {KEY_IC, kKeyIns},
-        {KEY_DC, kKeyDel},        {KEY_BTAB, kKeyShiftTab}, {KEY_BACKSPACE, kKeyBackspace},
-        {KEY_ENTER, kKeyEnter},   {KEY_A1, kKeyHome},       {KEY_A3, kKeyPgUp},
-        {KEY_C1, kKeyEnd},        {KEY_C3, kKeyPgDn},       {KEY_SLEFT, kKeyLeft},
-        {KEY_SRIGHT, kKeyRight},  {KEY_SHOME, kKeyHome},    {KEY_SEND, kKeyEnd},
-        {KEY_SDC, kKeyDel},       {KEY_SIC, kKeyIns},       {KEY_F(11), kExt + 133},
-        {KEY_F(12), kExt + 134},
-    };
-    // F1..F10 and, as the terminal numbers them, Shift (F13..), Ctrl (F25..)
-    // and Alt (F49..) with F1..F10.
-    for (int i = 0; i < 10; ++i) {
-      t.emplace_back(KEY_F(1 + i), kKeyF1 + i);
-      t.emplace_back(KEY_F(13 + i), kExt + 84 + i);
-      t.emplace_back(KEY_F(25 + i), kExt + 94 + i);
-      t.emplace_back(KEY_F(49 + i), kExt + 104 + i);
-    }
-    return t;
-  }();
-  return table;
-}
+bool MonochromeAsked(const char* env) { return env != nullptr && *env != '\0'; }
+
+void TerminalBackend::SetFatalSignalHook(void (*hook)()) { restore::SetFatalSignalHook(hook); }
 
 struct TerminalBackend::Impl {
   SCREEN* screen = nullptr;
@@ -173,19 +86,39 @@ struct TerminalBackend::Impl {
 };
 
 TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
-  if (g_active) throw std::runtime_error("a terminal back end is already active");
+  if (g_active) throw std::runtime_error("es ist schon ein Terminal in Gebrauch");
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-    throw std::runtime_error("standard input and output must be a terminal");
+    throw std::runtime_error("Standardeingabe und -ausgabe müssen ein Terminal sein");
+  const std::string term = TermName();
+  if (term.empty())
+    throw std::runtime_error("TERM ist nicht gesetzt: bitte den Typ des Terminals angeben (zum Beispiel TERM=xterm)");
 
   // Unicode output needs a UTF-8 character type, whatever the environment says.
   std::setlocale(LC_CTYPE, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 
-  g_haveSavedModes = tcgetattr(STDIN_FILENO, &g_savedModes) == 0;
+  // The terminal's description is looked at before the full screen is set
+  // up: an unknown one, or one that cannot place the cursor anywhere, is
+  // refused with nothing changed.
+  int status = 0;
+  if (setupterm(term.c_str(), STDOUT_FILENO, &status) != OK)
+    throw std::runtime_error("unbekannter Terminaltyp TERM=" + term +
+                             ": bitte den Typ des Terminals angeben (zum Beispiel TERM=xterm)");
+  const bool placesCursor = HaveCap(tigetstr("cup"));
+  del_curterm(cur_term);
+  if (!placesCursor)
+    throw std::runtime_error("das Terminal (TERM=" + term +
+                             ") kann den Cursor nicht setzen; Zorbel-Box braucht ein Terminal mit"
+                             " ganzem Bildschirm (zum Beispiel TERM=xterm)");
+
+  restore::SaveModes();
   impl_->screen = newterm(nullptr, stdout, stdin);
-  if (impl_->screen == nullptr) throw std::runtime_error("the terminal type is unknown (TERM)");
+  if (impl_->screen == nullptr)
+    throw std::runtime_error("unbekannter Terminaltyp TERM=" + term +
+                             ": bitte den Typ des Terminals angeben (zum Beispiel TERM=xterm)");
   set_term(impl_->screen);
-  set_escdelay(kEscWaitMs);
+  escDelayMs_ = EscapeDelayMs(std::getenv("ESCDELAY"));
+  set_escdelay(escDelayMs_);
   raw();
   noecho();
   nonl();
@@ -193,81 +126,54 @@ TerminalBackend::TerminalBackend() : impl_(std::make_unique<Impl>()) {
   meta(stdscr, TRUE);
   leaveok(stdscr, FALSE);
 
-  if (has_colors() && start_color() == OK && COLORS >= 8) {
+  if (!MonochromeAsked(std::getenv("NO_COLOR")) && has_colors() && start_color() == OK && COLORS >= 8) {
     color_ = true;
     sixteen_ = COLORS >= 16;
   }
 
   mouseinterval(0);
-  mmask_t want = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON2_PRESSED | BUTTON2_CLICKED |
-                 BUTTON3_PRESSED | BUTTON3_CLICKED;
-  mouse_ = mousemask(want, nullptr) != 0;
-
-  std::unordered_map<int, int> codes;
-  for (auto [code, key] : CursesKeyTable()) codes.emplace(code, key);
-  for (const NamedKey& k : kNamedKeys) {
-    char* s = tigetstr(k.cap);
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) continue;
-    int code = key_defined(s);
-    if (code > 0) codes.emplace(code, k.key);
-  }
-  decoder_ = KeyDecoder(std::move(codes));
+  mouse_ = mousemask(kMouseEvents, nullptr) != 0;
+  decoder_ = KeyDecoder(TerminalKeyCodes());
 
   // What leaves the full-screen mode when only raw writes are possible.
-  g_leaveLen = 0;
+  restore::ClearLeaveBytes();
   AppendCap("sgr0");
   AppendCap("cnorm");
   AppendCap("rmkx");
-  if (mouse_) AppendRaw("\033[?1000l\033[?1002l\033[?1006l");
+  if (mouse_) restore::AppendLeaveBytes("\033[?1000l\033[?1002l\033[?1006l");
   AppendCap("rmcup");
 
   g_active = this;
-  g_inCurses = 1;
+  restore::Arm();
   active_ = true;
   static bool atexitDone = false;
   if (!atexitDone) {
     std::atexit(OnExit);
     atexitDone = true;
   }
-  for (size_t i = 0; i < std::size(kSignals); ++i) {
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sa.sa_handler = OnFatalSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(kSignals[i], &sa, &g_oldActions[i]);
-  }
+  restore::InstallSignalHandlers();
   Repaint();
 }
 
 TerminalBackend::~TerminalBackend() {
   Restore();
-  for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &g_oldActions[i], nullptr);
+  restore::RemoveSignalHandlers();
   if (impl_->screen) delscreen(impl_->screen);
   g_active = nullptr;
 }
 
 void TerminalBackend::Restore() {
   if (!active_) {
-    if (g_inCurses) RawRestore();  // suspended then killed: nothing to undo
+    restore::RawRestore();  // suspended then killed: nothing else to undo
     return;
   }
   active_ = false;
   curs_set(1);
   endwin();
-  g_inCurses = 0;
+  restore::Disarm();
 }
 
-ScreenOrigin CentredOrigin(int cols, int rows) {
-  return {std::max(0, (cols - kCols) / 2), std::max(0, (rows - kRows) / 2)};
-}
-
-bool ScreenCellAt(const ScreenOrigin& origin, int col, int row, int& x, int& y) {
-  x = col - origin.x + 1;
-  y = row - origin.y + 1;
-  return ScreenBuffer::Inside(x, y);
-}
-
-bool TerminalBackend::TooSmall() const { return LINES < kRows || COLS < kCols; }
+bool TerminalBackend::TooSmall() const { return TooSmallFor(COLS, LINES); }
 
 void TerminalBackend::DrawRows(bool all) {
   Impl& im = *impl_;
@@ -326,28 +232,13 @@ void TerminalBackend::Repaint() {
   if (TooSmall()) {
     curs_set(0);
     cursorMode_ = 0;
-    std::wstring words = L"Bitte das Terminal auf mindestens 80x25 Zeichen vergr\u00F6\u00DFern (jetzt " +
-                         std::to_wstring(COLS) + L"x" + std::to_wstring(LINES) + L")";
-    // Word-wrapped to the width there is.
-    std::vector<std::wstring> out(1);
-    size_t pos = 0;
-    while (pos < words.size()) {
-      size_t end = words.find(L' ', pos);
-      if (end == std::wstring::npos) end = words.size();
-      std::wstring w = words.substr(pos, end - pos);
-      if (!out.back().empty() && static_cast<int>(out.back().size() + 1 + w.size()) > COLS) out.emplace_back();
-      if (!out.back().empty()) out.back() += L' ';
-      out.back() += w;
-      pos = end + 1;
-    }
-    for (size_t i = 0; i < out.size() && static_cast<int>(i) < LINES; ++i)
-      mvwaddnwstr(stdscr, static_cast<int>(i), 0, out[i].c_str(), COLS);
-    wnoutrefresh(stdscr);
-    doupdate();
-    return;
+    const std::vector<std::wstring> request = EnlargeRequest(COLS, LINES);
+    for (size_t i = 0; i < request.size(); ++i)
+      mvwaddnwstr(stdscr, static_cast<int>(i), 0, request[i].c_str(), COLS);
+  } else {
+    DrawRows(true);
+    ApplyCursor();
   }
-  DrawRows(true);
-  ApplyCursor();
   wnoutrefresh(stdscr);
   doupdate();
 }
@@ -376,6 +267,11 @@ void TerminalBackend::Read(int timeoutMs) {
     if (code == KEY_MOUSE) {
       MEVENT me;
       if (getmouse(&me) != OK) return;
+      // The wheel moves as the cursor keys do, wherever the pointer is.
+      if (me.bstate & (BUTTON4_PRESSED | BUTTON5_PRESSED)) {
+        keys.push_back(me.bstate & BUTTON4_PRESSED ? kKeyUp : kKeyDown);
+        return;
+      }
       int button = 0;
       if (me.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED)) button = 1;
       else if (me.bstate & (BUTTON2_PRESSED | BUTTON2_CLICKED)) button = 2;
@@ -408,10 +304,13 @@ void TerminalBackend::Read(int timeoutMs) {
     return;
   }
   while (decoder_.Pending())
-    if (!readOne(kEscWaitMs)) decoder_.Timeout(keys);
+    if (!readOne(escDelayMs_)) decoder_.Timeout(keys);
 
   for (int k : keys) {
-    if (k == KeyDecoder::kRefused || TooSmall()) {
+    if (TooSmall() && (k == kKeyCtrlC || k == kKeyEsc))
+      throw LeftWhileTooSmall("beendet mit Strg+C oder Esc: das Terminal ist kleiner als 80x25 Zeichen (jetzt " +
+                              std::to_string(COLS) + "x" + std::to_string(LINES) + ")");
+    if (k == KeyDecoder::kRefused || (TooSmall() && k != kKeyCtrlZ && k != kKeyCtrlL)) {
       beep();
       continue;
     }
@@ -480,22 +379,41 @@ void TerminalBackend::Suspend() {
   if (!active_) return;
   def_prog_mode();
   endwin();
-  g_inCurses = 0;
+  restore::Disarm();
   active_ = false;
+}
+
+void TerminalBackend::SetMouseMask() {
+  if (mouse_) mousemask(kMouseEvents, nullptr);
 }
 
 void TerminalBackend::Resume() {
   if (active_ || impl_->screen == nullptr) return;
   reset_prog_mode();
-  g_inCurses = 1;
+  restore::Arm();
   active_ = true;
-  if (mouse_) {
-    mmask_t want = BUTTON1_PRESSED | BUTTON1_CLICKED | BUTTON2_PRESSED | BUTTON2_CLICKED |
-                   BUTTON3_PRESSED | BUTTON3_CLICKED;
-    mousemask(want, nullptr);
-  }
+  SetMouseMask();
   cursorMode_ = -1;
   Repaint();
+}
+
+void TerminalBackend::SuspendToShell() {
+  if (!active_) return;
+  Suspend();
+  // Stopped as a terminal's Ctrl+Z stops a program, whatever handler the
+  // terminal library keeps for it; the shell's fg continues here.
+  struct sigaction dfl, old;
+  std::memset(&dfl, 0, sizeof dfl);
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(SIGTSTP, &dfl, &old);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &old, nullptr);
+  Resume();
+}
+
+void TerminalBackend::Redraw() {
+  if (active_) Repaint();
 }
 
 }  // namespace zb::video

@@ -4,40 +4,43 @@
 // terminal as it found it (destructor, exit, fatal signals).
 //
 // A terminal smaller than 80x25 shows a request to enlarge it, and input is
-// held back (keys beep) until it is large enough; a larger one shows the
-// screen centred both ways, and mouse clicks are taken relative to it. The speaker is the terminal bell: Tone beeps and
-// keeps the tone's duration as a pause, since a terminal has no pitch.
+// held back (keys beep) until it is large enough, except Ctrl+C and Esc,
+// which leave the program, and Ctrl+Z and Ctrl+L; a larger one shows the
+// screen centred both ways, and mouse clicks are taken relative to it. The
+// mouse wheel moves as the cursor keys Up and Down do. A terminal that cannot
+// place the cursor is refused, as an unknown one is; NO_COLOR chooses the
+// monochrome set; ESCDELAY, when set, is the wait for the rest of an escape
+// sequence. The speaker is the terminal bell: Tone beeps and keeps the
+// tone's duration as a pause, since a terminal has no pitch.
 #pragma once
 
 #include <deque>
 #include <memory>
-#include <utility>
-#include <vector>
+#include <stdexcept>
 
 #include "platform/video/key_decoder.h"
 #include "platform/video/screen.h"
+#include "platform/video/terminal_layout.h"
 
 namespace zb::video {
 
-// The library's key codes (those every terminal description knows) and the
-// DOS keys they stand for.
-const std::vector<std::pair<int, int>>& CursesKeyTable();
-
-// Where the 80x25 screen stands on a terminal of cols x rows: the terminal
-// cell (0-based) of its top left corner, centred both ways (0 when the
-// terminal is no larger).
-struct ScreenOrigin {
-  int x = 0, y = 0;
+// Thrown out of the input calls when the user leaves at the request to
+// enlarge the terminal (Ctrl+C or Esc there). The message says why the
+// program ended; the terminal is put back when the back end goes.
+struct LeftWhileTooSmall : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
-ScreenOrigin CentredOrigin(int cols, int rows);
-// A click on terminal cell (col, row), 0-based, as a screen cell (1-based);
-// false when it lies outside the screen.
-bool ScreenCellAt(const ScreenOrigin& origin, int col, int row, int& x, int& y);
+
+// NO_COLOR from the environment (`env`, may be null): set and not empty asks
+// for the monochrome set.
+bool MonochromeAsked(const char* env);
 
 class TerminalBackend : public Backend {
  public:
   // Takes over the terminal on standard input/output; throws
-  // std::runtime_error when there is none. Only one may exist at a time.
+  // std::runtime_error (a German message) when there is none, when TERM is
+  // unset or unknown, or when the terminal cannot place the cursor. Only one
+  // may exist at a time.
   TerminalBackend();
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
@@ -56,6 +59,8 @@ class TerminalBackend : public Backend {
   void ShowMouse(bool on) override { mouseShown_ = on; }
   void Suspend() override;
   void Resume() override;
+  void SuspendToShell() override;
+  void Redraw() override;
 
   // Puts the terminal back (idempotent); the exit paths call it.
   void Restore();
@@ -72,6 +77,7 @@ class TerminalBackend : public Backend {
   void ApplyCursor();
   bool TooSmall() const;
   void HandleResize();
+  void SetMouseMask();
 
   ScreenBuffer wanted_;  // the last buffer handed to Flush
   ScreenBuffer shown_;   // what the terminal shows of it
@@ -82,6 +88,7 @@ class TerminalBackend : public Backend {
   bool mouseShown_ = false;
   bool active_ = false;
   int cursorMode_ = -1;  // last curs_set value
+  int escDelayMs_ = 0;   // the wait for the rest of an escape sequence
   ScreenOrigin origin_;  // set by every repaint from the terminal's size
   KeyDecoder decoder_;
   std::deque<InputEvent> events_;
