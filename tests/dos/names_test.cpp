@@ -19,7 +19,8 @@ TEST(Names, Valid83) {
       {"~1.TXT", true},     {"A-B_C.{}", true},   {"123456789", false}, {"A.1234", false},
       {"NAME.", false},     {".PROFILE", false},  {"A.B.C", false},     {"A B", false},
       {"A;B", false},       {"A$B", false},       {"A\"B", false},      {"readme", false},
-      {"", false},          {"\x84NDERN", false},
+      {"", false},          {"\x84NDERN", false},  {"\x8eNDERN", true},   {"M\x9aLL.TXT", true},
+      {"\x80\x90\x8f\x92\x99\xa5.\x9a", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsValid83(c.name), c.valid) << c.name;
 }
@@ -50,7 +51,8 @@ TEST(Names, ShownAndAliased) {
   // The aliases are part of what users and command lines rely on: pinned.
   auto names = AssignDosNames({"readme.txt", "Makefile", "long file name.txt", "a;b", "price$", "it's",
                                "say\"hi\"", "archive.tar.gz", ".bashrc", "\xff\xfe.bin", "m\xc3\xbcll.txt",
-                               "verylongname", "x.html"});
+                               "verylongname", "x.html", "M\xc3\x9cLL.TXT", "\xc3\x84RGER.TXT", "m\xc3\x9cll.doc",
+                               "M\xc3\x9cLLEIMER.TXT", "\x9a.TXT", "\xc3\x9c\xe2\x82\xac.TXT"});
   struct Case {
     const char* host;
     const char* dos;
@@ -60,6 +62,11 @@ TEST(Names, ShownAndAliased) {
       {"say\"hi\"", "SAA87C~1"},           {"archive.tar.gz", "ARB129~1.GZ"}, {".bashrc", "BA68CA~1"},
       {"\xff\xfe.bin", "C53A~1.BIN"},      {"m\xc3\xbcll.txt", "ML0A37~1.TXT"}, {"verylongname", "VE932D~1"},
       {"x.html", "X4DC0~1.HTM"},
+      // capitals of CP437 are capitals: shown as themselves, in CP437
+      {"M\xc3\x9cLL.TXT", "M\x9aLL.TXT"},    {"\xc3\x84RGER.TXT", "\x8eRGER.TXT"},
+      {"m\xc3\x9cll.doc", "M\x9aLL.DOC"},
+      // too long, not UTF-8, or with a character CP437 lacks: aliased
+      {"M\xc3\x9cLLEIMER.TXT", "ML4F34~1.TXT"}, {"\x9a.TXT", "09D4~1.TXT"}, {"\xc3\x9c\xe2\x82\xac.TXT", "F68C~1.TXT"},
   };
   for (const auto& c : cases) EXPECT_EQ(DosOf(names, c.host), c.dos) << c.host;
   for (const auto& n : names) EXPECT_TRUE(IsValid83(n.dos)) << n.dos;

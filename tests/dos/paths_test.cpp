@@ -65,7 +65,8 @@ TEST_F(Paths, ResolveTable) {
 // it, the same at every listing, and ToDos gives the same name.
 TEST_F(Paths, OddHostNamesRoundTrip) {
   const char* odd[] = {"long file name.txt", "a;rm -rf x", "$(touch y)", "it's \"quoted\"", "price$.txt",
-                       "\xff\xfe", "m\xc3\xbcll.txt", ".hidden", "two.dots.txt", "READ ME.TXT", "read me.txt"};
+                       "\xff\xfe", "m\xc3\xbcll.txt", ".hidden", "two.dots.txt", "READ ME.TXT", "read me.txt",
+                       "M\xc3\x9cLL.TXT", "\xc3\x84RGER.TXT"};
   for (const char* n : odd) tree.File(std::string("c/odd/") + n, n);
   std::map<std::string, std::string> first;
   for (int pass = 0; pass < 2; ++pass) {

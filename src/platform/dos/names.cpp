@@ -23,6 +23,16 @@ bool IsNameChar(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || kNamePunct.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
+// The capitals of CP437 beyond ASCII (Ç Ü É Ä Å Æ Ö Ñ): DOS takes them in a
+// name as it takes A to Z.
+bool IsCp437Capital(unsigned char c) {
+  return c == 0x80 || c == 0x8E || c == 0x8F || c == 0x90 || c == 0x92 || c == 0x99 || c == 0x9A || c == 0xA5;
+}
+
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 unsigned char Upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
 
 // Up to `limit` valid characters of `part`, upper-cased.
@@ -94,9 +104,9 @@ bool IsValid83(std::string_view upperName) {
   if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
   if (dot != std::string_view::npos && ext.empty()) return false;
   for (unsigned char c : base)
-    if (!IsNameChar(c)) return false;
+    if (!IsNameChar(c) && !IsCp437Capital(c)) return false;
   for (unsigned char c : ext)
-    if (!IsNameChar(c)) return false;
+    if (!IsNameChar(c) && !IsCp437Capital(c)) return false;
   return true;
 }
 
@@ -134,8 +144,16 @@ std::string AliasOf(std::string_view hostName, int n) {
 }
 
 std::string PreferredDosName(std::string_view hostName) {
-  std::string up = UpperDos(hostName);
-  return IsValid83(up) ? up : AliasOf(hostName, 1);
+  if (IsAscii(hostName)) {
+    std::string up = UpperDos(hostName);
+    return IsValid83(up) ? up : AliasOf(hostName, 1);
+  }
+  // Beyond ASCII: a UTF-8 name whose letters are capitals of CP437
+  // (MÜLL.TXT) is shown as itself when its CP437 form reads back as the same
+  // host name; any other takes an alias.
+  std::string up = UpperDos(codepage::Cp437FromUtf8(hostName));
+  if (IsValid83(up) && EqualNoCase(codepage::Utf8FromCp437(up), hostName)) return up;
+  return AliasOf(hostName, 1);
 }
 
 std::vector<DirName> AssignDosNames(std::vector<std::string> hostNames, const AgeOf& age) {

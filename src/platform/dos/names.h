@@ -24,7 +24,8 @@ using Age = std::pair<int64_t, uint64_t>;
 using AgeOf = std::function<Age(const std::string& hostName)>;
 
 // The DOS name a host name wants: the name in capitals when that is a valid
-// 8.3 name (IsValid83), else its first alias.
+// 8.3 name (IsValid83; a UTF-8 name with the capitals of CP437, such as
+// MÜLL.TXT, in its CP437 form), else its first alias.
 std::string PreferredDosName(std::string_view hostName);
 
 // The n-th alias of a host name (n from 1), taken from the name alone so that
