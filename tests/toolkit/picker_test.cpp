@@ -1,5 +1,6 @@
 // The file and directory pickers over a DOS view of a temporary tree.
 #include <filesystem>
+#include <map>
 
 #include "fixture.h"
 #include "platform/dos/dos.h"
@@ -55,6 +56,48 @@ TEST_F(PickerTest, FilePickerListsMatchingFilesDirectoriesAndDrives) {
   EXPECT_FALSE(FindText(s, "NOTE.TXT"));  // matches no pattern
   EXPECT_TRUE(FindText(s, "C:\\ARCHIV"));  // the directory shown
   EXPECT_EQ(Attr(s, root->x, root->y), tk.Colors().listBar);
+}
+
+TEST_F(PickerTest, TheRealNameOfAnAliasUnderTheBarShowsOnTheListFrame) {
+  // Host name, and what stands for it under the list while the bar is on
+  // its alias: the short names whole, the long one cut around "..." with its
+  // end in sight (on screen only).
+  const std::pair<std::string, std::string> hosts[] = {
+      {"Alte Sachen", " Alte Sachen "},
+      {"Jahresbericht 2023.zip", " Jahresbericht 2023.zip "},
+      {"ein sehr langer Name f\xc3\xbcr den Jahresbericht 2024.zip", " ein sehr langer Nam...t 2024.zip "}};
+  std::map<std::string, std::string> underAlias;
+  for (const auto& [host, text] : hosts) {
+    const std::string path = tmp.Path("c/ARCHIV/" + host);
+    if (host.find('.') == std::string::npos) tmp.Dir("c/ARCHIV/" + host); else tmp.File("c/ARCHIV/" + host);
+    const std::string dosPath = dos.ToDos(path).value_or("");
+    underAlias[dosPath.substr(dosPath.rfind('\\') + 1)] = text;
+  }
+  int shownNames = 0;
+  for (int down = 0; down < 10; ++down) {
+    std::vector<int> keys(static_cast<size_t>(down), vk::kKeyDown);
+    keys.push_back(0);
+    keys.push_back(vk::kKeyEsc);
+    io.PushKeys(keys);
+    EXPECT_EQ(tk.PickFile(dos, "*.arj *.zip", ""), "");
+    const vk::ScreenBuffer& scr = Shown();
+    const std::optional<Pos> top = FindText(scr, "<Hauptverzeichnis>");
+    ASSERT_TRUE(top);
+    std::string screen, bar;
+    for (int y = 1; y <= vk::kRows; ++y) {
+      screen += Row(scr, y) + "\n";
+      if (bar.empty() && y >= top->y && Attr(scr, top->x, y) == tk.Colors().listBar) {
+        bar = Row(scr, y, top->x, top->x + 12);
+        bar = bar.substr(0, bar.find_first_of(" \\"));
+      }
+    }
+    for (const auto& [alias, text] : underAlias) {
+      const bool shown = screen.find(text) != std::string::npos;
+      EXPECT_EQ(shown, alias == bar) << "bar on " << bar << ", " << text << "\n" << screen;
+      shownNames += shown;
+    }
+  }
+  EXPECT_EQ(shownNames, 3);
 }
 
 TEST_F(PickerTest, MaskPatternsMatchCaseInsensitively) {
