@@ -205,8 +205,12 @@ std::string RunPicker(Toolkit& tk, dos::Dos& dos, std::string dir,
     tk.DrawFrame(lx1, ly1, lx2, ly2, s.listLight, s.listDark, kFrameSingle);
     if (const int i = view.Current(); i != 0) {
       const std::string host = HostNameBehind(dos, dir, listing.entries[static_cast<size_t>(i - 1)]);
-      if (!host.empty())
-        tk.WriteAttr(lx1 + 2, ly2, s.listDark, " " + FitName(host, static_cast<size_t>(lx2 - lx1 - 5)) + " ");
+      if (!host.empty()) {
+        std::string text(1, ' ');
+        text += FitName(host, static_cast<size_t>(lx2 - lx1 - 5));
+        text += ' ';
+        tk.WriteAttr(lx1 + 2, ly2, s.listDark, text);
+      }
     }
     view.Draw(tk, focus == 0);
     DrawButtons(tk, buttons, focus - 1);
