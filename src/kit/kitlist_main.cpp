@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "platform/dos/dos.h"
+#include "platform/dos/user_places.h"
 #include "formats/kit_list.h"
 #include "kit/packer_names.h"
 
@@ -63,8 +64,9 @@ int Usage() {
   return 2;
 }
 
-// The bound drives (ZORBEL.DRV of the program directory, the parent of this
-// program's own directory) and this program's own path.
+// The bound drives as the program sees them (ZORBEL.DRV of the program
+// directory, the parent of this program's own directory, or the user's own
+// in a shared install) and this program's own path.
 bool LoadDrives(std::vector<dos::DriveBinding>& drives, std::string& self) {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -72,7 +74,8 @@ bool LoadDrives(std::vector<dos::DriveBinding>& drives, std::string& self) {
     Say("kitlist: eigene Programmdatei nicht gefunden");
     return false;
   }
-  dos::BindingsResult b = dos::LoadBindings(exe.parent_path().parent_path().string());
+  const std::string programDir = exe.parent_path().parent_path().string();
+  dos::BindingsResult b = dos::LoadUserBindings(programDir, dos::HostUserEnv(programDir));
   if (!b.error.empty()) {
     Say(b.error);
     return false;

@@ -139,6 +139,29 @@ TEST_F(UserPlacesTest, SharedInstallGivesTheUserAnOwnDriveA) {
   EXPECT_EQ(tree.Read(data + "/A.IMG"), "formatiert");
 }
 
+// The user's own ZORBEL.DRV beside the settings takes the place of the
+// shipped one in a shared install, and names itself in its errors.
+TEST_F(UserPlacesTest, TheUsersOwnBindingsFileWinsInASharedInstall) {
+  tree.File("c/BIN/ZORBEL.DRV", "C: /\nA: A A.IMG\n");
+  const std::string conf = "c/HOME/U/.config/zorbel";
+  tree.File(conf + "/zorbel.drv", "C: /\nD: DATEN\nA: MEINA MEIN.IMG\n");
+  BindingsResult b = LoadUserBindings(tree.Path("c/BIN"), env);
+  ASSERT_EQ(b.error, "");
+  ASSERT_EQ(b.drives.size(), 3u);
+  EXPECT_EQ(b.drives[0].hostDir, tree.Path("c/HOME/U/.local/share/zorbel/MEINA"));
+  EXPECT_EQ(b.drives[0].diskette, tree.Path("c/HOME/U/.local/share/zorbel/MEIN.IMG"));
+  EXPECT_EQ(b.drives[2].hostDir, tree.Path("c/BIN/DATEN"));  // relative to the program, as shipped
+
+  tree.File(conf + "/zorbel.drv", "Q\n");
+  b = LoadUserBindings(tree.Path("c/BIN"), env);
+  EXPECT_EQ(b.error.rfind(tree.Path(conf + "/zorbel.drv") + ", Zeile 1: ", 0), 0u) << b.error;
+
+  env.programDirWritable = true;  // not shared: the program directory's file alone
+  b = LoadUserBindings(tree.Path("c/BIN"), env);
+  ASSERT_EQ(b.error, "");
+  EXPECT_EQ(b.drives[0].hostDir, tree.Path("c/BIN/A"));
+}
+
 TEST_F(UserPlacesTest, DriveAStaysWhereTheBindingsPutIt) {
   TempTree outside;
   struct Case {

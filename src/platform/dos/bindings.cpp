@@ -79,7 +79,24 @@ std::string Quoted(const std::string& word) {
   return "\"" + (word.size() > kShown ? word.substr(0, kShown) + "..." : word) + "\"";
 }
 
+// The name of the bindings file in `dir`, found regardless of letter case as
+// DOS would find it (the exact spelling wins), or "".
+std::string FindBindingsFile(const std::string& dir) {
+  std::string found;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d))
+      if (EqualNoCase(e->d_name, kBindingsFile)) {
+        found = e->d_name;
+        if (found == kBindingsFile) break;
+      }
+    closedir(d);
+  }
+  return found;
+}
+
 }  // namespace
+
+bool HasBindingsFile(const std::string& dir) { return !FindBindingsFile(dir).empty(); }
 
 BindingsResult ParseBindings(std::string_view text, const std::string& programHostDir,
                              const std::string& fileName, const std::string& driveABase) {
@@ -124,23 +141,16 @@ BindingsResult ParseBindings(std::string_view text, const std::string& programHo
   return result;
 }
 
-BindingsResult LoadBindings(const std::string& programHostDir, const std::string& driveABase) {
-  // The file is found regardless of letter case, as DOS would find it.
-  std::string found;
-  if (DIR* d = opendir(programHostDir.c_str())) {
-    while (dirent* e = readdir(d))
-      if (EqualNoCase(e->d_name, kBindingsFile)) {
-        found = e->d_name;
-        if (found == kBindingsFile) break;
-      }
-    closedir(d);
-  }
+BindingsResult LoadBindings(const std::string& programHostDir, const std::string& driveABase,
+                            const std::string& fileDir) {
+  const std::string& dir = fileDir.empty() ? programHostDir : fileDir;
+  const std::string found = FindBindingsFile(dir);
   if (found.empty()) {
     BindingsResult def;
     def.drives.push_back({'C', "/", ""});
     return def;
   }
-  std::string path = HostAbsolute(found, programHostDir);
+  std::string path = HostAbsolute(found, dir);
   std::string text;
   if (std::string why = ReadSmallFile(path, text); !why.empty()) {
     BindingsResult bad;

@@ -69,9 +69,13 @@ struct BindingsResult {
 // user's own A: of a shared install).
 BindingsResult ParseBindings(std::string_view text, const std::string& programHostDir,
                              const std::string& fileName, const std::string& driveABase = "");
-// Reads programHostDir/ZORBEL.DRV (found regardless of letter case), or
-// gives the default (C: bound to "/") when there is no such file.
-BindingsResult LoadBindings(const std::string& programHostDir, const std::string& driveABase = "");
+// Reads ZORBEL.DRV (found regardless of letter case) in `fileDir`, else in
+// programHostDir, or gives the default (C: bound to "/") when there is no
+// such file. Relative paths are taken as ParseBindings takes them.
+BindingsResult LoadBindings(const std::string& programHostDir, const std::string& driveABase = "",
+                            const std::string& fileDir = "");
+// Whether `dir` holds a ZORBEL.DRV (in any letter case).
+bool HasBindingsFile(const std::string& dir);
 
 // One entry found by FindFirst/FindNext.
 struct FindEntry {

@@ -112,13 +112,16 @@ UserEnv HostUserEnv(const std::string& programHostDir) {
 
 BindingsResult LoadUserBindings(const std::string& programHostDir, const UserEnv& env) {
   if (env.programDirWritable) return LoadBindings(programHostDir);
+  // The user's own ZORBEL.DRV, beside the user's settings, wins.
+  const std::string settingsDir = UserDir(env.xdgConfigHome, env.home, ".config");
+  const std::string fileDir = !settingsDir.empty() && HasBindingsFile(settingsDir) ? settingsDir : "";
   const std::string dataDir = UserDir(env.xdgDataHome, env.home, ".local/share");
-  if (dataDir.empty()) return LoadBindings(programHostDir);
-  BindingsResult result = LoadBindings(programHostDir, dataDir);
+  if (dataDir.empty()) return LoadBindings(programHostDir, "", fileDir);
+  BindingsResult result = LoadBindings(programHostDir, dataDir, fileDir);
   for (const DriveBinding& b : result.drives) {
     const bool folder = Under(b.hostDir, dataDir), image = Under(b.diskette, dataDir);
     if (b.letter != 'A' || (!folder && !image)) continue;
-    if (!MakeUserDir(dataDir)) return LoadBindings(programHostDir);
+    if (!MakeUserDir(dataDir)) return LoadBindings(programHostDir, "", fileDir);
     std::error_code ec;
     if (folder) fs::create_directories(b.hostDir, ec);
     if (image) {

@@ -41,11 +41,13 @@ struct UserPlaces {
 };
 
 // The bindings of the program directory's ZORBEL.DRV as this user sees
-// them. In a shared install drive A:'s relative folder and image lie in the
-// user's data directory (made for the user alone), and where they are
-// missing the folder is made and the image made as an empty, unformatted
-// 1.44 MB diskette. Without a home or data directory, or with a writable
-// program directory, it is LoadBindings.
+// them. In a shared install a ZORBEL.DRV in the user's settings directory
+// takes the place of the program directory's (its relative paths are taken
+// from the program directory all the same), drive A:'s relative folder and
+// image lie in the user's data directory (made for the user alone), and
+// where they are missing the folder is made and the image made as an empty,
+// unformatted 1.44 MB diskette. Without a home or data directory, or with a
+// writable program directory, it is LoadBindings.
 BindingsResult LoadUserBindings(const std::string& programHostDir, const UserEnv& env);
 
 // Makes the per-user and the temporary directory when the program directory
