@@ -4,7 +4,8 @@
 # cannot place the cursor is refused in German with exit code 2; NO_COLOR
 # gives a first screen without colours; Ctrl+Z stops the program and fg
 # brings the screen back whole; Ctrl+L repaints over stray output; Esc 1 is
-# F1; the mouse wheel moves the picker's bar.
+# F1; the mouse wheel moves the picker's bar; the real name of the alias
+# under the bar shows.
 source "$(dirname "$0")/needs.bash" tmux zip
 source "$(dirname "$0")/lib.bash"
 zb_setup
@@ -12,6 +13,7 @@ for n in eins zwei drei; do
   echo "$n" > "$ZB_TMP/$n.txt"
   (cd "$ZB_TMP" && zip -q "$ZB_TREE/${n^^}.ZIP" "$n.txt")
 done
+cp "$ZB_TREE/EINS.ZIP" "$ZB_TREE/Jahresbericht 2023.zip"
 
 # An interactive shell in a terminal of $1 x $2; the program is started from
 # it with `run PREFIX`, which notes the terminal modes before and after and
@@ -105,13 +107,15 @@ zb_keys Escape 1; sleep 0.5
 [ "$(picture)" = "$help" ] || zb_fail "Esc 1 did not show the help of F1"
 zb_keys Escape; sleep 0.5
 
-# 6. The wheel moves the picker's bar: two notches down, then Enter lists
-# the third archive.
+# 6. The wheel moves the picker's bar (DREI, EINS, JAE032~1, ZWEI): with
+# the bar on the alias its real name shows; one notch on, Enter lists ZWEI.
 zb_keys Home a; zb_wait_for "DREI.ZIP"
-zb_keys -l $'\e[<65;40;12M'; sleep 0.1
-zb_keys -l $'\e[<65;40;12M'; sleep 0.1
-zb_keys -l $'\e[<64;40;12M'; sleep 0.1
-zb_keys -l $'\e[<65;40;12M'; sleep 0.1
+zb_screen_grep -qF "Jahresbericht 2023.zip" && zb_fail "a real name shows with the bar on DREI.ZIP"
+for notch in 65 65 64 65; do zb_keys -l $'\e[<'"$notch"';40;12M'; sleep 0.1; done
+zb_wait_for "JAE032~1.ZIP"
+zb_wait_for " Jahresbericht 2023.zip "
+zb_keys -l $'\e[<65;40;12M'
+zb_wait_gone "Jahresbericht 2023.zip"
 zb_keys Enter
 zb_wait_for "zwei.txt"
 zb_keys Escape; zb_wait_gone "zwei.txt"
