@@ -10,6 +10,7 @@
 
 #include "formats/archive_extract.h"
 #include "formats/temp_output.h"
+#include "platform/io/write_all.h"
 
 namespace zb::kit {
 namespace {
@@ -74,14 +75,14 @@ int MakeSfx(const std::string& stub, const std::string& archive, const std::stri
   auto copy = [&](int from, uint64_t size) {
     for (uint64_t done = 0; ok && done < size;) {
       ssize_t n = pread(from, buffer.data(), buffer.size(), static_cast<off_t>(done));
-      ok = n > 0 && WriteAll(temp.fd(), buffer.data(), static_cast<size_t>(n));
+      ok = n > 0 && io::WriteAll(temp.fd(), buffer.data(), static_cast<size_t>(n));
       done += n > 0 ? static_cast<uint64_t>(n) : 0;
     }
   };
   copy(sfd, static_cast<uint64_t>(sst.st_size));
   copy(afd, range.size);
   std::string trailer = EncodeSfxTrailer({static_cast<uint64_t>(sst.st_size), range.size});
-  ok = ok && WriteAll(temp.fd(), trailer.data(), trailer.size());
+  ok = ok && io::WriteAll(temp.fd(), trailer.data(), trailer.size());
   if (sfd >= 0) close(sfd);
   close(afd);
   if (!ok || !temp.Commit(TempOutput::NewFileMode(0777), false, error)) {

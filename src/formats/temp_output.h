@@ -12,9 +12,6 @@
 
 namespace zb::kit {
 
-// Writes all of `data` to `fd`; false on an error (errno says which).
-bool WriteAll(int fd, const void* data, size_t size);
-
 // Makes the new file `name` in the open directory `dir` for writing (never
 // through a link, never over an existing file); until ForgetTemporary() an
 // ending signal removes it, as it removes TempOutput's file. -1 with errno

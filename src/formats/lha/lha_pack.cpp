@@ -15,6 +15,7 @@
 #include "formats/kit_list.h"
 #include "formats/lha/lha_format.h"
 #include "formats/temp_output.h"
+#include "platform/io/write_all.h"
 
 namespace zb::kit {
 
@@ -47,7 +48,7 @@ class Output {
   explicit Output(int fd) : fd_(fd) {}
   uint64_t Position() const { return pos_; }
   bool Write(const void* data, size_t size) {
-    if (!WriteAll(fd_, data, size)) return false;
+    if (!io::WriteAll(fd_, data, size)) return false;
     pos_ += size;
     return true;
   }

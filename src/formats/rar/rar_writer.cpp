@@ -11,6 +11,7 @@
 
 #include "formats/rar/rar_format.h"
 #include "formats/temp_output.h"
+#include "platform/io/write_all.h"
 
 namespace zb::kit {
 namespace {
@@ -73,7 +74,7 @@ bool CopyRange(int in, uint64_t offset, uint64_t size, int out, std::vector<char
     size_t want = size < buffer.size() ? static_cast<size_t>(size) : buffer.size();
     ssize_t n = pread(in, buffer.data(), want, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || !WriteAll(out, buffer.data(), static_cast<size_t>(n))) return false;
+    if (n <= 0 || !io::WriteAll(out, buffer.data(), static_cast<size_t>(n))) return false;
     offset += static_cast<uint64_t>(n);
     size -= static_cast<uint64_t>(n);
   }
@@ -101,7 +102,7 @@ bool StoreSource(const Source& s, int out, std::vector<char>& buffer, std::ostre
   entry.size = entry.directory ? 0 : static_cast<uint64_t>(s.st.st_size);
   off_t start = lseek(out, 0, SEEK_CUR);
   std::string header = rar::FileHeader(entry);
-  if (start < 0 || !WriteAll(out, header.data(), header.size())) {
+  if (start < 0 || !io::WriteAll(out, header.data(), header.size())) {
     ioError = true;
     return false;
   }
@@ -124,7 +125,7 @@ bool StoreSource(const Source& s, int out, std::vector<char>& buffer, std::ostre
       }
       if (n == 0) break;
       crc = rar::Crc32(crc, buffer.data(), static_cast<size_t>(n));
-      if (!WriteAll(out, buffer.data(), static_cast<size_t>(n))) {
+      if (!io::WriteAll(out, buffer.data(), static_cast<size_t>(n))) {
         ioError = true;
         close(in);
         return false;
@@ -166,7 +167,7 @@ int Rewrite(const std::string& archive, std::optional<int> oldFd, const rar::Arc
   }
   const int fd = temp.fd();
   std::vector<char> buffer(kBufferSize);
-  bool ok = WriteAll(fd, rar::kMarker.data(), rar::kMarker.size());
+  bool ok = io::WriteAll(fd, rar::kMarker.data(), rar::kMarker.size());
 
   std::set<std::string> replaced;
   for (const auto& s : sources) replaced.insert(s.name);
@@ -182,12 +183,12 @@ int Rewrite(const std::string& archive, std::optional<int> oldFd, const rar::Arc
       err << "RAR: der alte Kommentar im Archivkopf geht verloren\n";
     }
     std::string header = rar::MainHeader();
-    ok = ok && WriteAll(fd, header.data(), header.size());
+    ok = ok && io::WriteAll(fd, header.data(), header.size());
   }
   if (newComment) {
     std::string header = rar::CommentHeader(*newComment);
-    ok = ok && WriteAll(fd, header.data(), header.size()) &&
-         WriteAll(fd, newComment->data(), newComment->size());
+    ok = ok && io::WriteAll(fd, header.data(), header.size()) &&
+         io::WriteAll(fd, newComment->data(), newComment->size());
   }
   if (oldFd) {
     // A file block owns the service blocks after it (streams, rights); a
@@ -213,7 +214,7 @@ int Rewrite(const std::string& archive, std::optional<int> oldFd, const rar::Arc
     }
   }
   std::string end = rar::EndBlock();
-  if (ioError || !WriteAll(fd, end.data(), end.size())) {
+  if (ioError || !io::WriteAll(fd, end.data(), end.size())) {
     err << "RAR: " << archive << " kann nicht geschrieben werden: " << std::strerror(errno ? errno : EIO)
         << " - das Archiv bleibt, wie es war\n";
     return kRarFailed;

@@ -1,0 +1,103 @@
+#include "kit/drivers/arc.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+
+#include "kit/packer_names.h"
+
+namespace zb::kit {
+
+namespace {
+
+std::vector<std::string> EntriesOf(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
+  return names;
+}
+
+}  // namespace
+
+int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, std::vector<std::string> argv,
+                 bool leftOut) {
+  if (files.empty()) return NothingToPack(ctx, "PKARC");
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) {
+    ctx.say("PKARC: aktuelles Verzeichnis unbekannt");
+    return 2;
+  }
+  // The names of each directory get their DOS names among all its entries.
+  std::vector<ArcName> names;
+  std::vector<std::string> hosts;
+  std::string dir;
+  auto flush = [&] {
+    if (hosts.empty()) return;
+    std::vector<ArcName> part = ArcNames(hosts, EntriesOf(dir));
+    for (ArcName& n : part) {
+      n.host = dir + n.host;
+      names.push_back(std::move(n));
+    }
+    hosts.clear();
+  };
+  for (const std::string& f : files) {
+    size_t slash = f.rfind('/');
+    std::string d = slash == std::string::npos ? "" : f.substr(0, slash + 1);
+    if (d != dir) {
+      flush();
+      dir = d;
+    }
+    hosts.push_back(f.substr(d.size()));
+  }
+  flush();
+
+  const char* tmp = getenv("TMPDIR");
+  std::string stage = std::string(tmp && *tmp ? tmp : "/tmp") + "/.zbarc.XXXXXX";
+  if (!mkdtemp(stage.data())) {
+    ctx.say("PKARC: Arbeitsverzeichnis kann nicht angelegt werden");
+    return 2;
+  }
+  int status = 0;
+  std::vector<std::string> made;
+  for (const ArcName& n : names) {
+    std::string link = stage + "/" + n.stored;
+    std::string target = n.host[0] == '/' ? n.host : std::string(cwd) + "/" + n.host;
+    if (symlink(target.c_str(), link.c_str()) != 0) {
+      ctx.say("PKARC: " + OneLine(n.host) + " kann nicht vorbereitet werden");
+      status = 2;
+      break;
+    }
+    made.push_back(link);
+    if (n.stored != n.host) ctx.say("Als DOS-Name gespeichert: " + n.stored + " f\xC3\xBCr " + OneLine(n.host));
+    argv.push_back(n.stored);
+  }
+  if (status == 0) status = RunPacker(ctx, argv, -1, -1, stage);
+  for (const std::string& l : made) unlink(l.c_str());
+  rmdir(stage.c_str());
+  return Outcome(status, leftOut);
+}
+
+int PackArc(DriverContext& ctx, const ListResult& list, std::vector<std::string> argv) {
+  bool leftOut = false;
+  std::vector<std::string> files;
+  for (const LeftOut& l : list.leftOut)
+    if (l.path.find('/') == std::string::npos || l.path.find('/') == l.path.size() - 1) {
+      ctx.say(LeftOutLine(l));
+      leftOut = true;
+    }
+  for (const ListEntry& e : list.entries) {
+    size_t slash = e.path.find('/');
+    if (slash == std::string::npos) {
+      files.push_back(e.path);
+    } else if (e.directory && slash == e.path.size() - 1) {
+      ctx.say("Nicht gepackt: " + OneLine(e.path) + " (ARC kennt keine Unterverzeichnisse)");
+      leftOut = true;
+    }
+  }
+  return PackArcFiles(ctx, files, std::move(argv), leftOut);
+}
+
+}  // namespace zb::kit

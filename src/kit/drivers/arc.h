@@ -1,0 +1,25 @@
+// PKARC's row: arc in a private directory of links named as arc is to store
+// the files (arc stores names of at most 12 bytes and expands wildcards).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "formats/kit_list.h"
+#include "kit/drivers/driver.h"
+
+namespace zb::kit {
+
+// Runs arc `argv` NAME... in a private directory (in $TMPDIR) of links to
+// `files` (host paths relative to the current directory), each named as arc
+// is to store it: the host name where it fits 8.3, else its DOS name (each
+// such name said). The archive among `argv` must be an absolute path.
+int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, std::vector<std::string> argv,
+                 bool leftOut);
+
+// Packs the files at the top of `list`; arc holds no directories, so each
+// subdirectory of the packed directory is named as left out, with all it
+// holds.
+int PackArc(DriverContext& ctx, const ListResult& list, std::vector<std::string> argv);
+
+}  // namespace zb::kit

@@ -1,0 +1,58 @@
+#include "kit/drivers/driver.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/io/write_all.h"
+
+namespace zb::kit {
+
+DriverContext::DriverContext() : say([](const std::string& line) { io::SayError(line + "\n"); }) {}
+
+int RunPacker(DriverContext& ctx, const std::vector<std::string>& argv, int stdinFd, int keepFd,
+              const std::string& cwd, bool quiet) {
+  process::Child child;
+  child.argv = argv;
+  child.searchPath = true;
+  child.stdinFd = stdinFd;
+  if (keepFd >= 0) child.keepFds.push_back(keepFd);
+  child.cwd = cwd;
+  child.quiet = quiet;
+  child.notStarted = "kitlist: " + argv[0] + " nicht gefunden\n";
+  child.notStartedStatus = 127;
+  const process::Ended ended = ctx.run(child);
+  if (ended.interrupted) ctx.interrupted = true;
+  if (ended.status == process::kNotStarted) {
+    ctx.say("kitlist: " + argv[0] + " kann nicht gestartet werden");
+    return 2;
+  }
+  return ended.status;
+}
+
+int TempFileWith(const std::string& text) {
+  const char* dir = getenv("TMPDIR");
+  std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/.zbkit.XXXXXX";
+  int fd = mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  unlink(tmpl.c_str());
+  if (!io::WriteAll(fd, text)) {
+    close(fd);
+    return -1;
+  }
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+bool ReportLeftOut(DriverContext& ctx, const ListResult& list) {
+  for (const LeftOut& l : list.leftOut) ctx.say(LeftOutLine(l));
+  return !list.leftOut.empty();
+}
+
+int NothingToPack(DriverContext& ctx, const std::string& packer) {
+  ctx.say(packer + ": keine Dateien zum Packen gefunden");
+  return 1;
+}
+
+}  // namespace zb::kit

@@ -1,0 +1,17 @@
+// PKZIP's row: zip -@ with the lister's names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "formats/kit_list.h"
+#include "kit/drivers/driver.h"
+
+namespace zb::kit {
+
+// Runs `argv` (zip ... -@) with the names of `list` one a line on its
+// standard input; names holding a line break or CR, which a line cannot
+// carry, are appended as arguments. Every entry left out is named first.
+int PackZip(DriverContext& ctx, const ListResult& list, std::vector<std::string> argv);
+
+}  // namespace zb::kit

@@ -1,0 +1,228 @@
+// The packer drivers with a fake child runner: what each packer is handed
+// (arguments, standard input, list file, private directory), what is said,
+// and how the run ends.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/temp_tree.h"
+#include "kit/drivers/arc.h"
+#include "kit/drivers/arj.h"
+#include "kit/drivers/zip.h"
+#include "kit/packer_names.h"
+
+namespace zb::kit {
+namespace {
+
+using testing::TempTree;
+
+std::string ReadFd(int fd) {
+  std::string out;
+  char buf[4096];
+  for (off_t at = 0;;) {
+    ssize_t n = pread(fd, buf, sizeof buf, at);
+    if (n <= 0) return out;
+    out.append(buf, static_cast<size_t>(n));
+    at += n;
+  }
+}
+
+// One start of the packer as the driver asked for it.
+struct Call {
+  std::vector<std::string> argv;
+  std::string input;                         // its standard input
+  std::string list;                          // arj's list file (-!)
+  std::string cwd;
+  bool quiet = false;
+  std::map<std::string, std::string> links;  // the links of its directory
+};
+
+struct FakeRunner {
+  std::vector<Call> calls;
+  std::vector<int> statuses;  // the status of each call in turn, then 0
+  std::function<void(const Call&)> effect;
+  std::vector<std::string> said;
+  DriverContext ctx;
+
+  FakeRunner() {
+    ctx.run = [this](const process::Child& c) {
+      Call call{c.argv, c.stdinFd >= 0 ? ReadFd(c.stdinFd) : "", "", c.cwd, c.quiet, {}};
+      for (const std::string& a : c.argv) {
+        std::string prefix = std::string(1, kArjListChar) + "/dev/fd/";
+        if (a.rfind(prefix, 0) != 0) continue;
+        int fd = std::stoi(a.substr(prefix.size()));
+        EXPECT_NE(std::find(c.keepFds.begin(), c.keepFds.end(), fd), c.keepFds.end()) << "list file not kept open";
+        call.list = ReadFd(fd);
+      }
+      if (!c.cwd.empty()) {
+        for (const auto& e : std::filesystem::directory_iterator(c.cwd))
+          call.links[e.path().filename().string()] = std::filesystem::read_symlink(e.path()).string();
+      }
+      calls.push_back(call);
+      if (effect) effect(call);
+      int status = calls.size() <= statuses.size() ? statuses[calls.size() - 1] : 0;
+      return process::Ended{status, false};
+    };
+    ctx.say = [this](const std::string& line) { said.push_back(line); };
+  }
+};
+
+ListResult Listing(std::vector<ListEntry> entries, std::vector<LeftOut> leftOut = {}) {
+  ListResult r;
+  r.entries = std::move(entries);
+  r.leftOut = std::move(leftOut);
+  return r;
+}
+
+const std::string kListSwitch = std::string("-!") + kArjListChar;
+
+TEST(ZipDriver, NamesGoOneALineAndThoseALineCannotCarryAsArguments) {
+  FakeRunner fake;
+  ListResult list = Listing({{"SUB/", true}, {"SUB/b.txt"}, {"a.txt"}, {"cr\r"}, {"new\nline"}},
+                            {{"fifo", LeftOutReason::kSpecial}});
+  fake.statuses = {0};
+  EXPECT_EQ(PackZip(fake.ctx, list, {"zip", "-nw", "A.ZIP", "-@"}), 1);  // something stayed out
+  ASSERT_EQ(fake.calls.size(), 1u);
+  EXPECT_EQ(fake.calls[0].argv, (std::vector<std::string>{"zip", "-nw", "A.ZIP", "-@", "cr\r", "new\nline"}));
+  EXPECT_EQ(fake.calls[0].input, "SUB/\nSUB/b.txt\na.txt\n");
+  EXPECT_EQ(fake.said, (std::vector<std::string>{LeftOutLine({"fifo", LeftOutReason::kSpecial})}));
+}
+
+TEST(Drivers, EndWithThePackersStatusElseOneForLeftovers) {
+  struct Case {
+    int packer;
+    bool leftOut;
+    int status;
+  } cases[] = {{0, false, 0}, {0, true, 1}, {12, false, 12}, {12, true, 12}};
+  for (const Case& c : cases) {
+    FakeRunner fake;
+    fake.statuses = {c.packer, c.packer};
+    ListResult list = Listing({{"a.txt"}}, c.leftOut ? std::vector<LeftOut>{{"p", LeftOutReason::kSpecial}}
+                                                      : std::vector<LeftOut>{});
+    EXPECT_EQ(PackZip(fake.ctx, list, {"zip"}), c.status) << c.packer << c.leftOut;
+    FakeRunner arj;
+    arj.statuses = fake.statuses;
+    EXPECT_EQ(PackArj(arj.ctx, list, ListMode::kFlat, "A", {"arj", "a", "A"}), c.status) << c.packer << c.leftOut;
+  }
+}
+
+TEST(Drivers, NothingToPackRunsNoPacker) {
+  FakeRunner fake;
+  ListResult empty = Listing({});
+  EXPECT_EQ(PackZip(fake.ctx, empty, {"zip"}), 1);
+  EXPECT_EQ(PackArj(fake.ctx, empty, ListMode::kFlat, "A", {"arj", "a", "A"}), 1);
+  EXPECT_EQ(PackArc(fake.ctx, empty, {"arc", "a", "/A.ARC"}), 1);
+  EXPECT_TRUE(fake.calls.empty());
+  EXPECT_EQ(fake.said, (std::vector<std::string>{"PKZIP: keine Dateien zum Packen gefunden",
+                                                 "ARJ: keine Dateien zum Packen gefunden",
+                                                 "PKARC: keine Dateien zum Packen gefunden"}));
+}
+
+TEST(ArjDriver, PatternsGoInTheListFileThoseALineCannotCarryAsArguments) {
+  FakeRunner fake;
+  EXPECT_EQ(RunArj(fake.ctx, {"a", " edge", "tail ", "new\nl", "b"}, {"arj", "a", "A"}), 0);
+  ASSERT_EQ(fake.calls.size(), 1u);
+  const Call& c = fake.calls[0];
+  ASSERT_EQ(c.argv.size(), 8u);
+  EXPECT_EQ(c.argv[3], kListSwitch);
+  EXPECT_EQ(std::vector<std::string>(c.argv.begin() + 5, c.argv.end()),
+            (std::vector<std::string>{" edge", "tail ", "new\nl"}));
+  EXPECT_EQ(c.list, "a\nb\n");
+}
+
+// Storing directories, the linked files go in a second run without -a1;
+// a failed first run has no second.
+TEST(ArjDriver, LinkedFilesGoInASecondRunAsFiles) {
+  ListResult list = Listing({{"a.txt"}, {"lnk", false, true}});
+  std::vector<std::string> argv = {"arj", "a", "A", "-a1"};
+  FakeRunner fake;
+  EXPECT_EQ(PackArj(fake.ctx, list, ListMode::kFlat, "A", argv), 0);
+  ASSERT_EQ(fake.calls.size(), 2u);
+  std::string patterns;
+  for (const std::string& p : ArjPatterns(list, ListMode::kFlat, true)) patterns += p + "\n";
+  EXPECT_EQ(fake.calls[0].list, patterns);
+  EXPECT_EQ(std::vector<std::string>(fake.calls[1].argv.begin(), fake.calls[1].argv.begin() + 4),
+            (std::vector<std::string>{"arj", "a", "A", kListSwitch}));
+  EXPECT_EQ(fake.calls[1].list, "lnk\n");
+
+  FakeRunner failing;
+  failing.statuses = {2};
+  EXPECT_EQ(PackArj(failing.ctx, list, ListMode::kFlat, "A", argv), 2);
+  EXPECT_EQ(failing.calls.size(), 1u);
+}
+
+TEST(ArjDriver, DotNamesStayOutOfVolumesWithoutADirectoryToGoRound) {
+  FakeRunner fake;
+  ListResult list = Listing({{".env"}, {"a.txt"}});
+  EXPECT_EQ(PackArj(fake.ctx, list, ListMode::kTree, "A", {"arj", "a", "A", "-v1440"}), 1);
+  EXPECT_EQ(fake.said, (std::vector<std::string>{LeftOutLine({".env", LeftOutReason::kArjVolumes})}));
+  ASSERT_EQ(fake.calls.size(), 1u);
+  EXPECT_EQ(fake.calls[0].list.find(".env"), std::string::npos) << fake.calls[0].list;
+}
+
+// A name arj gets as an escaped pattern is deleted from the archive first
+// (quietly, with arj's own delete); a failed add brings the archive back.
+TEST(ArjDriver, StaleEntriesAreDeletedFirstAndComeBackWhenTheAddFails) {
+  for (int add : {0, 3}) {
+    TempTree t;
+    std::string archive = t.File("A.ARJ", "old");
+    FakeRunner fake;
+    fake.statuses = {0, add};
+    fake.effect = [&](const Call& c) {
+      if (c.argv[1] == "d") t.File("A.ARJ", "deleted");
+    };
+    EXPECT_EQ(PackArjNames(fake.ctx, {"b[1].txt", "plain.txt"}, {"arj", "a", "-jf", archive}), add);
+    ASSERT_EQ(fake.calls.size(), 2u);
+    EXPECT_EQ(fake.calls[0].argv[1], "d");
+    EXPECT_TRUE(fake.calls[0].quiet);
+    EXPECT_EQ(fake.calls[0].list, ArjLiteral("b[1].txt") + "\n");
+    EXPECT_EQ(t.Read("A.ARJ"), add == 0 ? "deleted" : "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.root()), {}), 1) << "backup left";
+  }
+}
+
+struct InDirectory {
+  std::string before = std::filesystem::current_path().string();
+  explicit InDirectory(const std::string& dir) { std::filesystem::current_path(dir); }
+  ~InDirectory() { std::filesystem::current_path(before); }
+};
+
+// arc runs among links named as it is to store the files; the private
+// directory is gone afterwards, and subdirectories are named as left out.
+TEST(ArcDriver, RunsAmongLinksNamedAsStoredAndClearsThemAway) {
+  TempTree work, tmp;
+  work.File("readme.txt", "r");
+  work.File("Long name.text", "l");
+  work.Dir("SUB");
+  const char* oldTmp = getenv("TMPDIR");
+  std::string keepTmp = oldTmp ? oldTmp : "";
+  setenv("TMPDIR", tmp.root().c_str(), 1);
+  FakeRunner fake;
+  {
+    InDirectory in(work.root());
+    ListResult list = Listing({{"Long name.text"}, {"SUB/", true}, {"SUB/x"}, {"readme.txt"}});
+    EXPECT_EQ(PackArc(fake.ctx, list, {"arc", "a", "/A.ARC"}), 1);
+  }
+  if (oldTmp) setenv("TMPDIR", keepTmp.c_str(), 1); else unsetenv("TMPDIR");
+  ASSERT_EQ(fake.calls.size(), 1u);
+  const Call& c = fake.calls[0];
+  ASSERT_EQ(c.argv.size(), 5u);
+  const std::string dosName = c.argv[3];
+  EXPECT_NE(dosName, "Long name.text");
+  EXPECT_EQ(c.argv[4], "readme.txt");
+  EXPECT_EQ(c.links, (std::map<std::string, std::string>{{dosName, work.Path("Long name.text")},
+                                                         {"readme.txt", work.Path("readme.txt")}}));
+  EXPECT_EQ(fake.said, (std::vector<std::string>{
+                           "Nicht gepackt: SUB/ (ARC kennt keine Unterverzeichnisse)",
+                           "Als DOS-Name gespeichert: " + dosName + " f\xC3\xBCr Long name.text"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.root()), {}), 0) << "private directory left";
+}
+
+}  // namespace
+}  // namespace zb::kit
