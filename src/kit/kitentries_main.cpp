@@ -12,19 +12,18 @@
 #include <vector>
 
 #include "formats/archive_entries.h"
+#include "platform/io/write_all.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    const std::string usage = "Aufruf: kitentries ARCHIV\n";
-    if (write(STDERR_FILENO, usage.data(), usage.size()) < 0) return 2;
+    zb::io::SayError("Aufruf: kitentries ARCHIV\n");
     return 2;
   }
   std::vector<std::string> names, links;
   std::string error;
   if (!zb::kit::ReadArchiveEntries(argv[1], names, links, error)) {
     // The line above it in the window names the archive in its DOS form.
-    const std::string text = "kitentries: Inhalt nicht lesbar (" + error + ")\n";
-    if (write(STDERR_FILENO, text.data(), text.size()) < 0) return 2;
+    zb::io::SayError("kitentries: Inhalt nicht lesbar (" + error + ")\n");
     return 2;
   }
   std::string out;
@@ -37,10 +36,5 @@ int main(int argc, char** argv) {
     out += n;
     out += '\0';
   }
-  for (size_t done = 0; done < out.size();) {
-    ssize_t n = write(STDOUT_FILENO, out.data() + done, out.size() - done);
-    if (n <= 0) return 2;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
+  return zb::io::WriteAll(STDOUT_FILENO, out) ? 0 : 2;
 }

@@ -5,10 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/state.h"
 
@@ -25,21 +23,6 @@ class CommandRunner {
   virtual ~CommandRunner() = default;
   // The interpreter's exit code (128 + the signal that ended it), or kNotRun.
   virtual int Run(Program& p, const std::string& tail) = 0;
-};
-
-// Keeps the command tails it is given, for tests; run N ends with results[N]
-// (0 past the end of the list).
-// `onRun`, when set, acts for the child (writes what it would write).
-class RecordingRunner : public CommandRunner {
- public:
-  int Run(Program&, const std::string& tail) override {
-    tails.push_back(tail);
-    if (onRun) onRun(tail);
-    return tails.size() <= results.size() ? results[tails.size() - 1] : 0;
-  }
-  std::vector<std::string> tails;
-  std::vector<int> results;
-  std::function<void(const std::string& tail)> onRun;
 };
 
 // The two memory marks the callers pass to SetMemoryTop.

@@ -13,13 +13,12 @@
 #include "platform/comspec/interpreter.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/user_places.h"
+#include "platform/io/write_all.h"
 #include "zcmd/kit_names.h"
 
 namespace {
 
-void Say(const std::string& text) {
-  if (write(STDERR_FILENO, text.data(), text.size()) < 0) return;
-}
+void Say(const std::string& text) { zb::io::SayError(text); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "common/recording_runner.h"
 #include "common/temp_tree.h"
 #include "pack/runner.h"
 #include "platform/bios/fake_disk.h"

@@ -2,6 +2,7 @@
 // drive one operation without a terminal.
 #pragma once
 
+#include "../common/recording_runner.h"
 #include "pack/runner.h"
 #include "platform/bios/fake_disk.h"
 #include "platform/dos/dos.h"

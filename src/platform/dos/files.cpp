@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "platform/dos/names.h"
+#include "platform/io/write_all.h"
 
 namespace zb::dos {
 
@@ -354,15 +355,7 @@ int Dos::ReplaceFile(std::string_view dosPath, const std::function<int(const Pie
   if (existed && fchmod(fd, keepMode) != 0) return fail(kErrAccessDenied);
   bool writeFailed = false;
   const PieceSink write = [&](std::string_view piece) {
-    while (!writeFailed && !piece.empty()) {
-      ssize_t n = ::write(fd, piece.data(), piece.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        writeFailed = true;
-      } else {
-        piece.remove_prefix(static_cast<size_t>(n));
-      }
-    }
+    if (!writeFailed && !io::WriteAll(fd, piece)) writeFailed = true;
     return !writeFailed;
   };
   if (int e = produce(write)) return fail(e);
