@@ -65,7 +65,7 @@ bool Confirm(Program& p, const std::string& title, const std::string& text, int 
 // packer then has its say.
 bool ReadEntries(Program& p, EntryList& entries) {
   const std::string listDir = ListingDirectory(p.state.settings.TempDir, ScratchDir(p.state));
-  const std::string listFile = listDir + "zorbel.lst";
+  const std::string listFile = listDir + kEntriesFile;
   // The interpreter writes only into a new file.
   p.dos.Delete(listFile);
   const int result = RunCommand(p, EntriesCommand(p.state.ArchivePath, listDir));

@@ -33,11 +33,11 @@ std::string SfxCommand(const std::string& packer, const std::string& prefix,
 
 std::string ListCommand(const std::string& prefix, const std::string& archivePath,
                         const std::string& listDir) {
-  return prefix + archivePath + " >" + listDir + "zorbel.tmp";
+  return prefix + archivePath + " >" + listDir + kListingFile;
 }
 
 std::string EntriesCommand(const std::string& archivePath, const std::string& listDir) {
-  return "KITENTRIES " + archivePath + " >" + listDir + "zorbel.lst";
+  return "KITENTRIES " + archivePath + " >" + listDir + kEntriesFile;
 }
 
 EntryList SplitEntryList(std::string_view bytes) {

@@ -25,11 +25,16 @@ std::string ExtractCommand(const Packer& packer, const std::string& prefix,
                            const std::string& archivePath, const std::string& unpackDir);
 std::string SfxCommand(const std::string& packer, const std::string& prefix,
                        const std::string& archivePath);
-// prefix + archive + " >" + listing directory + "zorbel.tmp".
+// The files the packers' listings are written to, in the listing directory:
+// the packer's own listing, and the kit's names before an extraction.
+inline constexpr const char* kListingFile = "zorbel.tmp";
+inline constexpr const char* kEntriesFile = "zorbel.lst";
+
+// prefix + archive + " >" + listing directory + kListingFile.
 std::string ListCommand(const std::string& prefix, const std::string& archivePath,
                         const std::string& listDir);
 // The kit's reader of archive names, run before an extraction: every name
-// the archive holds, each ended by NUL, into listDir + "zorbel.lst".
+// the archive holds, each ended by NUL, into listDir + kEntriesFile.
 std::string EntriesCommand(const std::string& archivePath, const std::string& listDir);
 // That file's names: `names` the plain entries, `links` those the reader
 // marked as links (01h first; the mark taken off).

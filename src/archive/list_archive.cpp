@@ -89,7 +89,7 @@ void ListArchive(Program& p) {
   SetMemoryTop(p, MemoryMark::HeapTop);
   ShowWaiting(p);
   const std::string listDir = ListDir(s);
-  const std::string listFile = listDir + "zorbel.tmp";
+  const std::string listFile = listDir + kListingFile;
   // The interpreter writes the listing only into a new file (never through
   // a link, never over what stands there): a listing left by an earlier run,
   // or a link planted under its name, goes first, and a file that cannot be

@@ -73,15 +73,7 @@ std::vector<std::string> ReadConfigLines(std::string_view bytes) {
 Settings SettingsFromLines(const std::vector<std::string>& lines) {
   auto line = [&](size_t n) { return n <= lines.size() ? lines[n - 1] : std::string(); };
   Settings s;
-  s.StandardPacker = Cut(line(1), 5);
-  s.UnpackDir = Cut(line(2), 60);
-  s.PackDir = Cut(line(3), 60);
-  s.TempDir = Cut(line(4), 255);
-  s.AddComment = Cut(line(7), 1);
-  s.ShowClock = Cut(line(8), 1);
-  s.ConfirmActions = Cut(line(9), 1);
-  s.AskDescription = Cut(line(10), 255);
-  s.CountSubdirs = Cut(line(11), 1);
+  for (const SettingsLine& l : kSettingsLayout) s.*l.member = Cut(line(static_cast<size_t>(l.line)), l.limit);
   return s;
 }
 

@@ -53,7 +53,27 @@ std::vector<std::string> SplitLines(std::string_view bytes, bool atLeastOne);
 // The reader's store: at most 50 lines of at most 80 characters.
 std::vector<std::string> ReadConfigLines(std::string_view bytes);
 
-// Fills the settings from the reader's store; missing lines give empty fields.
+// Where each setting stands in ZORBEL.CFG (line from 1) and how many of its
+// characters count; lines 5 and 6 hold none.
+struct SettingsLine {
+  int line;
+  std::string Settings::*member;
+  size_t limit;
+};
+inline constexpr SettingsLine kSettingsLayout[] = {
+    {1, &Settings::StandardPacker, 5}, {2, &Settings::UnpackDir, 60},     {3, &Settings::PackDir, 60},
+    {4, &Settings::TempDir, 255},      {7, &Settings::AddComment, 1},     {8, &Settings::ShowClock, 1},
+    {9, &Settings::ConfirmActions, 1}, {10, &Settings::AskDescription, 255}, {11, &Settings::CountSubdirs, 1},
+};
+// The line of `member` in the layout.
+constexpr int SettingsLineOf(std::string Settings::*member) {
+  for (const SettingsLine& l : kSettingsLayout)
+    if (l.member == member) return l.line;
+  return 0;
+}
+
+// Fills the settings from the reader's store, each cut to its limit;
+// missing lines give empty fields.
 Settings SettingsFromLines(const std::vector<std::string>& lines);
 
 // What the writer puts in place of the lines of its store (at most 100, see

@@ -38,18 +38,17 @@ std::string PackerOfItem(int item) {
   return item == 1 ? std::string() : std::string(kPackerOrder[static_cast<size_t>(item - 2)]);
 }
 
-// The check boxes in screen order with their flags and file lines.
+// The check boxes in screen order with their flags.
 struct FlagItem {
   const char* text;  // 36 characters, in UTF-8
   std::string Settings::*flag;
-  int line;
 };
 const std::array<FlagItem, 5> kFlagItems = {{
-    {"Werbung (ZORBEL.CMT) mit einpacken  ", &Settings::AddComment, 7},
-    {"Uhrzeit ein bzw- ausschalten        ", &Settings::ShowClock, 8},
-    {"Sicherheitsabfragen einschalten     ", &Settings::ConfirmActions, 9},
-    {"Beschreibung (File_id.Diz) abfragen ", &Settings::AskDescription, 10},
-    {"Unterverzeichnis-Größe mit einlesen ", &Settings::CountSubdirs, 11},
+    {"Werbung (ZORBEL.CMT) mit einpacken  ", &Settings::AddComment},
+    {"Uhrzeit ein bzw- ausschalten        ", &Settings::ShowClock},
+    {"Sicherheitsabfragen einschalten     ", &Settings::ConfirmActions},
+    {"Beschreibung (File_id.Diz) abfragen ", &Settings::AskDescription},
+    {"Unterverzeichnis-Größe mit einlesen ", &Settings::CountSubdirs},
 }};
 
 enum Field { kPackDirField = 1, kUnpackDirField, kTempDirField, kPackerField, kFlagsField };
@@ -102,11 +101,11 @@ void EditSettings(Program& p) {
       tk.ButtonDialog(" Speichern ", "^Konfiguration Abspeichern?", " ~O~k ", " ~N~ein ", "");
   if (answer == 1) {
     std::vector<std::pair<int, std::string>> lines = {
-        {1, s.CurrentPacker},
-        {3, dos::UpperDos(form.Text(kPackDirField))},
-        {2, dos::UpperDos(form.Text(kUnpackDirField))},
-        {4, dos::UpperDos(form.Text(kTempDirField))}};
-    for (const FlagItem& item : kFlagItems) lines.emplace_back(item.line, set.*item.flag);
+        {SettingsLineOf(&Settings::StandardPacker), s.CurrentPacker},
+        {SettingsLineOf(&Settings::PackDir), dos::UpperDos(form.Text(kPackDirField))},
+        {SettingsLineOf(&Settings::UnpackDir), dos::UpperDos(form.Text(kUnpackDirField))},
+        {SettingsLineOf(&Settings::TempDir), dos::UpperDos(form.Text(kTempDirField))}};
+    for (const FlagItem& item : kFlagItems) lines.emplace_back(SettingsLineOf(item.flag), set.*item.flag);
     for (const auto& [line, text] : lines) {
       // The first line that cannot be saved ends the save: the file keeps
       // what it had, and the user learns why.

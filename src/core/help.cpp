@@ -2,7 +2,6 @@
 
 #include "core/texts.h"
 #include "platform/toolkit/toolkit.h"
-#include "platform/video/keys.h"
 
 namespace zb {
 
@@ -10,21 +9,6 @@ void ShowHelp(Program& p, int number) { p.tk.MessageBox(" Hilfe ", Cp(HelpText(n
 
 void InstallHelp(Program& p, int number) {
   p.tk.SetHelpHook([&p, number] { ShowHelp(p, number); });
-}
-
-void MainMenuKeyHook(Program& p, int key, int item) {
-  if (key == video::kKeyF1) {
-    if (const char* text = MainMenuHelp(item)) p.tk.MessageBox(" Hilfe ", Cp(text));
-  } else if (key == video::kKeyF2 && item == 1) {
-    p.tk.MessageBox(" ADRESSE ", Cp(AddressText()));
-  } else if (key == video::kKeyF3 && item == 1) {
-    ShowAcknowledgements(p);
-  }
-}
-
-void PackMenuKeyHook(Program& p, int key, int item) {
-  if (key != video::kKeyF1) return;
-  if (const char* text = PackMenuHelp(item)) p.tk.MessageBox(" Hilfe ", Cp(text));
 }
 
 void ShowAcknowledgements(Program& p) {

@@ -1,4 +1,4 @@
-// The help texts of the dialogs and menus, the maker's address box and the
+// The help texts of the dialogs, the maker's address box and the
 // acknowledgements screen. Texts are written here in UTF-8 and shown in CP437.
 #pragma once
 
@@ -31,15 +31,8 @@ void ShowHelp(Program& p, int number);
 // Installs dialog help text `number` as the prompts' help procedure.
 void InstallHelp(Program& p, int number);
 
-// The menu help texts by item (nullptr for the empty item 6).
-const char* MainMenuHelp(int item);
-const char* PackMenuHelp(int item);
+// The maker's address box (F2 in the main menu).
 const char* AddressText();
-
-// The menus' key hooks: F1 explains the item under the bar; in the main
-// menu F2 and F3 on item 1 show the address box and the acknowledgements.
-void MainMenuKeyHook(Program& p, int key, int item);
-void PackMenuKeyHook(Program& p, int key, int item);
 
 void ShowAcknowledgements(Program& p);
 

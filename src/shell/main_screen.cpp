@@ -8,6 +8,7 @@
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
 #include "core/format.h"
+#include "core/messages.h"
 #include "core/texts.h"
 
 namespace zb {
@@ -95,7 +96,7 @@ bool DrawMainScreen(Program& p) {
   tk.PaintRow(25, 30);
   tk.WriteAt(16, 25, "\xB3");
   tk.WriteMarked(3, 25, 30, 31, "~[F1]~ HILFE ");
-  tk.WriteMarked(65, 25, 30, 31, "~PACKER: ~" + EscapeMarks(s.CurrentPacker));
+  WritePackerStatus(p);
 
   video::TextOutput& out = p.out;
   out.SetForeground(14);
