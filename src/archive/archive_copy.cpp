@@ -99,7 +99,14 @@ void CopyArchive(Program& p) {
   // medium may report a full disk or a write error as late as that.
   // The copy goes at the speed of a plain file copy (the classic 2048-byte
   // blocks took three times as long); a short write means a full medium.
-  int err = p.dos.CopyData(source, dest);
+  // The bytes copied so far, in a row of their own below the size line: a
+  // long copy shows that it moves.
+  const auto showCopied = [&](uint64_t copied) {
+    tk.WriteAttr(8, 21, 30, "Kopiert: " + std::to_string(copied) + " bytes");
+    tk.Flush();
+  };
+  showCopied(0);
+  int err = p.dos.CopyData(source, dest, showCopied);
   if (err == dos::kOk) err = p.dos.Commit(dest);
   p.dos.Close(source);
   if (int closed = p.dos.Close(dest); err == dos::kOk) err = closed;

@@ -39,6 +39,8 @@ TEST_F(ArchiveCopyTest, SizeLineAndFertigColumns) {
     EXPECT_EQ(BufferRow(18, 27, 56), c.line);
     EXPECT_EQ(AttrAt(27, 18), 30);
     EXPECT_EQ(BufferRow(21, 48, 67), "Weiter mit ESC-Taste");
+    // The running count ends at the whole size, in its own row.
+    EXPECT_EQ(BufferRow(21, 8, 44), ("Kopiert: " + std::to_string(c.size) + " bytes").append(37, ' ').substr(0, 37));
     ASSERT_TRUE(HostExists("ZIEL/DATEN.ARJ"));
     EXPECT_TRUE(ReadHost("ZIEL/DATEN.ARJ") == bytes);
     EXPECT_TRUE(ReadHost("ARCHIV/DATEN.ARJ") == bytes);

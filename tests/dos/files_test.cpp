@@ -3,8 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,33 @@ TEST_F(Files, OpenCreateReadWriteSize) {
   dos->Close(h);
   EXPECT_EQ(tree.Read("c/F.BIN"), "");
   EXPECT_EQ(dos->Read(99, buf, 1, n), kErrInvalidHandle);
+}
+
+// A copy with a listener tells the bytes copied so far in steps, rising to
+// the whole size; the copy is whole.
+TEST_F(Files, CopyDataTellsItsProgress) {
+  // 70 MB, mostly a hole, with a mark at the end.
+  const uint64_t size = 70u << 20;
+  tree.File("c/GROSS.BIN", "anfang");
+  std::filesystem::resize_file(tree.Path("c/GROSS.BIN"), size - 4);
+  { std::ofstream(tree.Path("c/GROSS.BIN"), std::ios::app | std::ios::binary) << "ende"; }
+  FileHandle in = -1, out = -1;
+  ASSERT_EQ(dos->Open("C:\\GROSS.BIN", kOpenRead, in), kOk);
+  ASSERT_EQ(dos->Create("C:\\KOPIE.BIN", out), kOk);
+  std::vector<uint64_t> seen;
+  EXPECT_EQ(dos->CopyData(in, out, [&](uint64_t n) { seen.push_back(n); }), kOk);
+  dos->Close(in);
+  dos->Close(out);
+  ASSERT_GE(seen.size(), 3u);  // more than the end alone
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.back(), size);
+  ASSERT_EQ(std::filesystem::file_size(tree.Path("c/KOPIE.BIN")), size);
+  std::ifstream copy(tree.Path("c/KOPIE.BIN"), std::ios::binary);
+  std::string start(6, ' '), end(4, ' ');
+  copy.read(start.data(), 6);
+  copy.seekg(-4, std::ios::end);
+  copy.read(end.data(), 4);
+  EXPECT_EQ(start + end, "anfangende");
 }
 
 TEST_F(Files, OpenRefusals) {

@@ -235,8 +235,10 @@ class Dos {
   // Copies the rest of `source` to `target`, each from where it stands, as
   // fast as a plain file copy (not in DOS's steps of at most 64 KB). kOk at
   // the end of the source; kErrDiskFull when the medium is full; a read or
-  // write error as Read and Write report it.
-  int CopyData(FileHandle source, FileHandle target);
+  // write error as Read and Write report it. `progress`, when given, hears
+  // the bytes copied so far, now and then during the copy and at its end.
+  int CopyData(FileHandle source, FileHandle target,
+               const std::function<void(uint64_t copied)>& progress = {});
   int FileSize(FileHandle handle, uint32_t& size);
   int Close(FileHandle handle);
   // Commit: everything written through the handle reaches the medium

@@ -216,30 +216,43 @@ int Dos::Write(FileHandle handle, const void* buffer, uint16_t count, uint16_t& 
   return err;
 }
 
-int Dos::CopyData(FileHandle source, FileHandle target) {
+int Dos::CopyData(FileHandle source, FileHandle target, const std::function<void(uint64_t)>& progress) {
   auto from = impl_->files.find(source);
   auto to = impl_->files.find(target);
   if (from == impl_->files.end() || to == impl_->files.end()) return kErrInvalidHandle;
   const int in = from->second, out = to->second;
+  uint64_t copied = 0;
+  auto done = [&](int err) {
+    if (err == kOk && progress) progress(copied);
+    return err;
+  };
   // In the kernel first, as a plain file copy does; where it cannot (other
   // file systems, pipes) or where it fails, through a buffer from where it
-  // stopped, which also tells a read error from a write error.
+  // stopped, which also tells a read error from a write error. With a
+  // listener, in steps small enough for a running figure.
+  const size_t step = progress ? size_t{32} << 20 : size_t{1} << 30;
   for (;;) {
-    ssize_t n = copy_file_range(in, nullptr, out, nullptr, size_t{1} << 30, 0);
-    if (n == 0) return kOk;
-    if (n > 0) continue;
+    ssize_t n = copy_file_range(in, nullptr, out, nullptr, step, 0);
+    if (n == 0) return done(kOk);
+    if (n > 0) {
+      copied += static_cast<uint64_t>(n);
+      if (progress) progress(copied);
+      continue;
+    }
     if (errno == EINTR) continue;
     if (errno == ENOSPC || errno == EDQUOT) return kErrDiskFull;
     if (errno == EFBIG) return kErrWriteFault;
     break;
   }
   std::vector<char> buffer(size_t{1} << 20);
-  for (;;) {
+  for (unsigned blocks = 1;; ++blocks) {
     size_t got = 0, written = 0;
     if (int err = ReadFd(in, buffer.data(), buffer.size(), got)) return err;
-    if (got == 0) return kOk;
+    if (got == 0) return done(kOk);
     if (int err = WriteFd(out, buffer.data(), got, written)) return err;
     if (written != got) return kErrDiskFull;
+    copied += got;
+    if (progress && blocks % 32 == 0) progress(copied);
   }
 }
 
