@@ -61,6 +61,40 @@ struct Keyboard {
   }
 };
 
+// The time a run has taken, on the bottom frame of the packer window from
+// its first second on, so that a long run shows that it goes on. It stays
+// there after the run, until the window goes.
+class ElapsedOnFrame {
+ public:
+  ElapsedOnFrame(Program& p) : p_(p), on_(PackerWindowOpen(p)), start_(Clock::now()) {}
+
+  // True when the figure changed.
+  bool Update(Clock::time_point now) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - start_).count();
+    if (!on_ || seconds < 1 || seconds == shown_) return false;
+    shown_ = seconds;
+    const video::Rect& win = p_.out.Window();
+    const std::string text = " Laufzeit " + Elapsed(seconds) + " ";
+    const int x = win.x2 - static_cast<int>(text.size()), y = win.y2 + 1;
+    if (x <= win.x1 || !video::ScreenBuffer::Inside(x, y)) return false;
+    p_.tk.WriteAttr(x, y, p_.tk.Screen().At(x, y).attr, text);
+    return true;
+  }
+
+ private:
+  // m:ss, or h:mm:ss from an hour on.
+  static std::string Elapsed(int64_t s) {
+    auto two = [](int64_t n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    if (s < 3600) return std::to_string(s / 60) + ":" + two(s % 60);
+    return std::to_string(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
+  }
+
+  Program& p_;
+  bool on_;
+  Clock::time_point start_;
+  int64_t shown_ = 0;
+};
+
 }  // namespace
 
 int PtyRunner::Run(Program& p, const std::string& tail) {
@@ -98,10 +132,12 @@ int PtyRunner::Run(Program& p, const std::string& tail) {
     dirty = true;
   };
   Keyboard keyboard{terminal, *child};
+  ElapsedOnFrame elapsed(p);
   for (bool more = true; more;) {
     more = child->Pump(kKeyPollMs, show);
     if (keyboard.Forward()) dirty = true;
     const auto now = Clock::now();
+    if (elapsed.Update(now)) dirty = true;
     if (dirty && (now - lastDraw >= kRedrawInterval || !more)) {
       p.tk.Flush();
       lastDraw = now;

@@ -65,6 +65,10 @@ void OpenPackerWindow(Program& p, int x1, int y1, int x2, int y2) {
   p.tk.Delay(50);
 }
 
+bool PackerWindowOpen(const Program& p) {
+  return p.dos.GetVector(kConsoleOutputVector) == kConsoleOutputHookVector;
+}
+
 void ConsoleOutputHook(Program& p, uint8_t al) { p.out.WriteByte(al); }
 
 void ConsoleOutputHook(Program& p, const char* chars, size_t count) { p.out.WriteBytes(chars, count); }
@@ -77,7 +81,7 @@ int RunCommand(Program& p, const std::string& commandLine) {
   // In the packer window the line comes first, behind the prompt of the
   // directory it runs in, as typed at a DOS prompt: what runs is on the
   // screen, whole.
-  if (p.dos.GetVector(kConsoleOutputVector) == kConsoleOutputHookVector) {
+  if (PackerWindowOpen(p)) {
     const uint8_t attr = p.out.Attr();
     p.out.SetAttr(15);
     p.out.Write(p.dos.CurrentDirectory() + ">" + commandLine);

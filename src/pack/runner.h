@@ -32,6 +32,9 @@ enum class MemoryMark { HeapTop, HeapEnd };
 constexpr uint32_t kConsoleOutputHookVector = 0x5A420029;
 
 void OpenPackerWindow(Program& p, int x1, int y1, int x2, int y2);
+// Whether the packer window is open: the console output hook stands in its
+// vector, so a child's output goes into the window.
+bool PackerWindowOpen(const Program& p);
 // What interrupt 29h runs for every character a child writes while the
 // window is open: the character goes through the program's TextOutput, into
 // the output rectangle in the current attribute, with terminal semantics.

@@ -20,9 +20,11 @@ namespace fs = std::filesystem;
 
 // Hands out its scripted input only once `gate` is on the shown screen (a
 // child's question comes before the answer), and counts every flush that
-// changed a cell outside the output rectangle of the console window.
+// changed a cell outside the output rectangle of the console window (the
+// running time on the bottom frame aside).
 class ChildBackend : public video::HeadlessBackend {
  public:
+  static constexpr int kTimeX = 60;  // where the running time may stand
   std::string gate;
   std::optional<video::ScreenBuffer> frame;
   int frameChanges = 0;
@@ -32,7 +34,8 @@ class ChildBackend : public video::HeadlessBackend {
     if (!frame) return;
     for (int y = 1; y <= video::kRows; ++y)
       for (int x = 1; x <= video::kCols; ++x)
-        if ((x < 2 || x > 79 || y < 3 || y > 23) && !(screen.At(x, y) == frame->At(x, y))) {
+        if ((x < 2 || x > 79 || y < 3 || y > 23) && !(y == 24 && x >= kTimeX && x <= 79) &&
+            !(screen.At(x, y) == frame->At(x, y))) {
           ++frameChanges;
           return;
         }
@@ -186,6 +189,17 @@ TEST_F(RunnerChild, ComspecMissingOrNamingNoProgramRunsNothing) {
     EXPECT_EQ(state.MemoryTopCalls.back(), 1) << comspec;
   }
   EXPECT_FALSE(TailNoted());
+}
+
+TEST_F(RunnerChild, ARunOfMoreThanASecondShowsItsTimeOnTheFrame) {
+  RunInWindow("true");
+  EXPECT_EQ(tk_->Screen().Text(24, 60, 79), term.frame->Text(24, 60, 79));  // a short run: nothing
+  const uint8_t frameAttr = term.frame->At(70, 24).attr;
+  RunInWindow("sleep 1.3");
+  // On the bottom frame, ending a blank short of its corner, in its colours.
+  EXPECT_EQ(tk_->Screen().Text(24, 63, 80), "  Laufzeit 0:01   ");
+  EXPECT_EQ(tk_->Screen().At(70, 24).attr, frameAttr);
+  EXPECT_EQ(term.Shown().Text(24, 64, 78), " Laufzeit 0:01 ");
 }
 
 TEST_F(RunnerChild, AFloodIsShownAtABoundedRateAndCompletely) {
