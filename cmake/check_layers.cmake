@@ -7,18 +7,19 @@
 # layers run one way: platform at the bottom, the archive formats and the
 # kit beside the program, the program's core above the platform, the
 # operations above the core, the shell on top.
-set(platform_base platform/io platform/codepage platform/dos platform/video platform/toolkit)
+set(platform_base platform/io platform/paths platform/codepage platform/dos platform/video platform/toolkit)
 set(layer_platform/io       "")
 set(layer_platform/process  platform/io)
+set(layer_platform/paths    "")
 set(layer_platform/codepage "")
-set(layer_platform/dos      platform/codepage platform/io)
+set(layer_platform/dos      platform/codepage platform/io platform/paths)
 set(layer_platform/pty      platform/video platform/codepage platform/io)
 set(layer_platform/video    platform/codepage platform/io)
 set(layer_platform/bios     platform/dos platform/codepage platform/io)
 set(layer_platform/toolkit  platform/video platform/dos platform/codepage platform/io)
-set(layer_platform/comspec  platform/process platform/dos platform/codepage platform/io)
-set(layer_formats           platform/codepage platform/io)
-set(layer_kit               formats platform/process platform/dos platform/codepage platform/io)
+set(layer_platform/comspec  platform/process platform/dos platform/codepage platform/io platform/paths)
+set(layer_formats           platform/codepage platform/io platform/paths)
+set(layer_kit               formats platform/process platform/dos platform/codepage platform/io platform/paths)
 set(layer_core              ${platform_base})
 set(layer_config            core ${platform_base})
 set(layer_pack              core platform/pty ${platform_base})
@@ -30,7 +31,7 @@ set(layer_shell             config archive floppy pack core platform)
 set(layer_zcmd              platform/comspec platform/dos platform/codepage platform/io core/packers.h kit/programs.h)
 # src/main.cpp: the program, on top of everything.
 set(layer_. shell core platform)
-set(folders platform/io platform/process platform/codepage platform/dos platform/pty platform/video platform/bios
+set(folders platform/io platform/process platform/paths platform/codepage platform/dos platform/pty platform/video platform/bios
     platform/toolkit platform/comspec formats kit core config pack archive floppy shell zcmd)
 
 if(NOT IS_DIRECTORY "${SRC}" OR NOT OUT)

@@ -12,6 +12,7 @@
 #include "formats/rar/rar_format.h"
 #include "formats/temp_output.h"
 #include "platform/io/write_all.h"
+#include "platform/paths/path_parts.h"
 
 namespace zb::kit {
 namespace {
@@ -25,16 +26,7 @@ struct Source {
 };
 
 bool UnsafeName(const std::string& name) {
-  if (name.empty() || name[0] == '/') return true;
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
-    std::string_view part(name.data() + start, end - start);
-    if (part.empty() || part == "." || part == "..") return true;
-    start = end + 1;
-  }
-  return false;
+  return name.empty() || name[0] == '/' || paths::HasDotPart(name, paths::kHostSeparators, true);
 }
 
 // The sources to pack, in the order given; what cannot be packed is named

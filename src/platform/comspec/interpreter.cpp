@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/dos/names.h"
+#include "platform/paths/path_parts.h"
 
 namespace zb::comspec {
 
@@ -115,11 +116,8 @@ std::optional<std::string> Interpreter::HostPath(std::string_view dosPath) const
     bool rooted = i < dosPath.size() && IsSep(dosPath[i]);
     if (rooted) prefix += '\\';
     std::vector<std::string> comps;
-    while (i < dosPath.size()) {
-      while (i < dosPath.size() && IsSep(dosPath[i])) ++i;
-      size_t start = i;
-      while (i < dosPath.size() && !IsSep(dosPath[i])) ++i;
-      std::string c(dosPath.substr(start, i - start));
+    for (std::string_view part : paths::SplitParts(dosPath.substr(i), paths::kAnySeparator)) {
+      std::string c(part);
       if (c.empty() || c == ".") continue;
       if (c == ".." && !comps.empty() && comps.back() != "..") {
         comps.pop_back();

@@ -1,6 +1,6 @@
 // The DOS services' file side: directories made and removed, files renamed,
 // deleted, opened, read, written and replaced whole.
-#include "platform/dos/dos_impl.h"
+#include "platform/dos/dos_state.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -42,7 +42,7 @@ int FromErrno(int err, int notFound) {
 }  // namespace
 
 int Dos::MkDir(std::string_view dosPath) {
-  Impl::Walk w = impl_->Resolve(dosPath);
+  PathWalk w = impl_->Resolve(dosPath);
   if (w.error) return w.error == kErrInvalidDrive ? kErrInvalidDrive : kErrPathNotFound;
   if (w.exists) return kErrAccessDenied;
   if (mkdir(w.HostPath().c_str(), 0777) != 0) return FromErrno(errno, kErrPathNotFound);
@@ -50,7 +50,7 @@ int Dos::MkDir(std::string_view dosPath) {
 }
 
 int Dos::RmDir(std::string_view dosPath) {
-  Impl::Walk w = impl_->Resolve(dosPath);
+  PathWalk w = impl_->Resolve(dosPath);
   if (w.error) return w.error == kErrInvalidDrive ? kErrInvalidDrive : kErrPathNotFound;
   if (!w.exists) return kErrPathNotFound;
   if (w.host.empty()) return kErrAccessDenied;  // a drive's root
@@ -61,10 +61,10 @@ int Dos::RmDir(std::string_view dosPath) {
 }
 
 int Dos::Rename(std::string_view from, std::string_view to) {
-  Impl::Walk a = impl_->Resolve(from);
+  PathWalk a = impl_->Resolve(from);
   if (a.error) return a.error;
   if (!a.exists || a.host.empty()) return a.host.empty() ? kErrAccessDenied : kErrFileNotFound;
-  Impl::Walk b = impl_->Resolve(to);
+  PathWalk b = impl_->Resolve(to);
   if (b.error) return b.error == kErrInvalidDrive ? kErrInvalidDrive : kErrPathNotFound;
   if (a.drive != b.drive) return kErrNotSameDevice;
   if (b.exists || b.host.empty()) return kErrAccessDenied;
@@ -89,7 +89,7 @@ int Dos::Rename(std::string_view from, std::string_view to) {
 }
 
 int Dos::Delete(std::string_view dosPath) {
-  Impl::Walk w = impl_->Resolve(dosPath);
+  PathWalk w = impl_->Resolve(dosPath);
   if (w.error) return w.error;
   if (!w.exists) return kErrFileNotFound;
   std::string host = w.HostPath();
@@ -112,7 +112,7 @@ int Dos::Open(std::string_view dosPath, OpenMode mode, FileHandle& handle) {
     case kOpenReadWrite: flags = O_RDWR; break;
     default: return kErrAccessDenied;
   }
-  Impl::Walk w = impl_->Resolve(dosPath);
+  PathWalk w = impl_->Resolve(dosPath);
   if (w.error) return w.error;
   std::string host = w.HostPath();
   struct stat st {};
@@ -135,7 +135,7 @@ int Dos::Open(std::string_view dosPath, OpenMode mode, FileHandle& handle) {
 }
 
 int Dos::Create(std::string_view dosPath, FileHandle& handle) {
-  Impl::Walk w = impl_->Resolve(dosPath);
+  PathWalk w = impl_->Resolve(dosPath);
   if (w.error) return w.error == kErrInvalidDrive ? kErrInvalidDrive : kErrPathNotFound;
   std::string host = w.HostPath();
   if (w.exists) {
@@ -323,7 +323,7 @@ int Dos::ReplaceFile(std::string_view dosPath, std::string_view bytes) {
 std::string Dos::Impl::ReplaceTarget(std::string_view dosPath, int& err, mode_t& keepMode, bool& existed) {
   err = kOk;
   existed = false;
-  Walk w = Resolve(dosPath);
+  PathWalk w = Resolve(dosPath);
   if (w.error) {
     err = w.error == kErrInvalidDrive ? kErrInvalidDrive : kErrPathNotFound;
     return {};
@@ -426,21 +426,21 @@ void Dos::RemoveStaleReplacements(std::string_view dosPath) {
 }
 
 bool Dos::FileExists(std::string_view dosPath) const {
-  Impl::Walk w = impl_->Resolve(dosPath);
+  PathWalk w = impl_->Resolve(dosPath);
   if (w.error || !w.exists) return false;
   struct stat st {};
   return stat(w.HostPath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool Dos::IsLink(std::string_view dosPath) const {
-  Impl::Walk w = impl_->Resolve(dosPath);
+  PathWalk w = impl_->Resolve(dosPath);
   if (w.error) return false;
   struct stat st {};
   return lstat(w.HostPath().c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 int Dos::Identify(std::string_view dosPath, FileId& id) const {
-  Impl::Walk w = impl_->Resolve(dosPath);
+  PathWalk w = impl_->Resolve(dosPath);
   if (w.error) return w.error;
   struct stat st {};
   if (!w.exists || stat(w.HostPath().c_str(), &st) != 0) return kErrFileNotFound;

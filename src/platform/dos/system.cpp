@@ -1,6 +1,6 @@
 // The DOS services' system side: disk size, clock, memory, environment and
 // the vector table.
-#include "platform/dos/dos_impl.h"
+#include "platform/dos/dos_state.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
