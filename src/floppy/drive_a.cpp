@@ -1,12 +1,16 @@
 #include "floppy/drive_a.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
+#include "core/texts.h"
 #include "platform/dos/dos.h"
 
 namespace zb {
@@ -55,6 +59,60 @@ bool DriveFolderHoldsOthers(const dos::Dos& dos) {
     if (d.letter != 'A' && Within(d.hostDir, a->hostDir)) return true;
   }
   return Within(fs::path(dos.ProgramHostPath()).parent_path(), a->hostDir);
+}
+
+namespace {
+
+// A mount point of /proc/self/mountinfo (field 5) with its octal escapes
+// (\040 for a blank) undone.
+std::string Unescape(const std::string& field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size() && std::isdigit(static_cast<unsigned char>(field[i + 1]))) {
+      out += static_cast<char>(std::stoi(field.substr(i + 1, 3), nullptr, 8));
+      i += 3;
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool MountBelowDriveFolder(const dos::Dos& dos) {
+  const dos::DriveBinding* a = dos.Drive('A');
+  if (!a) return false;
+  std::error_code ec;
+  const fs::path folder = fs::weakly_canonical(a->hostDir, ec);
+  std::ifstream in("/proc/self/mountinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, devno, root, point;
+    if (!(fields >> id >> parent >> devno >> root >> point)) continue;
+    const fs::path mounted = Unescape(point);
+    if (mounted != folder && Within(mounted, folder)) return true;
+  }
+  return false;
+}
+
+ImageGrowth::ImageGrowth(const dos::Dos& dos) {
+  const dos::DriveBinding* a = dos.Drive('A');
+  struct stat st {};
+  if (!a || ::stat(a->diskette.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (st.st_size >= 1474560) return;
+  path_ = a->diskette;
+  oldSize_ = st.st_size;
+}
+
+std::string ImageGrowth::Undo() {
+  struct stat st {};
+  if (oldSize_ < 0 || ::stat(path_.c_str(), &st) != 0 || st.st_size <= oldSize_) return {};
+  // It grew, but not to a diskette's size: the host disk (or the user's
+  // file size limit) took no more.
+  const bool undone = ::truncate(path_.c_str(), static_cast<off_t>(oldSize_)) == 0;
+  return undone ? Cp("~Kein Platz für das Abbild von A: !~") : Cp("~Abbild von A: unvollständig !~");
 }
 
 namespace {

@@ -16,6 +16,28 @@ namespace zb {
 // formatter refuses before anything is written.
 bool DriveFolderHoldsOthers(const dos::Dos& dos);
 
+// True when a file system is mounted somewhere below A:'s folder (a stick
+// at A/stick): it is not part of the diskette, so the formatter refuses
+// rather than empty it.
+bool MountBelowDriveFolder(const dos::Dos& dos);
+
+// A format of an image file that had to grow it (an empty file is a blank
+// diskette) and then failed leaves no part-made image behind, which every
+// later format would refuse as a diskette of another size: Undo puts the
+// file back to its old size. Nothing is done for a block device or a file
+// that already had a diskette's size.
+class ImageGrowth {
+ public:
+  explicit ImageGrowth(const dos::Dos& dos);
+  // After a failed format: the file back to its old size; the reason
+  // (marked text) to show, empty when nothing had grown.
+  std::string Undo();
+
+ private:
+  std::string path_;
+  long long oldSize_ = -1;
+};
+
 // Removes everything in A:'s folder; A:'s image stays where it lies inside
 // (alone in the directories that lead to it). False when something could not
 // be removed.

@@ -15,6 +15,7 @@
 #include "platform/bios/disk_format.h"
 #include "platform/bios/disk_layout.h"
 #include "platform/dos/dos.h"
+#include "platform/toolkit/marked.h"
 #include "platform/toolkit/toolkit.h"
 #include "core/help.h"
 #include "core/operations.h"
@@ -108,7 +109,12 @@ void FormatDiskette(Program& p) {
     tk.WriteMarked(20, 18, 116, 116, Cp("~Ordner von A: enthält andere Laufwerke !~"));
     return;
   }
+  if (MountBelowDriveFolder(p.dos)) {
+    tk.WriteMarked(16, 18, 116, 116, Cp("~Im Ordner von A: ist ein Datenträger eingehängt !~"));
+    return;
+  }
 
+  ImageGrowth growth(p.dos);
   diskBios.SetMediaType(drive, params);
   diskBios.InstallParamTable(params);
 
@@ -126,6 +132,8 @@ void FormatDiskette(Program& p) {
     tk.WriteMarked(33, 18, 116, 116, "~Formatierung OK.~");
   } else {
     tk.WriteMarked(21, 18, 116, 116, "~Formatierung wegen Fehler abgebrochen!~");
+    const std::string why = growth.Undo();
+    if (!why.empty()) tk.WriteMarked((80 - static_cast<int>(toolkit::VisibleLength(why))) / 2 + 1, 20, 116, 116, why);
   }
   tk.WriteMarked(60, 22, 116, 112, "~[ESC]~/ENDE");
   s.PackSubmenuChoice = kBackToMainMenu;
