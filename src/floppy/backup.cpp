@@ -31,7 +31,8 @@ namespace {
 // overwritten. The user decides: Ja deletes it, Nein (or Esc) runs nothing.
 // False when the backup must not run.
 bool OldSetCleared(Program& p, const std::string& name) {
-  const size_t volumes = VolumeSet(p.dos, name).size(), images = SetImages(p.dos, name).size();
+  const std::string set = SetFileStem(name);
+  const size_t volumes = VolumeSet(p.dos, set).size(), images = SetImages(p.dos, set).size();
   if (volumes == 0 && images == 0) return true;
   toolkit::Toolkit& tk = p.tk;
   tk.WriteMarked(10, 21, 127, 116,
@@ -41,7 +42,7 @@ bool OldSetCleared(Program& p, const std::string& name) {
   const toolkit::ChoiceResult answer =
       tk.PromptChoice(0, 13, Cp(" Altes Backup löschen ? "), "", "Ja|Nein", 2);
   if (answer.cancelled || answer.number != 1) return false;
-  if (DeleteVolumeSet(p.dos, name)) return true;
+  if (DeleteVolumeSet(p.dos, set)) return true;
   tk.MessageBox(" Fehler ", Cp("Altes Backup auf A: nicht gelöscht"));
   return false;
 }
@@ -98,16 +99,18 @@ void BackupToDiskettes(Program& p) {
     return;
   }
 
+  // The set's files on A: by the name given, whatever it holds.
+  const std::string set = SetFileStem(s.ArchiveName);
   // ARJ writes the volumes and talks to the user itself; then it tests the
   // whole set while the images are made from the volumes; they stay only
   // when the test passes.
   bool tested = false, images = false;
   const auto testAndImages = [&](int packer) {
     if (packer != 0) return packer;
-    const std::vector<std::string> volumes = VolumeSet(p.dos, s.ArchiveName);
+    const std::vector<std::string> volumes = VolumeSet(p.dos, set);
     if (!volumes.empty()) {
-      SetImageWriter writer(p, s.ArchiveName, volumes);
-      tested = RunCommand(p, BackupTestCommand(s.ArchiveName)) == 0;
+      SetImageWriter writer(p, set, volumes);
+      tested = RunCommand(p, BackupTestCommand(set)) == 0;
       if (tested) {
         images = writer.Finish(p);
       } else {
@@ -121,7 +124,7 @@ void BackupToDiskettes(Program& p) {
     std::string text = EndText(packer, tested, images);
     return EndMessage{(80 - static_cast<int>(toolkit::VisibleLength(text))) / 2 + 1, text};
   };
-  RunInPackerWindow(p, {.lines = {BackupCommand(s.settings.TempDir, s.ArchiveName)},
+  RunInPackerWindow(p, {.lines = {BackupCommand(s.settings.TempDir, set)},
                         .finish = testAndImages,
                         .end = end,
                         .markBeforeWindow = true});

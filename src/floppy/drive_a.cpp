@@ -52,6 +52,23 @@ int VolumeNumber(const std::string& ext) {
 
 }  // namespace
 
+std::string SetFileStem(const std::string& archiveName) {
+  std::string out;
+  for (unsigned char c : archiveName) {
+    switch (c) {
+      case 0x84: case 0x8E: out += "AE"; break;  // ä Ä
+      case 0x94: case 0x99: out += "OE"; break;  // ö Ö
+      case 0x81: case 0x9A: out += "UE"; break;  // ü Ü
+      case 0xE1: out += "SS"; break;             // ß
+      default: {
+        const std::string one = dos::UpperDos(std::string(1, static_cast<char>(c)));
+        out += c < 0x80 && c != '.' && dos::IsValid83(one) ? one : "_";
+      }
+    }
+  }
+  return out.substr(0, 8);
+}
+
 bool DriveFolderHoldsOthers(const dos::Dos& dos) {
   const dos::DriveBinding* a = dos.Drive('A');
   if (!a) return false;

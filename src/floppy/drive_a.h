@@ -11,6 +11,15 @@ namespace zb::dos { class Dos; }
 
 namespace zb {
 
+// The name of a set's files on A: (NAME.ARJ, NAME.A01, ..., NAME-1.IMG) for
+// the name the user gave it: an 8.3 base name that the DOS view, arj and
+// every diskette show as it is, so that the set is found again by it and
+// its volumes find each other. Capitals as typed; a German umlaut or sharp
+// s (CP437) becomes its two letters (UE for U with diaeresis); a dot, a
+// blank or any other character no DOS name holds becomes '_'; at most 8
+// characters. A name that is 8.3 already stays as it is.
+std::string SetFileStem(const std::string& archiveName);
+
 // True when A:'s folder holds (or is) the folder of another drive or the
 // program's own directory: emptying it would take those along, so the
 // formatter refuses before anything is written.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "floppy/drive_a.h"
 #include "floppy/fixture.h"
 #include "platform/video/keys.h"
 #include "core/operations.h"
@@ -86,7 +87,9 @@ TEST_F(BackupTest, RunsArjThenItsTestOfTheVolumesOntoDriveA) {
        {Case{"", "C:\\WORK", "/C arj a -r -I1 -v1440 a:WORK", "WORK"},
         Case{"C:\\TEMP", "C:\\WORK", "/C arj a -r -I1 -wC:\\TEMP -v1440 a:WORK", "WORK"},
         // A proposal longer than 8 characters is cut.
-        Case{"", "C:\\PROJEKTE.ALT", "/C arj a -r -I1 -v1440 a:PROJEKTE", "PROJEKTE"}}) {
+        Case{"", "C:\\PROJEKTE.ALT", "/C arj a -r -I1 -v1440 a:PROJEKTE", "PROJEKTE"},
+        // A name with a dot: its files get an 8.3 name of their own.
+        Case{"", "C:\\V1.2", "/C arj a -r -I1 -v1440 a:V1_2", "V1_2"}}) {
     volumes.tails.clear();
     volumes.volumes = {{c.name + ".arj", "x"}};
     state.PackSubmenuChoice = 3;
@@ -96,8 +99,20 @@ TEST_F(BackupTest, RunsArjThenItsTestOfTheVolumesOntoDriveA) {
     EXPECT_EQ(volumes.tails, (std::vector<std::string>{c.tail, "/C arj t -+ -v -y a:" + c.name}));
     EXPECT_EQ(state.CurrentPacker, "ARJ");
     EXPECT_EQ(state.PackSubmenuChoice, 7);
-    for (const char* f : {"A/WORK.arj", "A/PROJEKTE.arj", "WORK-1.IMG", "PROJEKTE-1.IMG"}) fs::remove(Root() / f);
+    EXPECT_TRUE(HostExists(c.name + "-1.IMG")) << c.name;
+    for (const char* f : {"A/WORK.arj", "A/PROJEKTE.arj", "A/V1_2.arj", "WORK-1.IMG", "PROJEKTE-1.IMG", "V1_2-1.IMG"})
+      fs::remove(Root() / f);
   }
+}
+
+TEST(SetFileStem, EveryNameTheBackupTakesGivesAn83Name) {
+  struct Case {
+    std::string typed, stem;
+  };
+  for (const Case& c : {Case{"WORK", "WORK"}, Case{"A~1B2C", "A~1B2C"}, Case{"V1.2", "V1_2"},
+                        Case{"MEIN SET", "MEIN_SET"}, Case{"\x9A" "BUNG", "UEBUNG"},
+                        Case{"\x8E\x99\x9A\xE1" "ABCD", "AEOEUESS"}, Case{"A*B?", "A_B_"}})
+    EXPECT_EQ(SetFileStem(c.typed), c.stem) << c.typed;
 }
 
 TEST_F(BackupTest, NameFieldShowsTheProposalCutAsItWillBeUsed) {
