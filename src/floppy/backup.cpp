@@ -47,10 +47,18 @@ bool OldSetCleared(Program& p, const std::string& name) {
   return false;
 }
 
-// The end message says whether the backup can be restored.
+// The packer's result when it wrote the set but left something out, each
+// named in the window (the kit's arj, or arj's own warning).
+constexpr int kLeftOut = 1;
+
+// The end message says whether the backup can be restored, and that it is
+// not the whole tree where something was left out.
 std::string EndText(int packer, bool tested, bool images) {
-  if (packer != 0) return EndMessageText("Backup", packer);
+  if (packer != 0 && (packer != kLeftOut || !tested)) return EndMessageText("Backup", packer);
   if (!tested) return Cp("~Backup nicht in Ordnung: ~ Weiter mit ESC-Taste");
+  if (packer == kLeftOut)
+    return images ? Cp("~Backup beendet, nicht alles gepackt: ~ Prüfung OK. Weiter mit ESC-Taste")
+                  : "~Nicht alles gepackt, Abbilder fehlerhaft: ~ Weiter mit ESC-Taste";
   if (!images) return "~Backup OK, Abbilder fehlerhaft: ~ Weiter mit ESC-Taste";
   return Cp("~Backup beendet: ~ Prüfung OK. Weiter mit ESC-Taste");
 }
@@ -106,7 +114,7 @@ void BackupToDiskettes(Program& p) {
   // when the test passes.
   bool tested = false, images = false;
   const auto testAndImages = [&](int packer) {
-    if (packer != 0) return packer;
+    if (packer != 0 && packer != kLeftOut) return packer;
     const std::vector<std::string> volumes = VolumeSet(p.dos, set);
     if (!volumes.empty()) {
       SetImageWriter writer(p, set, volumes);

@@ -188,15 +188,26 @@ std::string SetImagePath(const dos::Dos& dos, const std::string& name, int numbe
 }
 
 std::vector<std::string> SetImages(const dos::Dos& dos, const std::string& name, int fromNumber) {
-  std::vector<std::string> out;
-  if (SetImagePath(dos, name, 1).empty()) return out;
-  // Numbered without gaps; the first missing one ends the set.
-  for (int n = fromNumber;; ++n) {
-    std::string path = SetImagePath(dos, name, n);
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) break;
-    out.push_back(std::move(path));
+  std::map<int, std::string> images;
+  const std::string first = SetImagePath(dos, name, 1);
+  if (first.empty()) return {};
+  // Every NAME-N.IMG counts, also past a gap (an image removed as broken).
+  const std::string prefix = dos::UpperDos(name) + "-";
+  std::error_code ec;
+  for (fs::directory_iterator it(fs::path(first).parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string n = dos::UpperDos(it->path().filename().string());
+    if (n.size() <= prefix.size() + 4 || n.compare(0, prefix.size(), prefix) != 0 || !n.ends_with(".IMG")) continue;
+    const std::string digits = n.substr(prefix.size(), n.size() - prefix.size() - 4);
+    if (digits.empty() || digits.size() > 4 || !std::all_of(digits.begin(), digits.end(), [](char c) {
+          return std::isdigit(static_cast<unsigned char>(c));
+        }))
+      continue;
+    const int number = std::stoi(digits);
+    std::error_code rc;
+    if (number >= fromNumber && fs::is_regular_file(it->path(), rc)) images.emplace(number, it->path().string());
   }
+  std::vector<std::string> out;
+  for (auto& [number, path] : images) out.push_back(std::move(path));
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 
@@ -166,6 +167,49 @@ std::string OneLine(std::string_view name) {
   return out;
 }
 
+namespace {
+
+// A set's image name: NAME-N.IMG, any case.
+bool SetImageName(std::string_view name) {
+  if (name.size() < 7) return false;
+  std::string ext(name.substr(name.size() - 4));
+  for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (ext != ".IMG") return false;
+  size_t i = name.size() - 4, digits = 0;
+  while (i > 0 && std::isdigit(static_cast<unsigned char>(name[i - 1]))) --i, ++digits;
+  return digits > 0 && i >= 2 && name[i - 1] == '-';
+}
+
+}  // namespace
+
+void LeaveOutDiskette(ListResult& list, const std::string& dir, const std::string& folder,
+                      const std::string& image) {
+  const std::string base = RealPath(dir);
+  if (base.empty()) return;
+  const std::string folderReal = folder.empty() ? "" : RealPath(folder);
+  const std::string imageReal = image.empty() ? "" : RealPath(image);
+  const std::string imageDir = imageReal.empty() ? "" : imageReal.substr(0, imageReal.rfind('/'));
+  const std::string root = base == "/" ? "/" : base + "/";
+  std::vector<ListEntry> kept;
+  for (ListEntry& e : list.entries) {
+    const std::string path = e.directory ? e.path.substr(0, e.path.size() - 1) : e.path;
+    const std::string host = root + path;
+    const bool underFolder = !folderReal.empty() && folderReal != base && Inside(host, {folderReal});
+    const size_t slash = host.rfind('/');
+    const bool isImage = !e.directory && !e.link && !imageDir.empty() && host.substr(0, slash) == imageDir &&
+                       (host == imageReal || SetImageName(std::string_view(host).substr(slash + 1)));
+    if (!underFolder && !isImage) {
+      kept.push_back(std::move(e));
+      continue;
+    }
+    // The folder is named once, with all it holds.
+    if (isImage || host == folderReal) list.leftOut.push_back({e.path, LeftOutReason::kDiskette});
+  }
+  list.entries = std::move(kept);
+  std::sort(list.leftOut.begin(), list.leftOut.end(),
+            [](const LeftOut& a, const LeftOut& b) { return a.path < b.path; });
+}
+
 std::string LeftOutLine(const LeftOut& item) {
   const char* why = "";
   switch (item.reason) {
@@ -175,6 +219,7 @@ std::string LeftOutLine(const LeftOut& item) {
     case LeftOutReason::kSpecial: why = "weder Datei noch Verzeichnis"; break;
     case LeftOutReason::kUnreadable: why = "Verzeichnis nicht lesbar"; break;
     case LeftOutReason::kArjVolumes: why = "arj kann Diskettenarchive mit einem Punkt am Namensanfang nicht entpacken"; break;
+    case LeftOutReason::kDiskette: why = "Laufwerk A: selbst"; break;
   }
   return "Nicht gepackt: " + OneLine(item.path) + " (" + why + ")";
 }

@@ -24,6 +24,7 @@ enum class LeftOutReason {
   kSpecial,       // neither a regular file nor a directory (pipe, device, socket)
   kUnreadable,    // a directory that cannot be read
   kArjVolumes,    // a dot name at the top of arj volumes, which arj cannot unpack
+  kDiskette,      // drive A:'s folder, its image or a backup set's image
 };
 
 struct ListEntry {
@@ -49,6 +50,15 @@ struct ListResult {
 // as a file when its real target lies inside one of them.
 ListResult ListDirectory(const std::string& dir, ListMode mode, const std::string& archive,
                          const std::vector<std::string>& driveRoots);
+
+// Drive A:'s own files, which a pack of a tree around them must not take
+// (a backup would swallow the other sets and grow by its own volumes): A:'s
+// folder `folder` with all it holds, when it lies below `dir`; A:'s image
+// `image` and the sets' images beside it (NAME-N.IMG). Those entries of
+// `list` (walked in `dir`) move to its left-out ones, the folder named
+// once. Empty paths stand for nothing.
+void LeaveOutDiskette(ListResult& list, const std::string& dir, const std::string& folder,
+                      const std::string& image);
 
 // The line that names a left-out entry (German, the name shown with control
 // characters as ^X so that it stays one line).

@@ -32,12 +32,15 @@ bool LoadDrives(std::vector<dos::DriveBinding>& drives, std::string& self, std::
 
 }  // namespace
 
-std::optional<std::vector<std::string>> DriveRoots(std::string& error) {
+std::optional<std::vector<std::string>> DriveRoots(std::string& error, dos::DriveBinding* driveA) {
   std::vector<dos::DriveBinding> drives;
   std::string self;
   if (!LoadDrives(drives, self, error)) return std::nullopt;
   std::vector<std::string> roots;
-  for (const dos::DriveBinding& d : drives) roots.push_back(d.hostDir);
+  for (const dos::DriveBinding& d : drives) {
+    roots.push_back(d.hostDir);
+    if (driveA && d.letter == 'A') *driveA = d;
+  }
   return roots;
 }
 

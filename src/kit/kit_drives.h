@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+namespace zb::dos { struct DriveBinding; }
+
 namespace zb::kit {
 
 // The host directories of the bound drives; nullopt, with the message in
-// `error`, when the bindings cannot be read.
-std::optional<std::vector<std::string>> DriveRoots(std::string& error);
+// `error`, when the bindings cannot be read. `driveA`, when given, gets
+// drive A:'s folder and diskette (both empty when A: is not bound).
+std::optional<std::vector<std::string>> DriveRoots(std::string& error, dos::DriveBinding* driveA = nullptr);
 
 // The archive `path` (+ `ext` when its last component has none) means: the
 // host entry the DOS view resolves its DOS name to, so that a host

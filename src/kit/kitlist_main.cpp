@@ -36,6 +36,7 @@
 #include "kit/drivers/arj.h"
 #include "kit/drivers/zip.h"
 #include "kit/kit_drives.h"
+#include "platform/dos/dos.h"
 #include "platform/io/write_all.h"
 
 namespace {
@@ -53,11 +54,14 @@ int Usage() {
   return 2;
 }
 
-// The entries of the current directory to store for `archive`; false
-// (named) on an error of the walk or the bindings.
+// The entries of the current directory to store for `archive`, drive A:'s
+// own files left out; false (named) on an error of the walk or the
+// bindings.
 bool List(ListMode mode, const std::string& archive, kit::ListResult& list) {
   std::string error;
-  std::optional<std::vector<std::string>> roots = kit::DriveRoots(error);
+  dos::DriveBinding a;
+  a.letter = 0;
+  std::optional<std::vector<std::string>> roots = kit::DriveRoots(error, &a);
   if (!roots) {
     Say(error);
     return false;
@@ -67,6 +71,7 @@ bool List(ListMode mode, const std::string& archive, kit::ListResult& list) {
     Say(list.error);
     return false;
   }
+  if (a.letter == 'A') kit::LeaveOutDiskette(list, ".", a.hostDir, a.diskette);
   return true;
 }
 

@@ -140,6 +140,11 @@ TEST_F(BackupTest, EndMessageSaysWhetherTheSetIsSound) {
            Case{"no interpreter", {CommandRunner::kNotRun}, false, 1,
                 "Backup nicht gestartet:  Weiter mit ESC-Taste"},
            Case{"arj t fails", {0, 3}, true, 2, "Backup nicht in Ordnung:  Weiter mit ESC-Taste"},
+           // Something left out (named in the window): the written set is still tested and imaged.
+           Case{"left out", {1, 0}, true, 2, Cp("Backup beendet, nicht alles gepackt:  Prüfung OK. Weiter mit ESC-Taste"),
+                true},
+           Case{"left out, arj t fails", {1, 3}, true, 2, "Backup mit Fehler beendet (Code 1):  Weiter mit ESC-Taste"},
+           Case{"left out, no volume", {1}, false, 1, "Backup mit Fehler beendet (Code 1):  Weiter mit ESC-Taste"},
            Case{"no volume written", {0, 0}, false, 1, "Backup nicht in Ordnung:  Weiter mit ESC-Taste"},
        }) {
     for (const char* f : {"A/WORK.arj", "WORK-1.IMG"}) fs::remove(Root() / f);
@@ -156,8 +161,10 @@ TEST_F(BackupTest, EndMessageSaysWhetherTheSetIsSound) {
 
 TEST_F(BackupTest, AnOldSetOfTheSameNameIsDeletedOnJaAndNeinRunsNothing) {
   // The old set and its images; another set and another file of the name stay.
+  // WORK-4.IMG: an image past a gap (WORK-3.IMG went as broken) is the
+  // old set's all the same.
   for (const char* f : {"A/WORK.ARJ", "A/WORK.A01", "A/WORK.A02", "A/OTHER.ARJ", "A/WORK.TXT", "WORK-1.IMG",
-                        "WORK-2.IMG", "OTHER-1.IMG"})
+                        "WORK-2.IMG", "WORK-4.IMG", "OTHER-1.IMG"})
     WriteHost(f, "alt");
   const std::vector<std::string> all = FolderA();
 
@@ -176,7 +183,7 @@ TEST_F(BackupTest, AnOldSetOfTheSameNameIsDeletedOnJaAndNeinRunsNothing) {
 
   // The question: what lies there, Nein preselected, F1 explains.
   ASSERT_TRUE(Backup({kKeyEnter, kKeyEnter}));
-  EXPECT_TRUE(ShownAnywhere("Backup WORK gibt es schon: 3 Datei(en) auf A:, 2 Abbild(er)"));
+  EXPECT_TRUE(ShownAnywhere("Backup WORK gibt es schon: 3 Datei(en) auf A:, 3 Abbild(er)"));
   EXPECT_TRUE(ShownAnywhere(Cp("Altes Backup löschen ?")));
   ASSERT_TRUE(Backup({kKeyEnter, kKeyEnter, kKeyF1}));
   EXPECT_TRUE(ShownAnywhere(Cp("löschen Sie das ausgewählte Archiv")));
@@ -199,6 +206,7 @@ TEST_F(BackupTest, AnOldSetOfTheSameNameIsDeletedOnJaAndNeinRunsNothing) {
   EXPECT_TRUE(HostExists("OTHER-1.IMG"));
   EXPECT_TRUE(HostExists("WORK-1.IMG"));  // the new set's image
   EXPECT_FALSE(HostExists("WORK-2.IMG"));
+  EXPECT_FALSE(HostExists("WORK-4.IMG"));
 }
 
 TEST_F(BackupTest, OnlyEscLeavesTheEndMessage) {

@@ -172,3 +172,38 @@ TEST(ArcNames, HostNameWhereItFits83ElseTheDosName) {
 
 }  // namespace
 }  // namespace zb::kit
+
+namespace zb::kit {
+namespace {
+
+// A tree that holds drive A:'s folder and image, the sets' images beside
+// it and files that only look like them elsewhere: A:'s own files stay out,
+// each named once; the look-alikes and a tree inside A: itself are packed.
+TEST(LeaveOutDiskette, TakesAsFolderAndImagesOutOfATreeAroundThem) {
+  TempTree t;
+  t.File("WORK/A/OLD.ARJ", "o");
+  t.File("WORK/A/SUB/X", "x");
+  t.File("WORK/A.IMG", "i");
+  t.File("WORK/OLD-1.IMG", "1");
+  t.File("WORK/old-12.img", "2");
+  t.File("WORK/KEEP-.IMG", "k");
+  t.File("WORK/SUB/OLD-1.IMG", "s");  // not beside A:'s image
+  t.File("WORK/a.txt", "a");
+  const std::string dir = t.Path("WORK");
+  ListResult list = ListDirectory(dir, ListMode::kTree, "", {t.root()});
+  LeaveOutDiskette(list, dir, t.Path("WORK/A"), t.Path("WORK/A.IMG"));
+  EXPECT_EQ(Paths(list), (std::vector<std::string>{"KEEP-.IMG", "SUB/", "SUB/OLD-1.IMG", "a.txt"}));
+  EXPECT_EQ(Lines(list), (std::vector<std::string>{"Nicht gepackt: A.IMG (Laufwerk A: selbst)",
+                                                   "Nicht gepackt: A/ (Laufwerk A: selbst)",
+                                                   "Nicht gepackt: OLD-1.IMG (Laufwerk A: selbst)",
+                                                   "Nicht gepackt: old-12.img (Laufwerk A: selbst)"}));
+
+  // Packing A:'s folder itself takes what it holds.
+  ListResult inside = ListDirectory(t.Path("WORK/A"), ListMode::kTree, "", {t.root()});
+  LeaveOutDiskette(inside, t.Path("WORK/A"), t.Path("WORK/A"), t.Path("WORK/A.IMG"));
+  EXPECT_EQ(Paths(inside), (std::vector<std::string>{"OLD.ARJ", "SUB/", "SUB/X"}));
+  EXPECT_TRUE(inside.leftOut.empty());
+}
+
+}  // namespace
+}  // namespace zb::kit
