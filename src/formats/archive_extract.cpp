@@ -11,12 +11,14 @@
 #include <clocale>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "formats/rar/rar_format.h"
 #include "formats/temp_output.h"
+#include "platform/io/write_all.h"
 
 namespace zb::kit {
 namespace {
@@ -220,11 +222,49 @@ int OpenParent(int root, const std::string& name, std::string& leaf, std::string
   return dir;
 }
 
-// Writes the data of the current entry of `a` into a new file in `dir` and
-// renames it to `leaf`; the partial file goes again when the data is bad or
-// a signal ends the program.
-bool WriteEntry(struct archive* a, struct archive_entry* e, const Item& item, int dir,
-                const std::string& leaf, std::string& error, bool& damaged) {
+// One file as the extractor writes it: its size, permissions and time, and
+// the writing of its data into the open file (false with `error` set, and
+// `damaged` when the archive is at fault).
+struct FileData {
+  uint64_t size = 0;
+  mode_t perm = 0;  // 0: none stored
+  std::optional<struct timespec> mtime;
+  std::function<bool(int fd, std::string& error, bool& damaged)> write;
+};
+
+// The data of the current entry of `a`, its CRC-32 tested where libarchive
+// does not.
+FileData LibarchiveData(struct archive* a, struct archive_entry* e, const Item& item) {
+  FileData d;
+  d.size = static_cast<uint64_t>(archive_entry_size(e));
+  d.perm = archive_entry_perm(e) & 0777;
+  if (archive_entry_mtime_is_set(e)) d.mtime = timespec{archive_entry_mtime(e), archive_entry_mtime_nsec(e)};
+  d.write = [a, &item](int fd, std::string& error, bool& damaged) {
+    const void* buf;
+    size_t size;
+    la_int64_t offset;
+    int rc;
+    uint32_t crc = 0;
+    while ((rc = archive_read_data_block(a, &buf, &size, &offset)) == ARCHIVE_OK) {
+      if (item.crc) crc = rar::Crc32(crc, buf, size);
+      if (pwrite(fd, buf, size, offset) != static_cast<ssize_t>(size)) {
+        error = std::strerror(errno);
+        return false;
+      }
+    }
+    if (rc != ARCHIVE_EOF || (item.crc && crc != *item.crc)) {
+      error = "Archiv beschädigt: " + (rc != ARCHIVE_EOF ? ErrorOf(a) : std::string("Prüfsumme falsch"));
+      damaged = true;
+      return false;
+    }
+    return true;
+  };
+  return d;
+}
+
+// Writes `data` into a new file in `dir` and renames it to `leaf`; the
+// partial file goes again when the data is bad or a signal ends the program.
+bool WriteEntry(const FileData& data, int dir, const std::string& leaf, std::string& error, bool& damaged) {
   static unsigned counter = 0;
   std::string tmp(1, '.');
   tmp += leaf.substr(0, 200);
@@ -234,31 +274,12 @@ bool WriteEntry(struct archive* a, struct archive_entry* e, const Item& item, in
     error = std::strerror(errno);
     return false;
   }
-  const void* buf;
-  size_t size;
-  la_int64_t offset;
-  int rc;
-  bool ok = true;
-  uint32_t crc = 0;
-  while ((rc = archive_read_data_block(a, &buf, &size, &offset)) == ARCHIVE_OK) {
-    if (item.crc) crc = rar::Crc32(crc, buf, size);
-    if (pwrite(fd, buf, size, offset) != static_cast<ssize_t>(size)) {
-      error = std::strerror(errno);
-      ok = false;
-      break;
-    }
-  }
-  if (ok && (rc != ARCHIVE_EOF || (item.crc && crc != *item.crc))) {
-    error = "Archiv beschädigt: " + (rc != ARCHIVE_EOF ? ErrorOf(a) : std::string("Prüfsumme falsch"));
-    damaged = true;
-    ok = false;
-  }
-  if (ok && ftruncate(fd, archive_entry_size(e)) != 0) ok = false;
+  bool ok = data.write(fd, error, damaged);
+  if (ok && ftruncate(fd, static_cast<off_t>(data.size)) != 0) ok = false;
   if (ok) {
-    mode_t perm = archive_entry_perm(e) & 0777;
-    fchmod(fd, TempOutput::NewFileMode(perm ? perm : 0644));
-    struct timespec times[2] = {{0, UTIME_OMIT}, {archive_entry_mtime(e), archive_entry_mtime_nsec(e)}};
-    if (archive_entry_mtime_is_set(e)) futimens(fd, times);
+    fchmod(fd, TempOutput::NewFileMode(data.perm ? data.perm : 0644));
+    struct timespec times[2] = {{0, UTIME_OMIT}, data.mtime.value_or(timespec{0, UTIME_OMIT})};
+    if (data.mtime) futimens(fd, times);
   }
   if (close(fd) != 0 && ok) {
     error = std::strerror(errno);
@@ -287,6 +308,161 @@ std::string Plural(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// Puts the checked entries into the target one after the other, naming
+// each; the directory of the last entry stays open (entries come directory
+// by directory).
+class Placer {
+ public:
+  Placer(int root, const ExtractOptions& options, std::ostream& out, std::ostream& err)
+      : root_(root), options_(options), out_(out), err_(err) {}
+  ~Placer() {
+    if (parentFd_ >= 0) close(parentFd_);
+  }
+  Placer(const Placer&) = delete;
+  Placer& operator=(const Placer&) = delete;
+
+  int status() const { return status_; }
+  void Fail() { status_ = kExtractFailed; }
+
+  // Places `item` (stored as `raw`), a file with `data`. False when the
+  // archive is damaged and the run stops.
+  bool Place(const Item& item, const char* raw, const FileData& data) {
+    if (item.name.empty()) {
+      err_ << Printable(raw) << ": weder Datei noch Verzeichnis - ausgelassen\n";
+      status_ = kExtractPartly;
+      return true;
+    }
+    if (item.directory && !options_.keepPaths) return true;
+    // Without paths the file goes straight into the target.
+    const std::string shown = options_.keepPaths ? item.name : item.name.substr(item.name.rfind('/') + 1);
+    std::string leaf, why;
+    size_t slash = shown.rfind('/');
+    std::string parent = slash == std::string::npos ? "" : shown.substr(0, slash);
+    if (parentFd_ < 0 || parent != openParent_) {
+      if (parentFd_ >= 0) close(parentFd_);
+      parentFd_ = OpenParent(root_, shown, leaf, why);
+      openParent_ = parentFd_ >= 0 ? parent : std::string("\0", 1);
+    }
+    leaf = shown.substr(slash == std::string::npos ? 0 : slash + 1);
+    int dir = parentFd_;
+    if (dir >= 0) {
+      struct stat st {};
+      bool exists = fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+      if (item.directory) {
+        if (exists && !S_ISDIR(st.st_mode)) why = "gibt es schon, aber nicht als Verzeichnis";
+        else if (!exists && mkdirat(dir, leaf.c_str(), 0777) != 0) why = std::strerror(errno);
+        else out_ << "  " << Printable(item.name.c_str()) << "/\n";
+      } else if (exists && S_ISDIR(st.st_mode)) {
+        why = "gibt es schon als Verzeichnis";
+      } else if (exists && options_.ask && !options_.ask(shown)) {
+        out_ << "  " << Printable(shown.c_str()) << " bleibt, wie es war\n";
+      } else {
+        bool damaged = false;
+        if (WriteEntry(data, dir, leaf, why, damaged)) out_ << "  " << Printable(shown.c_str()) << "\n";
+        if (damaged) {
+          err_ << Printable(shown.c_str()) << ": " << why << "\n";
+          status_ = kExtractFailed;
+          return false;
+        }
+      }
+    }
+    if (!why.empty()) {
+      err_ << Printable(shown.c_str()) << ": " << why << " - ausgelassen\n";
+      status_ = kExtractPartly;
+    }
+    return true;
+  }
+
+ private:
+  int root_;
+  const ExtractOptions& options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  int status_ = kExtractOk;
+  std::string openParent_;
+  int parentFd_ = -1;
+};
+
+// The listing's table: a head, a line per entry, the totals.
+class Table {
+ public:
+  Table(const std::string& title, std::ostream& out) : out_(out) {
+    out_ << "Archiv " << title << "\n\n"
+         << "     Größe  Datum       Zeit      Name\n"
+         << "----------  ----------  --------  " << std::string(44, '-') << "\n";
+  }
+  void Row(const char* name, bool dir, uint64_t bytes, std::optional<time_t> mtime) {
+    char size[24] = "     <DIR>", when[64] = "                    ";
+    if (!dir) {
+      snprintf(size, sizeof size, "%10llu", static_cast<unsigned long long>(bytes));
+      total_ += bytes;
+      ++files_;
+    } else {
+      ++dirs_;
+    }
+    struct tm tm {};
+    if (mtime && localtime_r(&*mtime, &tm)) {
+      snprintf(when, sizeof when, "%02d.%02d.%04d  %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1,
+               tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    }
+    out_ << size << "  " << when << "  " << Printable(name) << (dir ? "/" : "") << "\n";
+  }
+  void Totals() {
+    out_ << "----------\n";
+    char sum[24];
+    snprintf(sum, sizeof sum, "%10llu", static_cast<unsigned long long>(total_));
+    out_ << sum << "  " << Plural(files_, "Datei", "Dateien") << ", "
+         << Plural(dirs_, "Verzeichnis", "Verzeichnisse") << "\n";
+  }
+
+ private:
+  std::ostream& out_;
+  uint64_t total_ = 0;
+  size_t files_ = 0, dirs_ = 0;
+};
+
+// The checked entries of `source`; false with `error` on damage or an
+// unsafe name.
+bool SourceItems(EntrySource& source, std::vector<SourceEntry>& entries, std::vector<Item>& items,
+                 std::string& error) {
+  if (!source.Entries(entries, error)) return false;
+  items.clear();
+  for (const SourceEntry& e : entries) {
+    Item item;
+    if (!CheckedName(e.name, item.name)) {
+      error = "enthält den unsicheren Namen " + (e.name.empty() ? std::string("(leer)") : e.name);
+      return false;
+    }
+    item.directory = e.kind == SourceEntry::Kind::kDirectory;
+    if (e.kind == SourceEntry::Kind::kOther) item.name.clear();  // left out later
+    items.push_back(std::move(item));
+  }
+  return true;
+}
+
+// The data of file entry `index` of `source` into the open file.
+FileData SourceData(EntrySource& source, const SourceEntry& e, size_t index) {
+  FileData d;
+  d.size = e.size;
+  d.perm = e.perm & 0777;
+  if (e.mtime) d.mtime = timespec{static_cast<time_t>(*e.mtime), 0};
+  d.write = [&source, index](int fd, std::string& error, bool& damaged) {
+    bool writeFailed = false;
+    bool ok = source.Data(index, [&](const void* p, size_t n) {
+      if (io::WriteAll(fd, p, n)) return true;
+      error = std::strerror(errno);
+      writeFailed = true;
+      return false;
+    }, error);
+    if (!ok && !writeFailed) {
+      error = "Archiv " + error;
+      damaged = true;
+    }
+    return ok;
+  };
+  return d;
+}
+
 }  // namespace
 
 // libarchive turns the archive's names into the locale's character set;
@@ -313,68 +489,84 @@ int ExtractArchive(const ArchiveRange& archive, const std::string& target, const
   }
   range.pos = 0;
   Reader a = OpenRange(range);
-  int status = kExtractOk;
+  Placer placer(root, options, out, err);
   struct archive_entry* e;
-  // The directory of the last entry stays open: entries come directory by
-  // directory.
-  std::string openParent;
-  int parentFd = -1;
   for (size_t i = 0; a && i < items.size(); ++i) {
     int rc = archive_read_next_header(a.get(), &e);
     if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) {
       err << "Archiv beschädigt: " << ErrorOf(a.get()) << "\n";
-      status = kExtractFailed;
+      placer.Fail();
       break;
     }
-    const Item& item = items[i];
-    const char* raw = archive_entry_pathname(e);
-    if (item.name.empty()) {
-      err << Printable(raw) << ": weder Datei noch Verzeichnis - ausgelassen\n";
-      status = kExtractPartly;
-      continue;
-    }
-    if (item.directory && !options.keepPaths) continue;
-    // Without paths the file goes straight into the target.
-    const std::string shown = options.keepPaths ? item.name : item.name.substr(item.name.rfind('/') + 1);
-    std::string leaf, why;
-    size_t slash = shown.rfind('/');
-    std::string parent = slash == std::string::npos ? "" : shown.substr(0, slash);
-    if (parentFd < 0 || parent != openParent) {
-      if (parentFd >= 0) close(parentFd);
-      parentFd = OpenParent(root, shown, leaf, why);
-      openParent = parentFd >= 0 ? parent : std::string("\0", 1);
-    }
-    leaf = shown.substr(slash == std::string::npos ? 0 : slash + 1);
-    int dir = parentFd;
-    if (dir >= 0) {
-      struct stat st {};
-      bool exists = fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-      if (item.directory) {
-        if (exists && !S_ISDIR(st.st_mode)) why = "gibt es schon, aber nicht als Verzeichnis";
-        else if (!exists && mkdirat(dir, leaf.c_str(), 0777) != 0) why = std::strerror(errno);
-        else out << "  " << Printable(item.name.c_str()) << "/\n";
-      } else if (exists && S_ISDIR(st.st_mode)) {
-        why = "gibt es schon als Verzeichnis";
-      } else if (exists && options.ask && !options.ask(shown)) {
-        out << "  " << Printable(shown.c_str()) << " bleibt, wie es war\n";
-      } else {
-        bool damaged = false;
-        if (WriteEntry(a.get(), e, item, dir, leaf, why, damaged)) out << "  " << Printable(shown.c_str()) << "\n";
-        if (damaged) {
-          err << Printable(shown.c_str()) << ": " << why << "\n";
-          status = kExtractFailed;
-          break;
-        }
-      }
-    }
-    if (!why.empty()) {
-      err << Printable(shown.c_str()) << ": " << why << " - ausgelassen\n";
-      status = kExtractPartly;
+    if (!placer.Place(items[i], archive_entry_pathname(e), LibarchiveData(a.get(), e, items[i]))) break;
+  }
+  close(root);
+  return placer.status();
+}
+
+int ExtractEntries(EntrySource& source, const std::string& target, const ExtractOptions& options,
+                   std::ostream& out, std::ostream& err) {
+  std::vector<SourceEntry> entries;
+  std::vector<Item> items;
+  std::string error;
+  if (!SourceItems(source, entries, items, error)) {
+    err << "Das Archiv " << error << " - nichts ausgepackt\n";
+    return kExtractFailed;
+  }
+  for (size_t i = 0; options.testFirst && i < entries.size(); ++i) {
+    if (entries[i].kind != SourceEntry::Kind::kFile) continue;
+    if (!source.Data(i, [](const void*, size_t) { return true; }, error)) {
+      err << "Das Archiv " << error << " (" << Printable(entries[i].name.c_str()) << ") - nichts ausgepackt\n";
+      return kExtractFailed;
     }
   }
-  if (parentFd >= 0) close(parentFd);
+  int root = open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (root < 0) {
+    err << "Zielverzeichnis " << target << ": " << std::strerror(errno) << "\n";
+    return kExtractFailed;
+  }
+  int status;
+  {
+    Placer placer(root, options, out, err);
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (!placer.Place(items[i], entries[i].name.c_str(), SourceData(source, entries[i], i))) break;
+    }
+    status = placer.status();
+  }
   close(root);
   return status;
+}
+
+bool TestEntries(EntrySource& source, size_t& count, std::string& error) {
+  std::vector<SourceEntry> entries;
+  std::vector<Item> items;
+  count = 0;
+  if (!SourceItems(source, entries, items, error)) return false;
+  count = entries.size();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].kind != SourceEntry::Kind::kFile) continue;
+    if (!source.Data(i, [](const void*, size_t) { return true; }, error)) {
+      error += " (" + Printable(entries[i].name.c_str()) + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
+int ListEntries(EntrySource& source, const std::string& title, std::ostream& out, std::ostream& err) {
+  std::vector<SourceEntry> entries;
+  std::string error;
+  if (!source.Entries(entries, error)) {
+    err << title << " " << error << "\n";
+    return kExtractFailed;
+  }
+  Table table(title, out);
+  for (const SourceEntry& e : entries) {
+    table.Row(e.name.c_str(), e.kind == SourceEntry::Kind::kDirectory, e.size,
+              e.mtime ? std::optional<time_t>(static_cast<time_t>(*e.mtime)) : std::nullopt);
+  }
+  table.Totals();
+  return kExtractOk;
 }
 
 bool TestArchive(const ArchiveRange& archive, size_t& entries, std::string& error) {
@@ -394,45 +586,23 @@ int ListArchive(const ArchiveRange& archive, const std::string& title, std::ostr
     err << title << " ist kein LHA- oder RAR-Archiv\n";
     return kExtractFailed;
   }
-  out << "Archiv " << title << "\n\n"
-      << "     Größe  Datum       Zeit      Name\n"
-      << "----------  ----------  --------  " << std::string(44, '-') << "\n";
-  uint64_t total = 0;
-  size_t files = 0, dirs = 0;
   struct archive_entry* e;
   int rc;
+  Table table(title, out);
   while ((rc = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
-    if (!IsArchiveFormat(a.get())) {
-      err << title << " ist kein LHA- oder RAR-Archiv\n";
-      return kExtractFailed;
-    }
-    bool dir = archive_entry_filetype(e) == AE_IFDIR;
-    char size[24] = "     <DIR>", when[64] = "                    ";
-    if (!dir) {
-      auto bytes = static_cast<unsigned long long>(archive_entry_size(e));
-      snprintf(size, sizeof size, "%10llu", bytes);
-      total += bytes;
-      ++files;
-    } else {
-      ++dirs;
-    }
-    time_t t = archive_entry_mtime(e);
-    struct tm tm {};
-    if (archive_entry_mtime_is_set(e) && localtime_r(&t, &tm)) {
-      snprintf(when, sizeof when, "%02d.%02d.%04d  %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1,
-               tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
-    }
-    out << size << "  " << when << "  " << Printable(archive_entry_pathname(e)) << (dir ? "/" : "") << "\n";
-    if (archive_read_data_skip(a.get()) != ARCHIVE_OK) {
-      rc = ARCHIVE_FATAL;
-      break;
-    }
+      if (!IsArchiveFormat(a.get())) {
+        err << title << " ist kein LHA- oder RAR-Archiv\n";
+        return kExtractFailed;
+      }
+      table.Row(archive_entry_pathname(e), archive_entry_filetype(e) == AE_IFDIR,
+                static_cast<uint64_t>(archive_entry_size(e)),
+                archive_entry_mtime_is_set(e) ? std::optional<time_t>(archive_entry_mtime(e)) : std::nullopt);
+      if (archive_read_data_skip(a.get()) != ARCHIVE_OK) {
+        rc = ARCHIVE_FATAL;
+        break;
+      }
   }
-  out << "----------\n";
-  char sum[24];
-  snprintf(sum, sizeof sum, "%10llu", static_cast<unsigned long long>(total));
-  out << sum << "  " << Plural(files, "Datei", "Dateien") << ", " << Plural(dirs, "Verzeichnis", "Verzeichnisse")
-      << "\n";
+  table.Totals();
   if (rc != ARCHIVE_EOF) {
     err << title << " ist beschädigt: " << ErrorOf(a.get()) << "\n";
     return kExtractFailed;

@@ -1,13 +1,17 @@
-// Reading LHA and RAR archives through libarchive with the kit's own safety
-// rules: extraction for the self-extractor and for the kit's RAR (rarx),
-// a test of every checksum, and a plain listing. libarchive does not test
-// the CRC-32 of stored RAR data; these functions do, from the file headers.
+// Reading LHA and RAR archives through libarchive, and archives that a
+// decoder of the kit's own reads (EntrySource), with the kit's own safety
+// rules: extraction for the self-extractor and for the kit's RAR (rarx) and
+// ARJ (arjx), a test of every checksum, and a plain listing. libarchive does
+// not test the CRC-32 of stored RAR data; these functions do, from the file
+// headers.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace zb::kit {
 
@@ -44,6 +48,39 @@ struct ExtractOptions {
 // and right, so damage leaves no half file behind (and stops the run).
 int ExtractArchive(const ArchiveRange& archive, const std::string& target, const ExtractOptions& options,
                    std::ostream& out, std::ostream& err);
+
+// An entry of an archive that a decoder of the kit's own reads (not
+// libarchive): what the extractor needs to place it.
+struct SourceEntry {
+  enum class Kind { kFile, kDirectory, kOther };  // kOther: left out, named
+  std::string name;  // "/" between the parts, as stored; checked like every name
+  Kind kind = Kind::kFile;
+  uint64_t size = 0;
+  std::optional<int64_t> mtime;  // seconds since 1970
+  uint32_t perm = 0;             // permission bits; 0: none stored
+};
+
+// Decoded data in order; false stops the entry (the writer failed).
+using DataWriter = std::function<bool(const void* data, size_t size)>;
+
+// The entries and data of such an archive.
+class EntrySource {
+ public:
+  virtual ~EntrySource() = default;
+  // Every entry, all headers read and checked; false with `error` (the rest
+  // of a line "Das Archiv ...") when the archive cannot be read completely.
+  virtual bool Entries(std::vector<SourceEntry>& entries, std::string& error) = 0;
+  // Hands the data of file entry `index` to `write`, its checksum tested at
+  // the end; false on damage (with `error`) or when `write` failed.
+  virtual bool Data(size_t index, const DataWriter& write, std::string& error) = 0;
+};
+
+// ExtractArchive, TestArchive and ListArchive for such a source, with the
+// same rules and messages.
+int ExtractEntries(EntrySource& source, const std::string& target, const ExtractOptions& options,
+                   std::ostream& out, std::ostream& err);
+bool TestEntries(EntrySource& source, size_t& entries, std::string& error);
+int ListEntries(EntrySource& source, const std::string& title, std::ostream& out, std::ostream& err);
 
 // Reads every header and all data, testing every checksum. False with
 // `error` set on damage, on an unsafe name and on a format other than LHA
