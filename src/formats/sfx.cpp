@@ -46,7 +46,7 @@ std::optional<SfxTrailer> DecodeSfxTrailer(const std::string& tail, uint64_t fil
 }
 
 int MakeSfx(const std::string& stub, const std::string& archive, const std::string& program,
-            std::ostream& out, std::ostream& err) {
+            std::ostream& out, std::ostream& err, const ArchiveTest& test) {
   const std::string who = "Selbstentpacker: ";
   struct stat st {};
   if (lstat(program.c_str(), &st) == 0) {
@@ -62,7 +62,7 @@ int MakeSfx(const std::string& stub, const std::string& archive, const std::stri
   ArchiveRange range{afd, 0, static_cast<uint64_t>(st.st_size)};
   size_t entries = 0;
   std::string error;
-  if (!TestArchive(range, entries, error)) {
+  if (!test(range, entries, error)) {
     err << who << archive << " " << error << " - kein Programm erstellt\n";
     close(afd);
     return kSfxFailed;

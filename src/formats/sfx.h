@@ -1,15 +1,19 @@
-// The self-extractor of the packer kit for LHA and RAR archives: one stub
+// The self-extractor of the packer kit for LHA, RAR and ARJ archives: one stub
 // program that, with an archive and a trailer appended, extracts that
 // archive into the current directory. The trailer (the last 24 bytes) holds
 // where the archive starts, how long it is, and a magic text, so the stub
 // finds its archive at its own end and knows when it was cut short. The
-// extraction itself is ExtractArchive (archive_extract.h).
+// extraction itself is ExtractArchive or, for ARJ, ExtractEntries
+// (archive_extract.h).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
+
+#include "formats/archive_extract.h"
 
 namespace zb::kit {
 
@@ -26,10 +30,15 @@ std::string EncodeSfxTrailer(const SfxTrailer& t);
 // kSfxTrailerSize bytes; nothing when they are no trailer or do not fit.
 std::optional<SfxTrailer> DecodeSfxTrailer(const std::string& tail, uint64_t fileSize);
 
+// The test an archive must pass before it goes into a program: every
+// header and all data read, every checksum right (TestArchive's form).
+using ArchiveTest = std::function<bool(const ArchiveRange& archive, size_t& entries, std::string& error)>;
+
 // Writes `program`: the stub `stub` (a program file), the archive and the
-// trailer. The archive must be an LHA or RAR archive that reads without an
-// error; an existing `program` is never replaced.
+// trailer. The archive must pass `test` (by default TestArchive: an LHA or
+// RAR archive that reads without an error); an existing `program` is never
+// replaced.
 int MakeSfx(const std::string& stub, const std::string& archive, const std::string& program,
-            std::ostream& out, std::ostream& err);
+            std::ostream& out, std::ostream& err, const ArchiveTest& test = TestArchive);
 
 }  // namespace zb::kit

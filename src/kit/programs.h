@@ -7,7 +7,7 @@
 
 namespace zb::kit {
 
-inline constexpr std::array<std::string_view, 6> kPrograms = {
-    "kitentries", "kitlist", "lhapack", "rarwrite", "rarx", "sfxstub"};
+inline constexpr std::array<std::string_view, 7> kPrograms = {
+    "arjx", "kitentries", "kitlist", "lhapack", "rarwrite", "rarx", "sfxstub"};
 
 }  // namespace zb::kit

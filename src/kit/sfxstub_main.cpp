@@ -1,6 +1,6 @@
 // sfxstub: the self-extractor of the packer kit.
-//   sfxstub --make ARCHIVE PROGRAM   writes PROGRAM: this stub with the LHA or
-//                                    RAR archive ARCHIVE appended
+//   sfxstub --make ARCHIVE PROGRAM   writes PROGRAM: this stub with the LHA,
+//                                    RAR or ARJ archive ARCHIVE appended
 //   PROGRAM                          (the stub with an archive) extracts the
 //                                    archive into the current directory,
 //                                    asking before it replaces a file
@@ -16,12 +16,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "formats/archive_extract.h"
 #include "formats/sfx.h"
+#include "kit/arj_source.h"
 
 namespace {
 
@@ -93,8 +95,11 @@ int main(int argc, char** argv) {
   }
   if (trailer) {
     const ArchiveRange range{self, trailer->offset, trailer->size};
+    // ARJ by our own decoder, LHA and RAR through libarchive.
+    std::optional<ArjSource> arj;
+    if (LooksLikeArj(range)) arj.emplace(range);
     if (args.size() == 1 && (args[0] == "-l" || args[0] == "--list")) {
-      return ListArchive(range, name, std::cout, std::cerr);
+      return arj ? ListEntries(*arj, name, std::cout, std::cerr) : ListArchive(range, name, std::cout, std::cerr);
     }
     std::string target = ".";
     if (args.size() == 2 && args[0] == "-d" && !args[1].empty()) {
@@ -113,10 +118,16 @@ int main(int argc, char** argv) {
     Asker ask;
     ExtractOptions options;
     options.ask = std::ref(ask);
-    return ExtractArchive(range, target, options, std::cout, std::cerr);
+    return arj ? ExtractEntries(*arj, target, options, std::cout, std::cerr)
+               : ExtractArchive(range, target, options, std::cout, std::cerr);
   }
   if (args.size() == 3 && args[0] == "--make") {
-    return MakeSfx("/proc/self/exe", args[1], args[2], std::cout, std::cerr);
+    auto test = [](const ArchiveRange& archive, size_t& entries, std::string& error) {
+      if (!LooksLikeArj(archive)) return TestArchive(archive, entries, error);
+      ArjSource source(archive);
+      return TestEntries(source, entries, error);
+    };
+    return MakeSfx("/proc/self/exe", args[1], args[2], std::cout, std::cerr, test);
   }
   std::cerr << "Selbstentpacker: kein vollständiges Archiv angehängt (die Datei ist abgeschnitten"
                " oder kein Selbstentpacker)\n";

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Every ARJ command line the program builds, through zcmd and the kit's ARJ
 # (Debian's arj with its repairs), checked with arj's own listing and test.
-source "$(dirname "$0")/needs.bash" arj 7zz,7z
+source "$(dirname "$0")/needs.bash" arj
 . "$(dirname "$0")/kit_lib.sh"
 kt_setup
 kt_fixture
@@ -41,6 +41,59 @@ kt_zcmd 'ARJ X -Y -VV C:\ARCHIV\BAUM.ARJ C:\ZIEL\' </dev/null >/dev/null
 for f in A.TXT SUB/C.TXT 'a;rm -rf x' '$(touch y)'; do
   cmp -s "$KT/c/WORK/$f" "$KT/c/ZIEL/$f" || kt_fail "ARJ X: $f not restored"
 done
+
+# Dot names at the top (arj hangs on them): the kit's own reader unpacks
+# every method, with the stored dates and modes (600 stays 600, execute bits
+# stay); a damaged header or checksum unpacks nothing.
+D=$KT/c/DOTS
+mkdir -p "$D/SUB"
+printf 'TOKEN=1\n' >"$D/.env"
+printf 'key\n' >"$D/private.key"
+printf '#!/bin/sh\necho run\n' >"$D/run.sh"
+seq 1 40000 >"$D/SUB/big.txt"
+: >"$D/SUB/leer"
+chmod 600 "$D/private.key"
+chmod 755 "$D/run.sh"
+touch -d '1985-06-01 12:34:56' "$D/.env"
+touch -d '2001-02-03 04:05:06' "$D/SUB/big.txt"
+# facts DIR: each file's path, mode and time to the second.
+facts() { (cd "$1" && find . -mindepth 1 -type f -printf '%P %m %T@\n' | sed 's/\.[0-9]*$//' | LC_ALL=C sort); }
+for m in 0 1 2 3 4; do
+  rm -f "$A/DOTS.arj"
+  (cd "$D" && arj a -m$m -jf -r "$A/DOTS.arj" .env private.key run.sh SUB/big.txt SUB/leer </dev/null >/dev/null)
+  rm -rf "$KT/c/ZIEL" && mkdir "$KT/c/ZIEL"
+  kt_zcmd 'ARJ X -Y -VV C:\ARCHIV\DOTS.ARJ C:\ZIEL\' </dev/null >/dev/null || kt_fail "-m$m: dot names do not unpack"
+  diff -r "$D" "$KT/c/ZIEL" >/dev/null || kt_fail "-m$m: other contents: $(diff -r "$D" "$KT/c/ZIEL")"
+  kt_same "-m$m: dates and modes" "$(facts "$D")" "$(facts "$KT/c/ZIEL")"
+done
+rm -rf "$KT/c/ZIEL" && mkdir "$KT/c/ZIEL"
+kt_zcmd 'ARJ E -Y C:\ARCHIV\DOTS.ARJ C:\ZIEL\' </dev/null >/dev/null || kt_fail "ARJ E of dot names failed"
+kt_same "ARJ E: no directories" "$(kt_sorted .env big.txt leer private.key run.sh)" "$(cd "$KT/c/ZIEL" && ls -A | LC_ALL=C sort)"
+# A byte of the second header changed: its CRC is wrong, and nothing is
+# unpacked (arj would skip the header and unpack the rest).
+cp "$A/DOTS.arj" "$KT/good.arj"
+python3 - "$A/DOTS.arj" <<'PY'
+import sys
+p = sys.argv[1]
+b = bytearray(open(p, 'rb').read())
+first = b.index(b'\x60\xea', 4 + b[2] + 256 * b[3])
+b[first + 40] ^= 1
+open(p, 'wb').write(bytes(b))
+PY
+rm -rf "$KT/c/ZIEL" && mkdir "$KT/c/ZIEL"
+status=0
+out=$(kt_zcmd 'ARJ X -Y -VV C:\ARCHIV\DOTS.ARJ C:\ZIEL\' </dev/null 2>&1) || status=$?
+[ "$status" -ne 0 ] || kt_fail "damaged header: success"
+grep -qF 'Prüfsumme eines Kopfes falsch' <<<"$out" || kt_fail "damaged header: no line: $out"
+[ -z "$(ls -A "$KT/c/ZIEL")" ] || kt_fail "damaged header: files written"
+cp "$KT/good.arj" "$A/DOTS.arj"
+
+# The self-extractor of it: the kit's program, which unpacks it as arjx
+# does (arj's own spins after "Continue extraction?").
+kt_zcmd 'ARJ y -je1 C:\ARCHIV\DOTS.ARJ' </dev/null >/dev/null || kt_fail "ARJ y -je1 of dot names failed"
+mkdir "$KT/sfxdots"
+(cd "$KT/sfxdots" && timeout 30 "$A/DOTS.EXE" </dev/null >/dev/null) || kt_fail "DOTS.EXE failed"
+kt_same "DOTS.EXE: dates and modes" "$(facts "$D")" "$(facts "$KT/sfxdots")"
 
 # The self-extractor: NAME.EXE beside the archive, which stays as it was,
 # and the program extracts what the archive holds.

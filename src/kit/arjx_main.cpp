@@ -1,0 +1,92 @@
+// arjx: the kit's reader of ARJ archives, with our own decoder (methods 0
+// to 4) and every CRC tested.
+//   arjx l ARCHIVE          writes a table of the entries: size, date and
+//                           time, name, and a total
+//   arjx t ARCHIVE          reads every header and decodes all data,
+//                           testing every CRC
+//   arjx x ARCHIVE TARGET   extracts into the directory TARGET, keeping the
+//                           archive's directories, with dates and modes
+//   arjx e ARCHIVE TARGET   extracts every file straight into TARGET
+//   arjx d ARCHIVE          exit status 0 when the archive holds a stored
+//                           path that begins with a dot (arj hangs on one)
+//                           and is no piece of a set of volumes, else 1
+// An existing file is replaced (the program has asked before it runs the
+// extraction), never written through; the whole archive is tested first,
+// so a damaged archive or an unsafe name extracts nothing. A piece of a set
+// of volumes is refused: arj unpacks those.
+// Exit status 0, 1 when some entries were left out, 2 on an error.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "kit/arj_source.h"
+
+namespace {
+
+// Whether arjx rather than arj must unpack the archive.
+int NeedsArjx(zb::kit::ArjSource& source, const std::string& title) {
+  const zb::arj::Status s = source.Read();
+  if (s != zb::arj::Status::kOk) {
+    std::cerr << "ARJ: Das Archiv " << title << " " << zb::kit::ArjProblem(s) << "\n";
+    return zb::kit::kExtractFailed;
+  }
+  if (source.archive().main.multiVolume()) return 1;
+  for (const auto& e : source.archive().entries) {
+    if (!e.name.empty() && e.name[0] == '.') return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace zb::kit;
+  const std::string command = argc > 1 ? argv[1] : "";
+  const bool one = (command == "l" || command == "t" || command == "d") && argc == 3;
+  if (!one && !((command == "x" || command == "e") && argc == 4)) {
+    std::cerr << "Aufruf: arjx l|t|d ARCHIV | arjx x|e ARCHIV ZIEL\n";
+    return kExtractFailed;
+  }
+  const std::string path = argv[2];
+  // Messages name the archive without its host directory: the window's line
+  // above them names it in its DOS form.
+  const std::string title = path.substr(path.rfind('/') + 1);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  const char* why = fd < 0 || fstat(fd, &st) != 0 ? std::strerror(errno)
+                    : !S_ISREG(st.st_mode)             ? "keine Datei"
+                                                       : nullptr;
+  if (why) {
+    std::cerr << "ARJ: " << title << " kann nicht gelesen werden: " << why << "\n";
+    return kExtractFailed;
+  }
+  ArjSource source({fd, 0, static_cast<uint64_t>(st.st_size)});
+  int status;
+  if (command == "d") {
+    status = NeedsArjx(source, title);
+  } else if (command == "l") {
+    status = ListEntries(source, title, std::cout, std::cerr);
+  } else if (command == "t") {
+    size_t entries = 0;
+    std::string error;
+    if (TestEntries(source, entries, error)) {
+      std::cout << title << ": " << entries << (entries == 1 ? " Eintrag" : " Einträge") << " geprüft, in Ordnung\n";
+      status = kExtractOk;
+    } else {
+      std::cerr << "Das Archiv " << title << " " << error << "\n";
+      status = kExtractFailed;
+    }
+  } else {
+    ExtractOptions options;
+    options.keepPaths = command == "x";
+    options.testFirst = true;
+    status = ExtractEntries(source, argv[3], options, std::cout, std::cerr);
+  }
+  close(fd);
+  return status;
+}
