@@ -1,7 +1,7 @@
 # The archive operations with the real program and real packers in tmux:
 # extract an ARJ archive into a new directory, copy it, list a ZIP archive,
 # make a self-extractor, rename and delete with confirmations.
-source "$(dirname "$0")/needs.bash" tmux arj 7zz,7z zip unzip
+source "$(dirname "$0")/needs.bash" tmux arj zip unzip
 source "$(dirname "$0")/lib.bash"
 zb_setup
 # Confirmations on (line 9), clock off.

@@ -3,7 +3,7 @@
 # before files in the target are replaced (Nein runs nothing, Ja extracts),
 # and an archive with a name outside the target is refused, whatever the
 # packer would do with it.
-source "$(dirname "$0")/needs.bash" tmux arj 7zz,7z zip unzip lhasa python3
+source "$(dirname "$0")/needs.bash" tmux arj zip unzip lhasa python3
 source "$(dirname "$0")/lib.bash"
 zb_setup
 zb_config ARJ "" "" "" "" "" 0 0 1 0 0

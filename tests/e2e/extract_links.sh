@@ -2,8 +2,8 @@
 # the kit's reader and real packers in tmux: an archive with a link entry is
 # refused, and so is one whose entry would go through a link standing in
 # the target (a directory on its way, or its own name), for the packers that
-# would follow the link (lhasa, 7zz for ARJ names with a dot, arc).
-source "$(dirname "$0")/needs.bash" tmux arj 7zz,7z arc lhasa python3
+# would follow the link (lhasa, arc), and for the kit's own ARJ reader.
+source "$(dirname "$0")/needs.bash" tmux arj arc lhasa python3
 source "$(dirname "$0")/lib.bash"
 zb_setup
 zb_config ARJ "" "" "" "" "" 0 0 1 0 0

@@ -3,7 +3,7 @@
 # packed whole (with and without subdirectories) and as marked files, then
 # unpacked with the program's own lines, compared with diff -r. Nothing may
 # hang; whatever stays out is named.
-source "$(dirname "$0")/needs.bash" arj 7zz,7z zip unzip arc lhasa
+source "$(dirname "$0")/needs.bash" arj zip unzip arc lhasa
 . "$(dirname "$0")/kit_lib.sh"
 kt_setup
 W=$KT/c/WORK

@@ -2,7 +2,7 @@
 # with subdirectories, then "Bearbeiten von einem Archiv" / Entpacken into a
 # new directory, for ARJ, PKZIP, LHA and RAR; the result equals the tree
 # (diff -r).
-source "$(dirname "$0")/needs.bash" tmux arj 7zz,7z lhasa zip unzip
+source "$(dirname "$0")/needs.bash" tmux arj lhasa zip unzip
 source "$(dirname "$0")/lib.bash"
 zb_setup
 
