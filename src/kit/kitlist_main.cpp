@@ -16,6 +16,10 @@
 //       DOS name. ARCHIVE among the ARGs must be an absolute path.
 //   kitlist arj|arc names PROGRAM [ARG...] -- NAME...
 //       the same for the files NAME... (marked files).
+//   kitlist arc unpack ARCHIVE
+//       runs "arc x ARCHIVE" in the current directory and gives each file
+//       arc unpacked the stored time in local time (arc's are off by an
+//       hour or more outside UTC); arc's exit status.
 //   kitlist archive PATH EXT
 //       writes the archive PATH means, with EXT added when its last
 //       component has none: the entry of its directory that the DOS view
@@ -50,6 +54,7 @@ int Usage() {
   Say("Aufruf: kitlist flat|tree ARCHIV");
   Say("        kitlist zip|arj|arc flat|tree ARCHIV PROGRAMM [ARGUMENT...]");
   Say("        kitlist arj|arc names PROGRAMM [ARGUMENT...] -- NAME...");
+  Say("        kitlist arc unpack ARCHIV");
   Say("        kitlist archive PFAD ENDUNG");
   return 2;
 }
@@ -109,6 +114,7 @@ int main(int argc, char** argv) {
   if (args.size() < 3) return Usage();
 
   kit::DriverContext ctx;
+  if (form == "arc" && args[1] == "unpack") return args.size() == 3 ? kit::UnpackArc(ctx, args[2]) : Usage();
   if (args[1] == "names") {
     std::vector<std::string> program(args.begin() + 2, args.end());
     auto dashes = std::find(program.begin(), program.end(), "--");

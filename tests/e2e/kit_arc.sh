@@ -53,5 +53,28 @@ for f in A.TXT B.TXT x; do
   cmp -s "$KT/c/WORK/$f" "$KT/c/ZIEL/$f" || kt_fail "PKXARC: $f not restored"
 done
 
+# Times outside UTC: arc would set each unpacked file's time an hour or two
+# late in Berlin; the kit sets the stored one. A time a DOS time cannot
+# hold (1975, 2120) is stored as the nearest one it holds, with a line.
+export TZ=Europe/Berlin
+Z=$KT/c/ZEIT
+mkdir -p "$Z"
+for f in SOMMER.TXT WINTER.TXT ALT.TXT NEU.TXT; do printf '%s\n' "$f" >"$Z/$f"; done
+touch -d '2001-07-01 12:00:00' "$Z/SOMMER.TXT"
+touch -d '2001-01-15 12:00:00' "$Z/WINTER.TXT"
+touch -d '1975-03-04 05:06:07' "$Z/ALT.TXT"
+touch -d '2120-01-01 00:00:00' "$Z/NEU.TXT"
+out=$( (cd "$Z" && timeout 60 "$KT/prog/zcmd" '/C PKARC A C:\ARCHIV\ZEIT') </dev/null 2>&1) || kt_fail "PKARC A with old times failed: $out"
+grep -qF 'PKARC: ALT.TXT vom 04.03.1975 mit dem Datum 01.01.1980 gespeichert' <<<"$out" || kt_fail "no line for 1975: $out"
+grep -qF 'PKARC: NEU.TXT vom 01.01.2120 mit dem Datum 31.12.2107 gespeichert' <<<"$out" || kt_fail "no line for 2120: $out"
+rm -rf "$KT/c/ZIEL" && mkdir "$KT/c/ZIEL"
+kt_zcmd 'PKXARC C:\ARCHIV\ZEIT.ARC C:\ZIEL\' </dev/null >/dev/null || kt_fail "PKXARC of ZEIT.ARC failed"
+when() { date -r "$1" '+%Y-%m-%d %H:%M:%S'; }
+kt_same "summer time" "2001-07-01 12:00:00" "$(when "$KT/c/ZIEL/SOMMER.TXT")"
+kt_same "winter time" "2001-01-15 12:00:00" "$(when "$KT/c/ZIEL/WINTER.TXT")"
+kt_same "1975 clamped" "1980-01-01 00:00:00" "$(when "$KT/c/ZIEL/ALT.TXT")"
+kt_same "2120 clamped" "2107-12-31 23:59:58" "$(when "$KT/c/ZIEL/NEU.TXT")"
+unset TZ
+
 kt_untouched
 echo "PKARC, PKXARC: ok"

@@ -4,15 +4,14 @@
 
 namespace zb::kit {
 
-bool ReadArc(const ReadAt& at, uint64_t size, std::vector<std::string>& names, std::vector<std::string>& /*links*/,
-             std::string& error) {
+bool ReadArcEntries(const ReadAt& at, uint64_t size, std::vector<ArcEntry>& entries, std::string& error) {
   uint64_t pos = 0;
   for (;;) {
     uint8_t head[29];
     if (!at(pos, head, 2) || head[0] != 0x1A) {
       // Some writers end without the closing mark.
-      if (pos == size && !names.empty()) return true;
-      error = names.empty() ? "kein ARC-Archiv" : "ARC-Archiv beschädigt";
+      if (pos == size && !entries.empty()) return true;
+      error = entries.empty() ? "kein ARC-Archiv" : "ARC-Archiv beschädigt";
       return false;
     }
     if (head[1] == 0) return true;
@@ -21,9 +20,23 @@ bool ReadArc(const ReadAt& at, uint64_t size, std::vector<std::string>& names, s
       error = "ARC-Archiv beschädigt";
       return false;
     }
-    names.emplace_back(reinterpret_cast<const char*>(head + 2), strnlen(reinterpret_cast<const char*>(head + 2), 13));
-    pos += length + U32(head + 15);
+    ArcEntry e;
+    e.offset = pos;
+    e.method = head[1];
+    e.name.assign(reinterpret_cast<const char*>(head + 2), strnlen(reinterpret_cast<const char*>(head + 2), 13));
+    e.compressedSize = U32(head + 15);
+    e.dosTime = static_cast<uint32_t>(U16(head + kArcDateOffset)) << 16 | U16(head + kArcDateOffset + 2);
+    pos += length + e.compressedSize;
+    entries.push_back(std::move(e));
   }
+}
+
+bool ReadArc(const ReadAt& at, uint64_t size, std::vector<std::string>& names, std::vector<std::string>& /*links*/,
+             std::string& error) {
+  std::vector<ArcEntry> entries;
+  const bool ok = ReadArcEntries(at, size, entries, error);
+  for (ArcEntry& e : entries) names.push_back(std::move(e.name));
+  return ok;
 }
 
 }  // namespace zb::kit

@@ -1,4 +1,4 @@
-// The entry names of an ARC archive, read from its headers alone.
+// The entries of an ARC archive, read from its headers alone.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +17,20 @@ namespace zb::kit {
 // bytes that are no ARC archive or a damaged one.
 bool ReadArc(const ReadAt& at, uint64_t size, std::vector<std::string>& names, std::vector<std::string>& links,
              std::string& error);
+
+// One entry's header as stored.
+struct ArcEntry {
+  uint64_t offset = 0;  // where its header starts (at 1Ah)
+  uint8_t method = 0;
+  std::string name;
+  uint32_t compressedSize = 0;
+  uint32_t dosTime = 0;  // DOS date (high half) and time (low half), local time
+};
+// Where the date and time lie in a header, from its start: the date, then
+// the time, two bytes each.
+inline constexpr uint64_t kArcDateOffset = 19;
+
+// Every entry's header; false with `error` set as for ReadArc.
+bool ReadArcEntries(const ReadAt& at, uint64_t size, std::vector<ArcEntry>& entries, std::string& error);
 
 }  // namespace zb::kit

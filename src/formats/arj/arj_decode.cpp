@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <ctime>
+
+#include "formats/dos_time.h"
 
 namespace zb::arj {
 namespace {
@@ -432,20 +433,7 @@ uint32_t Crc32(uint32_t crc, const void* data, size_t size) {
 
 std::optional<int64_t> TimeOf(const Entry& entry, uint32_t stamp) {
   if (entry.unixTimes()) return static_cast<int64_t>(stamp);
-  struct tm tm {};
-  tm.tm_year = 80 + static_cast<int>(stamp >> 25);
-  tm.tm_mon = static_cast<int>(stamp >> 21 & 0x0F) - 1;
-  tm.tm_mday = static_cast<int>(stamp >> 16 & 0x1F);
-  tm.tm_hour = static_cast<int>(stamp >> 11 & 0x1F);
-  tm.tm_min = static_cast<int>(stamp >> 5 & 0x3F);
-  tm.tm_sec = static_cast<int>(stamp & 0x1F) * 2;
-  tm.tm_isdst = -1;
-  if (tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_hour > 23 || tm.tm_min > 59 || tm.tm_sec > 59) {
-    return std::nullopt;
-  }
-  const time_t t = mktime(&tm);
-  if (t == static_cast<time_t>(-1)) return std::nullopt;
-  return static_cast<int64_t>(t);
+  return kit::LocalTimeOfDos(stamp);
 }
 
 Status ReadArchive(const ReadAt& at, uint64_t size, Archive& archive) {

@@ -6,6 +6,7 @@
 
 #include <ctime>
 
+#include "formats/dos_time.h"
 #include "platform/codepage/cp437.h"
 
 namespace zb::kit::rar {
@@ -214,21 +215,13 @@ std::string CommentHeader(std::string_view comment) {
 
 std::string EndBlock() { return Seal(Start(kEndBlock, 0x4000)); }
 
-uint32_t DosTime(int64_t unixSeconds) {
-  time_t t = static_cast<time_t>(unixSeconds);
-  struct tm tm {};
-  if (!localtime_r(&t, &tm) || tm.tm_year < 80) return (1 << 5 | 1) << 16;  // 1980-01-01
-  if (tm.tm_year > 207) return 0xff9fbf7d;                                    // 2107-12-31 23:59:58
-  uint32_t date = ((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday;
-  uint32_t time = (tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2);
-  return (date << 16) | time;
-}
+uint32_t DosTime(int64_t unixSeconds) { return kit::DosTime(unixSeconds); }
 
 void SetTime(Entry& entry, int64_t unixSeconds, uint32_t nanoseconds) {
   entry.dosTime = DosTime(unixSeconds);
   time_t t = static_cast<time_t>(unixSeconds);
   struct tm tm {};
-  entry.exactTime = localtime_r(&t, &tm) && tm.tm_year >= 80 && tm.tm_year <= 207;
+  entry.exactTime = DosTimeHolds(unixSeconds) && localtime_r(&t, &tm);
   entry.oddSecond = entry.exactTime && tm.tm_sec % 2 == 1;
   entry.rest100ns = entry.exactTime ? nanoseconds / 100 : 0;
 }

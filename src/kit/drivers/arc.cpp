@@ -1,11 +1,14 @@
 #include "kit/drivers/arc.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
+#include "kit/arc_dates.h"
 #include "kit/packer_names.h"
 
 namespace zb::kit {
@@ -75,9 +78,29 @@ int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, std:
     argv.push_back(n.stored);
   }
   if (status == 0) status = RunPacker(ctx, argv, -1, -1, stage);
+  if (status == 0 && argv.size() > 2) {
+    std::vector<PackedTime> times;
+    for (const ArcName& n : names) {
+      struct stat st {};
+      if (stat((stage + "/" + n.stored).c_str(), &st) == 0) times.push_back({n.stored, st.st_mtime});
+    }
+    for (const std::string& line : ClampArcTimes(argv[2], times)) ctx.say(line);
+  }
   for (const std::string& l : made) unlink(l.c_str());
   rmdir(stage.c_str());
   return Outcome(status, leftOut);
+}
+
+int UnpackArc(DriverContext& ctx, const std::string& archive) {
+  // The clock the file system stamps changes with: what arc writes from
+  // here on changes after it.
+  struct timespec since {};
+  clock_gettime(CLOCK_REALTIME_COARSE, &since);
+  const int status = RunPacker(ctx, {"arc", "x", archive});
+  std::string error;
+  if (CorrectArcTimes(archive, ".", since, error)) return status;
+  ctx.say("PKXARC: Zeiten nicht berichtigt: " + error);
+  return status != 0 ? status : 2;
 }
 
 int PackArc(DriverContext& ctx, const ListResult& list, std::vector<std::string> argv) {

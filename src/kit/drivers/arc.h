@@ -13,7 +13,10 @@ namespace zb::kit {
 // Runs arc `argv` NAME... in a private directory (in $TMPDIR) of links to
 // `files` (host paths relative to the current directory), each named as arc
 // is to store it: the host name where it fits 8.3, else its DOS name (each
-// such name said). The archive among `argv` must be an absolute path.
+// such name said). The archive among `argv` must be an absolute path (the
+// third word: arc a ARCHIVE). A time a DOS time cannot hold (before 1980,
+// after 2107), which arc wraps, is stored as the nearest one it holds, each
+// named.
 int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, std::vector<std::string> argv,
                  bool leftOut);
 
@@ -21,5 +24,10 @@ int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, std:
 // subdirectory of the packed directory is named as left out, with all it
 // holds.
 int PackArc(DriverContext& ctx, const ListResult& list, std::vector<std::string> argv);
+
+// Runs "arc x ARCHIVE" in the current directory and gives each file arc
+// unpacked the stored time in local time (arc's are off by an hour or more
+// outside UTC); arc's exit status.
+int UnpackArc(DriverContext& ctx, const std::string& archive);
 
 }  // namespace zb::kit
