@@ -9,7 +9,9 @@
 //   arjx e ARCHIVE TARGET   extracts every file straight into TARGET
 //   arjx d ARCHIVE          exit status 0 when the archive holds a stored
 //                           path that begins with a dot (arj hangs on one)
-//                           and is no piece of a set of volumes, else 1
+//                           and is no piece of a set of volumes, 1 when not
+//                           (or when it is no ARJ archive at all), 2 when
+//                           it is damaged
 // An existing file is replaced (the program has asked before it runs the
 // extraction), never written through; the whole archive is tested first,
 // so a damaged archive or an unsafe name extracts nothing. A piece of a set
@@ -31,6 +33,8 @@ namespace {
 // Whether arjx rather than arj must unpack the archive.
 int NeedsArjx(zb::kit::ArjSource& source, const std::string& title) {
   const zb::arj::Status s = source.Read();
+  // What is no ARJ archive at all is arj's to answer.
+  if (s == zb::arj::Status::kNotArj) return 1;
   if (s != zb::arj::Status::kOk) {
     std::cerr << "ARJ: Das Archiv " << title << " " << zb::kit::ArjProblem(s) << "\n";
     return zb::kit::kExtractFailed;
