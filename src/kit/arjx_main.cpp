@@ -17,15 +17,10 @@
 // so a damaged archive or an unsafe name extracts nothing. A piece of a set
 // of volumes is refused: arj unpacks those.
 // Exit status 0, 1 when some entries were left out, 2 on an error.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <string>
 
+#include "kit/archive_file.h"
 #include "kit/arj_source.h"
 
 namespace {
@@ -56,20 +51,10 @@ int main(int argc, char** argv) {
     std::cerr << "Aufruf: arjx l|t|d ARCHIV | arjx x|e ARCHIV ZIEL\n";
     return kExtractFailed;
   }
-  const std::string path = argv[2];
-  // Messages name the archive without its host directory: the window's line
-  // above them names it in its DOS form.
-  const std::string title = path.substr(path.rfind('/') + 1);
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  const char* why = fd < 0 || fstat(fd, &st) != 0 ? std::strerror(errno)
-                    : !S_ISREG(st.st_mode)             ? "keine Datei"
-                                                       : nullptr;
-  if (why) {
-    std::cerr << "ARJ: " << title << " kann nicht gelesen werden: " << why << "\n";
-    return kExtractFailed;
-  }
-  ArjSource source({fd, 0, static_cast<uint64_t>(st.st_size)});
+  const ArchiveFile file(argv[2], "ARJ", std::cerr);
+  if (!file.ok()) return kExtractFailed;
+  const std::string& title = file.title();
+  ArjSource source(file.range());
   int status;
   if (command == "d") {
     status = NeedsArjx(source, title);
@@ -91,6 +76,5 @@ int main(int argc, char** argv) {
     options.testFirst = true;
     status = ExtractEntries(source, argv[3], options, std::cout, std::cerr);
   }
-  close(fd);
   return status;
 }

@@ -300,19 +300,26 @@ class HuffmanDecoder {
   static constexpr int kNC = 255 + 256 + 2 - 3, kNP = 17, kNT = 19, kCBits = 9, kPBits = 5, kTBits = 5,
                        kThreshold = 3;
 
+  // How many code lengths of a table of `limit` symbols follow (`nbits`
+  // bits); 0 when none do and the table is one symbol of no bits, named in
+  // the next `nbits` bits; -1 for a count or symbol past the table.
+  int Count(Huffman& table, int nbits, int limit) {
+    const int n = static_cast<int>(in_.Get(nbits));
+    if (n > limit) return -1;
+    if (n > 0) return n;
+    const int c = static_cast<int>(in_.Get(nbits));
+    if (c >= limit) return -1;
+    table.Single(c);
+    return 0;
+  }
+
   // The code lengths of the length table (kNT) or of the position table
   // (kNP), both kept in table_; after `special` lengths, two bits
   // give a number of zero lengths.
   bool ReadLengths(int nn, int nbits, int special) {
     uint8_t lengths[kNT > kNP ? kNT : kNP] = {};
-    const int n = static_cast<int>(in_.Get(nbits));
-    if (n == 0) {
-      const int c = static_cast<int>(in_.Get(nbits));
-      if (c >= nn) return false;
-      table_.Single(c);
-      return true;
-    }
-    if (n > nn) return false;
+    const int n = Count(table_, nbits, nn);
+    if (n <= 0) return n == 0;
     for (int i = 0; i < n;) {
       const uint32_t bits = in_.Peek16();
       int c = static_cast<int>(bits >> 13);
@@ -336,14 +343,8 @@ class HuffmanDecoder {
   // length table; its symbols 0 to 2 stand for runs of zero lengths.
   bool ReadLiteralLengths() {
     uint8_t lengths[kNC] = {};
-    const int n = static_cast<int>(in_.Get(kCBits));
-    if (n == 0) {
-      const int c = static_cast<int>(in_.Get(kCBits));
-      if (c >= kNC) return false;
-      literal_.Single(c);
-      return true;
-    }
-    if (n > kNC) return false;
+    const int n = Count(literal_, kCBits, kNC);
+    if (n <= 0) return n == 0;
     for (int i = 0; i < n;) {
       int c = table_.Decode(in_);
       if (c < 0) return false;
