@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/lha/lha_pack.h"
+#include "kit/work_meter.h"
 
 namespace {
 
@@ -43,8 +44,19 @@ int main(int argc, char** argv) {
       if (!name.empty()) request.names.push_back(name);
     }
   }
+  // A long run shows how far it has come; every other line clears that first.
+  WorkMeter meter = WorkMeter::OnStandardOutput();
   PackReport report;
-  report.progress = [](const std::string& line) { Line(stdout, line); };
-  report.problem = [](const std::string& line) { Line(stderr, line); };
-  return Pack(std::move(request), report);
+  report.progress = [&](const std::string& line) {
+    meter.Clear();
+    Line(stdout, line);
+  };
+  report.problem = [&](const std::string& line) {
+    meter.Clear();
+    Line(stderr, line);
+  };
+  report.working = [&](const std::string& name, uint64_t done, uint64_t total) { meter.Update(name, done, total); };
+  const PackStatus status = Pack(std::move(request), report);
+  meter.Clear();
+  return status;
 }

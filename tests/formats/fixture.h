@@ -39,9 +39,34 @@ inline std::string Quoted(const std::string& s) {
   return q + "'";
 }
 
+// What a writer told of its work: name, bytes done, bytes in all.
+struct WorkSeen {
+  std::string name;
+  uint64_t done = 0, total = 0;
+};
+
+// The work reports make sense: the total never changes, the figure only
+// rises and ends at the total; `names` is every name reported, in order,
+// each once.
+inline void ExpectWorkRisesToTheTotal(const std::vector<WorkSeen>& seen, uint64_t total,
+                                      const std::vector<std::string>& names) {
+  ASSERT_FALSE(seen.empty());
+  std::vector<std::string> reported;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].total, total);
+    if (i > 0) {
+      EXPECT_GE(seen[i].done, seen[i - 1].done);
+    }
+    if (reported.empty() || reported.back() != seen[i].name) reported.push_back(seen[i].name);
+  }
+  EXPECT_EQ(seen.back().done, total);
+  EXPECT_EQ(reported, names);
+}
+
 struct LhaTree {
   zb::testing::TempTree tree;
   std::vector<std::string> progress, problems;
+  std::vector<WorkSeen> work;
 
   LhaTree() { tree.Dir("src"); }
 
@@ -56,6 +81,7 @@ struct LhaTree {
     PackReport report;
     report.progress = [this](const std::string& l) { progress.push_back(l); };
     report.problem = [this](const std::string& l) { problems.push_back(l); };
+    report.working = [this](const std::string& n, uint64_t done, uint64_t total) { work.push_back({n, done, total}); };
     PackStatus status = zb::kit::Pack(request, report);
     if (chdir(here) != 0) return kNothingChanged;
     return status;

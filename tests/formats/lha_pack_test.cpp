@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <random>
 #include <thread>
 
 #include "formats/fixture.h"
@@ -70,6 +71,22 @@ TEST(LhaPack, BsdtarReadsTheTreeToo) {
   ASSERT_EQ(kPackedAll, t.Pack("T.LZH", TreeNames(t.tree.Path("src"))));
   ASSERT_EQ(0, t.ExtractWithBsdtar("T.LZH", "back"));
   EXPECT_EQ("", t.Diff("src", "back"));
+}
+
+// Long work is told as it goes: the bytes of all files, rising to their
+// sum, under the name at hand; a file that does not compress is read twice
+// but counted once, a file listed twice once.
+TEST(LhaPack, TellsTheBytesDoneOfAllFiles) {
+  LhaTree t;
+  std::mt19937 bits(7);
+  std::string random(300000, '\0');
+  for (char& c : random) c = static_cast<char>(bits());
+  t.tree.File("src/A.TXT", std::string(500000, 'a'));
+  t.tree.File("src/B.BIN", random);
+  t.tree.Dir("src/LEER");
+  ASSERT_EQ(kPackedAll, t.Pack("T.LZH", {"A.TXT", "B.BIN", "LEER", "A.TXT"}));
+  ExpectWorkRisesToTheTotal(t.work, 800000, {"A.TXT", "B.BIN"});
+  EXPECT_NE(t.Listing("T.LZH").find("-lh0- B.BIN"), std::string::npos);  // stored: read twice
 }
 
 TEST(LhaPack, UpdateReplacesSameNamedEntriesAndKeepsTheRest) {

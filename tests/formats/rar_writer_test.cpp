@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "common/temp_tree.h"
+#include "formats/fixture.h"
 #include "formats/rar/rar_format.h"
 #include "formats/rar/rar_writer.h"
 
@@ -18,6 +19,8 @@ namespace zb::kit {
 namespace {
 
 using testing::TempTree;
+using test::ExpectWorkRisesToTheTotal;
+using test::WorkSeen;
 
 // Runs the writer in `dir` (the kit runs in the directory to pack).
 struct InDir {
@@ -72,10 +75,13 @@ struct WriterRun {
   std::string out, err;
 };
 
-WriterRun Add(const TempTree& t, const std::string& archive, const std::vector<std::string>& names) {
+WriterRun Add(const TempTree& t, const std::string& archive, const std::vector<std::string>& names,
+              std::vector<WorkSeen>* work = nullptr) {
   InDir in(t.Path("src"));
   std::ostringstream out, err;
-  int status = AddToRar(archive, names, out, err);
+  int status = AddToRar(archive, names, out, err, [&](const std::string& n, uint64_t done, uint64_t total) {
+    if (work) work->push_back({n, done, total});
+  });
   return {status, out.str(), err.str()};
 }
 
@@ -148,6 +154,15 @@ TEST(RarWriter, PacksTreeFilesAndDirectoriesByteForByte) {
   EXPECT_EQ(parsed.blocks.back().type, rar::kEndBlock);
   // The temporary file beside the archive is gone.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.root()), {}), 2);
+}
+
+TEST(RarWriter, TellsTheBytesDoneOfAllFiles) {
+  TempTree t;
+  t.File("src/A.TXT", std::string(700000, 'a'));
+  t.File("src/SUB/B.BIN", std::string(300000, 'b'));
+  std::vector<WorkSeen> work;
+  ASSERT_EQ(Add(t, t.Path("T.RAR"), {"A.TXT", "SUB/", "SUB/B.BIN"}, &work).status, kRarOk);
+  ExpectWorkRisesToTheTotal(work, 1000000, {"A.TXT", "SUB/B.BIN"});
 }
 
 TEST(RarWriter, AddingReplacesSameNamesKeepsTheRestAndTheComment) {

@@ -39,6 +39,7 @@ struct Item {
   bool directory = false;
   uint16_t mode = 0;
   uint32_t mtime = 0;
+  uint64_t size = 0;  // a file's size when it was listed
   std::string Source() const { return absolute ? "/" + path : path; }
 };
 
@@ -95,14 +96,18 @@ class Packer {
   // Reads src from where it stands to its end, adding to crc and original,
   // and hands each piece to take until take returns false. False on a
   // read error.
+  // Reports the bytes read so far of all files under the name of `item`;
+  // a second pass over a file reports nothing new until it passes the first.
   template <typename Take>
-  bool ReadThrough(int src, uint16_t& crc, uint64_t& original, Take take) {
+  bool ReadThrough(int src, const Item& item, uint16_t& crc, uint64_t& original, Take take) {
     for (;;) {
       ssize_t n = read(src, chunk_.data(), chunk_.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return n == 0;
       crc = Crc16(crc, chunk_.data(), static_cast<size_t>(n));
       original += static_cast<uint64_t>(n);
+      reported_ = std::max(reported_, readBefore_ + original);  // a second pass does not go back
+      if (report_.working) report_.working(item.path, reported_, totalBytes_);
       if (!take(chunk_.data(), static_cast<size_t>(n))) return true;
     }
   }
@@ -114,6 +119,9 @@ class Packer {
   PackRequest request_;
   const PackReport& report_;
   std::vector<Item> items_;
+  uint64_t totalBytes_ = 0;  // the sizes of all files to store
+  uint64_t readBefore_ = 0;  // of them, those of the files done
+  uint64_t reported_ = 0;    // the figure last reported
   // items_ sorted by path, each path once (the first item listed with it):
   // four bytes an entry where a hash table would take fifty.
   std::vector<uint32_t> byPath_;
@@ -188,6 +196,7 @@ void Packer::Collect() {
       LeaveOut(name, why);
       continue;
     }
+    if (!item.directory) item.size = static_cast<uint64_t>(st.st_size);
     items_.push_back(std::move(item));
   }
   request_.names.clear();
@@ -200,10 +209,15 @@ void Packer::Collect() {
   byPath_.erase(std::unique(byPath_.begin(), byPath_.end(),
                             [&](uint32_t a, uint32_t b) { return items_[a].path == items_[b].path; }),
                 byPath_.end());
+  for (uint32_t i : byPath_) totalBytes_ += items_[i].size;
 }
 
 Packer::Stored Packer::Store(const Item& item) {
-  if (!item.directory) return StoreFile(item);
+  if (!item.directory) {
+    const Stored stored = StoreFile(item);
+    readBefore_ += item.size;
+    return stored;
+  }
   HeaderFields f;
   f.method = "-lhd-";
   f.mtime = item.mtime;
@@ -257,7 +271,7 @@ Packer::Stored Packer::StoreFile(const Item& item) {
       if (!out_->Write(data, size)) writeFailed = true;
       return !writeFailed;
     });
-    readFailed = !ReadThrough(src, crc, original, [&](const uint8_t* data, size_t size) {
+    readFailed = !ReadThrough(src, item, crc, original, [&](const uint8_t* data, size_t size) {
       return encoder.Write(data, size);
     });
     if (!tooBig && !writeFailed && !readFailed) encoder.Finish();
@@ -277,7 +291,7 @@ Packer::Stored Packer::StoreFile(const Item& item) {
     original = 0;
     crc = 0;
     bool wrote = true;
-    readFailed = !ReadThrough(src, crc, original, [&](const uint8_t* data, size_t size) {
+    readFailed = !ReadThrough(src, item, crc, original, [&](const uint8_t* data, size_t size) {
       wrote = out_->Write(data, size);
       return wrote;
     });

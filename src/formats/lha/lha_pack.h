@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/work_progress.h"
+
 namespace zb::kit {
 
 struct PackRequest {
@@ -24,6 +26,7 @@ struct PackRequest {
 struct PackReport {
   std::function<void(const std::string&)> progress;  // one line per stored entry
   std::function<void(const std::string&)> problem;   // one line per problem, as shown
+  WorkProgress working;  // now and then while file data is read (may be empty)
 };
 
 enum PackStatus { kPackedAll = 0, kLeftOut = 1, kNothingChanged = 2 };

@@ -82,10 +82,16 @@ uint32_t DosAttributes(const Source& s) {
   return attr;
 }
 
+// The bytes of all sources stored so far, told to `report` now and then.
+struct Work {
+  const WorkProgress& report;
+  uint64_t done = 0, total = 0;
+};
+
 // Stores one source at the end of `out`. A file that cannot be read, or
 // that changes size while it is read, is taken out again and named.
 bool StoreSource(const Source& s, int out, std::vector<char>& buffer, std::ostream& err, int& status,
-                 bool& ioError) {
+                 bool& ioError, Work& work) {
   rar::Entry entry;
   entry.name = s.name;
   entry.directory = S_ISDIR(s.st.st_mode);
@@ -123,7 +129,9 @@ bool StoreSource(const Source& s, int out, std::vector<char>& buffer, std::ostre
         return false;
       }
       done += static_cast<uint64_t>(n);
+      if (work.report) work.report(s.name, work.done + done, work.total);
     }
+    work.done += entry.size;
     char extra;
     if (why.empty() && (done != entry.size || read(in, &extra, 1) > 0)) {
       why = "hat sich beim Packen geändert";
@@ -151,7 +159,7 @@ bool IsComment(const rar::Block& b) { return b.type == rar::kServiceBlock && b.n
 // comment, then `sources`. `newComment` replaces an earlier comment.
 int Rewrite(const std::string& archive, std::optional<int> oldFd, const rar::Archive& old,
             const std::vector<Source>& sources, const std::optional<std::string>& newComment,
-            std::ostream& out, std::ostream& err, int status) {
+            std::ostream& out, std::ostream& err, int status, const WorkProgress& working = {}) {
   TempOutput temp(archive);
   if (!temp.ok()) {
     err << "RAR: " << archive << " kann nicht geschrieben werden: " << temp.error() << "\n";
@@ -198,9 +206,12 @@ int Rewrite(const std::string& archive, std::optional<int> oldFd, const rar::Arc
   }
   bool ioError = !ok;
   size_t stored = 0;
+  Work work{working};
+  for (const auto& s : sources)
+    if (!S_ISDIR(s.st.st_mode)) work.total += static_cast<uint64_t>(s.st.st_size);
   for (const auto& s : sources) {
     if (ioError) break;
-    if (StoreSource(s, fd, buffer, err, status, ioError)) {
+    if (StoreSource(s, fd, buffer, err, status, ioError, work)) {
       out << "  " << s.name << (S_ISDIR(s.st.st_mode) ? "/" : "") << "\n";
       ++stored;
     }
@@ -254,7 +265,7 @@ bool OpenForUpdate(const std::string& archive, int& fd, rar::Archive& parsed, st
 }  // namespace
 
 int AddToRar(const std::string& archive, const std::vector<std::string>& names, std::ostream& out,
-             std::ostream& err) {
+             std::ostream& err, const WorkProgress& working) {
   int status = kRarOk;
   struct stat ast {};
   bool exists = stat(archive.c_str(), &ast) == 0;
@@ -268,7 +279,7 @@ int AddToRar(const std::string& archive, const std::vector<std::string>& names, 
   if (exists && !OpenForUpdate(archive, fd, old, err)) return kRarFailed;
   out << (exists ? "Ergänze " : "Erstelle ") << archive << "\n";
   int result = Rewrite(archive, exists ? std::optional<int>(fd) : std::nullopt, old, sources, std::nullopt,
-                       out, err, status);
+                       out, err, status, working);
   if (fd >= 0) close(fd);
   return result;
 }

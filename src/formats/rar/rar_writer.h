@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/work_progress.h"
+
 namespace zb::kit {
 
 // Exit statuses of the writer, as the kit's lister has them.
@@ -16,10 +18,11 @@ inline constexpr int kRarOk = 0, kRarLeftOut = 1, kRarFailed = 2;
 // Adds `names` (paths relative to the current directory; a trailing "/"
 // marks a directory) to `archive`, creating it when it does not exist. An
 // entry of the same name is replaced, the others are kept. Progress goes to
-// `out`, messages to `err`. Returns kRarLeftOut when a name had to be left
+// `out`, messages to `err`, and now and then while file data is copied the
+// bytes done to `working`. Returns kRarLeftOut when a name had to be left
 // out (the others are packed).
 int AddToRar(const std::string& archive, const std::vector<std::string>& names, std::ostream& out,
-             std::ostream& err);
+             std::ostream& err, const WorkProgress& working = {});
 
 // Gives `archive` the contents of `commentFile` as its comment, replacing an
 // earlier one.
