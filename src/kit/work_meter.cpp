@@ -62,9 +62,11 @@ void WorkMeter::Update(const std::string& name, uint64_t done, uint64_t total) {
     size_t from = name.size(), kept = 0;
     while (from > 0 && kept < room - 3)
       if (!Continuation(name[--from])) ++kept;
-    text += "..." + name.substr(from);
+    text += "...";
+    text.append(name, from, std::string::npos);
   }
-  std::string line = "\r" + text;
+  std::string line(1, '\r');
+  line += text;
   const size_t length = Shown(text);
   if (length < shownLength_) line.append(shownLength_ - length, ' ');
   shownLength_ = length;
@@ -73,7 +75,10 @@ void WorkMeter::Update(const std::string& name, uint64_t done, uint64_t total) {
 
 void WorkMeter::Clear() {
   if (!write_ || shownLength_ == 0) return;
-  write_("\r" + std::string(shownLength_, ' ') + "\r");
+  std::string blank(1, '\r');
+  blank.append(shownLength_, ' ');
+  blank += '\r';
+  write_(blank);
   shownLength_ = 0;
 }
 
