@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/video/keys.h"
+
 namespace zb::toolkit::detail {
 
 DialogRect PlaceDialog(int x, int y, int w, int h) {
@@ -86,6 +88,38 @@ int ButtonAt(const std::vector<Button>& buttons, int x, int y) {
   for (size_t i = 0; i < buttons.size(); ++i)
     if (buttons[i].Hit(x, y)) return static_cast<int>(i);
   return -1;
+}
+
+DialogFocus::Effect DialogFocus::Step(int step) {
+  const int parts = static_cast<int>(buttons_.size()) + (hasContent_ ? 1 : 0);
+  if (parts > 0) part_ = ((part_ + step) % parts + parts) % parts;
+  return kMoved;
+}
+
+DialogFocus::Effect DialogFocus::Press(int index) {
+  if (index < 0) return kTaken;
+  pressed_ = index;
+  return kPressed;
+}
+
+DialogFocus::Effect DialogFocus::Key(int key) {
+  namespace vk = zb::video;
+  switch (key) {
+    case vk::kKeyTab: return Step(1);
+    case vk::kKeyShiftTab: return Step(-1);
+    default: break;
+  }
+  if (char letter = vk::AltLetter(key); letter != 0) {
+    const int b = ButtonByLetter(buttons_, static_cast<unsigned char>(letter));
+    if (b >= 0 || !OnContent()) return Press(b);
+  }
+  if (OnContent()) return kPass;
+  switch (key) {
+    case vk::kKeyEnter: case vk::kKeySpace: return Press(Focused());
+    case vk::kKeyLeft: case vk::kKeyUp: return Step(-1);
+    case vk::kKeyRight: case vk::kKeyDown: return Step(1);
+    default: return Press(ButtonByLetter(buttons_, key));
+  }
 }
 
 }  // namespace zb::toolkit::detail

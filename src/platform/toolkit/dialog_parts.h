@@ -55,4 +55,34 @@ int ButtonByLetter(const std::vector<Button>& buttons, int key);
 // Index of the button under a click, or -1.
 int ButtonAt(const std::vector<Button>& buttons, int x, int y);
 
+// The focus of a dialog: its content (a field or a list) when it has one,
+// then its buttons in a ring. The keys every dialog treats alike are here:
+// Tab and Shift+Tab move over all parts; on a button the arrows move over
+// the parts too, Enter and Space press it and its marked letter presses
+// that button; Alt and a button's letter press it from anywhere.
+class DialogFocus {
+ public:
+  DialogFocus(const std::vector<Button>& buttons, bool hasContent)
+      : buttons_(buttons), hasContent_(hasContent) {}
+  bool OnContent() const { return hasContent_ && part_ == 0; }
+  // The focused button's index, -1 while the content has the focus.
+  int Focused() const { return OnContent() ? -1 : part_ - (hasContent_ ? 1 : 0); }
+  void ToContent() { part_ = 0; }
+  // What a key did: kPass leaves it to the content (it has the focus and
+  // the key is none of the above), kMoved moved the focus, kPressed
+  // pressed button Pressed(); kTaken: taken, no effect.
+  enum Effect { kPass, kTaken, kMoved, kPressed };
+  Effect Key(int key);
+  int Pressed() const { return pressed_; }
+
+ private:
+  Effect Step(int step);
+  Effect Press(int index);
+
+  const std::vector<Button>& buttons_;
+  bool hasContent_;
+  int part_ = 0;
+  int pressed_ = -1;
+};
+
 }  // namespace zb::toolkit::detail

@@ -27,15 +27,10 @@ std::vector<Button> PromptButtons(bool withHelp) {
   return b;
 }
 
-// Focus moves over the focusable parts of a prompt: 0 is the field or
-// list, 1..n the buttons.
-int NextFocus(int focus, int count, int step) { return ((focus + step) % count + count) % count; }
-
-// Presses button `index` (none when negative): Hilfe calls the help hook,
-// OK and Abbruch end the prompt with their action in `done`.
+// Presses button `index`: Hilfe calls the help hook, OK and Abbruch end the
+// prompt with their action in `done`.
 void PressButton(Toolkit& tk, const std::vector<Button>& buttons, int index, int& done) {
-  if (index < 0) return;
-  int act = buttons[static_cast<size_t>(index)].result;
+  const int act = buttons[static_cast<size_t>(index)].result;
   if (act == kActHelp) {
     tk.CallHelp();
   } else {
@@ -43,32 +38,19 @@ void PressButton(Toolkit& tk, const std::vector<Button>& buttons, int index, int
   }
 }
 
-// The keys both prompts treat alike: F1, Esc, Tab and Shift+Tab, and every
-// key while a button has the focus. False when the key is the field's or
-// the list's to handle.
-bool PromptKey(Toolkit& tk, const std::vector<Button>& buttons, int key, int& focus, int& done) {
-  const int parts = static_cast<int>(buttons.size()) + 1;
+// The keys both prompts treat alike: F1, Esc, then the focus keys. False
+// when the key is the field's or the list's to handle.
+bool PromptKey(Toolkit& tk, const std::vector<Button>& buttons, DialogFocus& focus, int key, int& done) {
   switch (key) {
     case vk::kKeyF1: tk.CallHelp(); return true;
     case vk::kKeyEsc: done = kActCancel; return true;
-    case vk::kKeyTab: focus = NextFocus(focus, parts, 1); return true;
-    case vk::kKeyShiftTab: focus = NextFocus(focus, parts, -1); return true;
     default: break;
   }
-  if (focus == 0) return false;
-  if (key == vk::kKeyEnter || key == vk::kKeySpace) {
-    PressButton(tk, buttons, focus - 1, done);
-  } else if (key == vk::kKeyLeft || key == vk::kKeyUp) {
-    focus = NextFocus(focus, parts, -1);
-  } else if (key == vk::kKeyRight || key == vk::kKeyDown) {
-    focus = NextFocus(focus, parts, 1);
-  } else {
-    int b = ButtonByLetter(buttons, key);
-    if (b < 0 && vk::AltLetter(key) != 0)
-      b = ButtonByLetter(buttons, static_cast<unsigned char>(vk::AltLetter(key)));
-    PressButton(tk, buttons, b, done);
+  switch (focus.Key(key)) {
+    case DialogFocus::kPass: return false;
+    case DialogFocus::kPressed: PressButton(tk, buttons, focus.Pressed(), done); return true;
+    default: return true;
   }
-  return true;
 }
 
 std::vector<std::string> SplitItems(std::string_view items) {
@@ -123,29 +105,19 @@ int Toolkit::ButtonDialog(std::string_view title, std::string_view text, std::st
   if (buttons.empty()) buttons.push_back({std::string(kOkLabel), 1});
   Region saved;
   OpenTextDialog(*this, title, text, buttons, saved);
-  const int count = static_cast<int>(buttons.size());
-  int focus = 0;
+  DialogFocus focus(buttons, false);
   int chosen = -1;
   while (chosen < 0) {
-    DrawButtons(*this, buttons, focus);
+    DrawButtons(*this, buttons, focus.Focused());
     InputEvent ev = WaitInput();
     if (ev.kind == InputEvent::kMouse) {
       chosen = ButtonAt(buttons, ev.x, ev.y);
-      continue;
-    }
-    switch (ev.key) {
-      case vk::kKeyTab: case vk::kKeyRight: case vk::kKeyDown:
-        focus = NextFocus(focus, count, 1);
-        break;
-      case vk::kKeyShiftTab: case vk::kKeyLeft: case vk::kKeyUp:
-        focus = NextFocus(focus, count, -1);
-        break;
-      case vk::kKeyEnter:
-        chosen = focus;
-        break;
-      default:
-        chosen = ButtonByLetter(buttons, ev.key);
-        break;
+    } else if (ev.key == vk::kKeyF1) {
+      // F1 is the dialog's Hilfe button, when it has one.
+      for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].label == kHelpLabel) chosen = static_cast<int>(i);
+    } else if (focus.Key(ev.key) == DialogFocus::kPressed) {
+      chosen = focus.Pressed();
     }
   }
   RestoreRegion(saved);
@@ -153,7 +125,8 @@ int Toolkit::ButtonDialog(std::string_view title, std::string_view text, std::st
 }
 
 bool Toolkit::PromptString(std::string& result, int x, int y, int width, std::string_view label,
-                           std::string_view title, std::string_view defaultText, bool upper) {
+                           std::string_view title, std::string_view defaultText, bool upper,
+                           int capacity) {
   const std::string initial(defaultText);  // result may be the default itself
   std::vector<Button> buttons = PromptButtons(HasHelp());
   const int labelWidth = VisibleLength(label);
@@ -165,39 +138,36 @@ bool Toolkit::PromptString(std::string& result, int x, int y, int width, std::st
   const int fieldX = r.TextX() + labelWidth;
   WriteMarked(r.TextX(), row, scheme_.dialogMarked, scheme_.dialogText, label);
   PlaceButtons(buttons, r, r.y2 - 1);
-  EditField field(initial, width, upper);
+  EditField field(initial, capacity > 0 ? capacity : width, upper);
   field.Enter();
-  int focus = 0;
+  DialogFocus focus(buttons, true);
   int done = 0;  // kActOk or kActCancel once the prompt ends
 
-  auto activate = [&](int index) { PressButton(*this, buttons, index, done); };
-
   while (done == 0) {
-    field.Draw(*this, fieldX, row, width, scheme_.field, focus == 0);
-    if (focus != 0) screen_.cursor.visible = false;
-    DrawButtons(*this, buttons, focus - 1);
+    field.Draw(*this, fieldX, row, width, scheme_.field, focus.OnContent());
+    if (!focus.OnContent()) screen_.cursor.visible = false;
+    DrawButtons(*this, buttons, focus.Focused());
     InputEvent ev = WaitInput();
     if (ev.kind == InputEvent::kMouse) {
       if (ev.y == row && ev.x >= fieldX && ev.x < fieldX + width) {
-        focus = 0;
+        focus.ToContent();
         field.SetCursorPos(field.PosAt(fieldX, ev.x));
-      } else {
-        activate(ButtonAt(buttons, ev.x, ev.y));
+      } else if (int b = ButtonAt(buttons, ev.x, ev.y); b >= 0) {
+        PressButton(*this, buttons, b, done);
       }
       continue;
     }
     const int key = ev.key;
-    const int focusBefore = focus;
-    if (PromptKey(*this, buttons, key, focus, done)) {
-      if (focus == 0 && focusBefore != 0) field.Enter();
+    const bool wasOnField = focus.OnContent();
+    if (PromptKey(*this, buttons, focus, key, done)) {
+      if (focus.OnContent() && !wasOnField) field.Enter();
       continue;
     }
     if (key == vk::kKeyEnter) {
       done = kActOk;
-    } else if (char letter = vk::AltLetter(key); letter != 0) {
-      activate(ButtonByLetter(buttons, static_cast<unsigned char>(letter)));
     } else {
       field.HandleKey(key);
+      if (field.Refused()) Beep();
     }
   }
   RestoreRegion(saved);
@@ -222,7 +192,7 @@ ChoiceResult Toolkit::PromptChoice(int x, int y, std::string_view label, std::st
   if (hasLabel) WriteMarked(r.TextX(), r.y1 + 2, scheme_.dialogMarked, scheme_.dialogText, label);
   const int firstRow = r.y1 + (hasLabel ? 3 : 2);
   PlaceButtons(buttons, r, r.y2 - 1);
-  int focus = 0;
+  DialogFocus focus(buttons, true);
   int current = preselected;
   int done = 0;
 
@@ -231,8 +201,6 @@ ChoiceResult Toolkit::PromptChoice(int x, int y, std::string_view label, std::st
     bool inside = i >= 1 && i <= n && cx >= r.TextX() && cx < r.TextX() + barWidth;
     return inside ? i : 0;
   };
-  auto activate = [&](int index) { PressButton(*this, buttons, index, done); };
-
   while (done == 0) {
     for (int i = 1; i <= n; ++i) {
       std::string text(1, ' ');
@@ -241,19 +209,19 @@ ChoiceResult Toolkit::PromptChoice(int x, int y, std::string_view label, std::st
       WriteAttr(r.TextX(), firstRow + i - 1, i == current ? scheme_.choiceBar : scheme_.dialogText,
                 text);
     }
-    DrawButtons(*this, buttons, focus - 1);
+    DrawButtons(*this, buttons, focus.Focused());
     InputEvent ev = WaitInput();
     if (ev.kind == InputEvent::kMouse) {
       if (int i = itemAt(ev.x, ev.y); i != 0) {
         current = i;
         done = kActOk;
-      } else {
-        activate(ButtonAt(buttons, ev.x, ev.y));
+      } else if (int b = ButtonAt(buttons, ev.x, ev.y); b >= 0) {
+        PressButton(*this, buttons, b, done);
       }
       continue;
     }
     const int key = ev.key;
-    if (PromptKey(*this, buttons, key, focus, done)) continue;
+    if (PromptKey(*this, buttons, focus, key, done)) continue;
     switch (key) {
       case vk::kKeyUp: case vk::kKeyLeft: current = current == 1 ? n : current - 1; break;
       case vk::kKeyDown: case vk::kKeyRight: current = current == n ? 1 : current + 1; break;
@@ -261,9 +229,7 @@ ChoiceResult Toolkit::PromptChoice(int x, int y, std::string_view label, std::st
       case vk::kKeyEnd: current = n; break;
       case vk::kKeyEnter: done = kActOk; break;
       default:
-        if (char letter = vk::AltLetter(key); letter != 0) {
-          activate(ButtonByLetter(buttons, static_cast<unsigned char>(letter)));
-        } else if (key > 32 && key < 256) {
+        if (key > 32 && key < 256) {
           // A letter moves the bar to the next item beginning with it.
           unsigned char k = UpperCp437(static_cast<unsigned char>(key));
           for (int step = 1; step <= n; ++step) {

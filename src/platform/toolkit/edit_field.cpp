@@ -31,6 +31,7 @@ bool Typed(int key) { return key >= 32 && key <= 255 && key != 127; }
 }  // namespace
 
 bool EditField::HandleKey(int key) {
+  refused_ = false;
   const bool handled = Edit(key);
   if (handled) replace_ = false;
   return handled;
@@ -60,7 +61,10 @@ bool EditField::Edit(int key) {
   if (!Typed(key)) return false;
   char c = static_cast<char>(upper_ ? UpperCp437(static_cast<unsigned char>(key)) : key);
   if (insert_ || pos_ == len) {
-    if (len >= capacity_) return true;  // full: the key is taken and dropped
+    if (len >= capacity_) {
+      refused_ = true;  // full: the key is taken, dropped, and the caller beeps
+      return true;
+    }
     text_.insert(text_.begin() + pos_, c);
   } else {
     text_[static_cast<size_t>(pos_)] = c;
@@ -69,24 +73,50 @@ bool EditField::Edit(int key) {
   return true;
 }
 
-void EditField::Draw(Toolkit& tk, int x, int y, int width, uint8_t attr, bool focused) {
-  width_ = std::max(width, 1);
-  if (capacity_ <= width_) {
-    scroll_ = 0;  // everything fits: never scroll
-  } else {
-    if (pos_ < scroll_) scroll_ = pos_;
-    if (pos_ >= scroll_ + width_) scroll_ = pos_ - width_ + 1;
+void EditField::Scroll() const {
+  const int len = static_cast<int>(text_.size());
+  if (len < width_) {
+    scroll_ = 0;  // the text and the cursor behind it fit: never scroll
+    return;
   }
-  std::string shown = text_.substr(std::min(static_cast<size_t>(scroll_), text_.size()));
+  // No empty columns at the end while text lies before the first one.
+  scroll_ = std::clamp(scroll_, 0, len - width_ + 1);
+  // The cursor stays on a column of text, never on a mark: a mark stands
+  // in the first column when text lies before it, in the last when text
+  // lies after it (fields of one or two columns have none).
+  const bool marks = width_ >= 3;
+  for (int round = 0; round < 4; ++round) {
+    const int first = marks && scroll_ > 0 ? 1 : 0;
+    const int last = marks && scroll_ + width_ < len ? width_ - 2 : width_ - 1;
+    if (pos_ - scroll_ < first) {
+      scroll_ = std::max(0, pos_ - first);
+    } else if (pos_ - scroll_ > last) {
+      scroll_ = pos_ - last;
+    } else {
+      break;
+    }
+  }
+}
+
+void EditField::Draw(Toolkit& tk, int x, int y, int width, uint8_t attr, bool focused) const {
+  width_ = std::max(width, 1);
+  Scroll();
+  const size_t from = std::min(static_cast<size_t>(scroll_), text_.size());
+  std::string shown = text_.substr(from, static_cast<size_t>(width_));
+  const size_t textCells = shown.size();
   shown.resize(static_cast<size_t>(width_), ' ');
+  if (width_ >= 3) {
+    if (scroll_ > 0) shown.front() = static_cast<char>(kMoreLeft);
+    if (from + static_cast<size_t>(width_) < text_.size()) shown.back() = static_cast<char>(kMoreRight);
+  }
   tk.WriteAttr(x, y, attr, shown);
   if (focused && replace_) {
     // The text that the next typed character replaces shows inverted.
     const uint8_t inverted = static_cast<uint8_t>(((attr & 0x0F) << 4 | attr >> 4) & 0x7F);
-    tk.WriteAttr(x, y, inverted, shown.substr(0, std::min(text_.size() - static_cast<size_t>(scroll_), shown.size())));
+    tk.WriteAttr(x, y, inverted, shown.substr(0, textCells));
   }
   if (focused) {
-    tk.MoveCursor(x + std::min(pos_ - scroll_, width_ - 1), y);
+    tk.MoveCursor(x + std::clamp(pos_ - scroll_, 0, width_ - 1), y);
     tk.Screen().cursor.visible = true;
     tk.Screen().cursor.shape = insert_ ? kCursorInsert : kCursorOverwrite;
   }

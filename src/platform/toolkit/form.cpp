@@ -30,10 +30,10 @@ int InputForm::Add(Field field, int jumpKey) {
 }
 
 int InputForm::AddText(int x, int y, int length, std::string_view label, std::string value,
-                       bool upper, int jumpKey) {
+                       bool upper, int jumpKey, int capacity) {
   Field f{Kind::kText, x, y, std::max(1, length), std::string(label),
           x - 1 - VisibleLength(label), y, 0};
-  f.edit = EditField(std::move(value), f.width, upper);
+  f.edit = EditField(std::move(value), capacity > 0 ? capacity : f.width, upper);
   return Add(std::move(f), jumpKey);
 }
 
@@ -78,8 +78,7 @@ void InputForm::DrawField(Toolkit& tk, const Field& f, bool focused) const {
   const Scheme& s = tk.Colors();
   tk.WriteMarked(f.labelX, f.labelY, s.dialogMarked, s.dialogText, f.label);
   if (f.kind == Kind::kText) {
-    EditField shown = f.edit;  // drawing may scroll; the copy keeps Draw const
-    shown.Draw(tk, f.x, f.y, f.width, s.field, focused);
+    f.edit.Draw(tk, f.x, f.y, f.width, s.field, focused);
     return;
   }
   int width = f.width;
@@ -183,7 +182,7 @@ void InputForm::Run(Toolkit& tk, int start) {
     if (f.kind == Kind::kText) {
       if (key == vk::kKeyUp) focus_ = (focus_ + n - 1) % n;
       else if (key == vk::kKeyDown) focus_ = (focus_ + 1) % n;
-      else f.edit.HandleKey(key);
+      else if (f.edit.HandleKey(key) && f.edit.Refused()) tk.Beep();
       continue;
     }
     const int count = static_cast<int>(f.items.size());

@@ -21,11 +21,12 @@ constexpr int kJumpFromLabel = -1;
 
 class InputForm {
  public:
-  // A text field of `length` characters at x,y; its label stands on the
-  // same row and ends one blank column before the field (marks not
-  // counted). Returns the field's number (1, 2, ...).
+  // A text field `length` columns wide at x,y that holds `capacity`
+  // characters (0: as many as it shows; a longer value is held whole); its
+  // label stands on the same row and ends one blank column before the
+  // field (marks not counted). Returns the field's number (1, 2, ...).
   int AddText(int x, int y, int length, std::string_view label, std::string value,
-              bool upper = false, int jumpKey = kJumpFromLabel);
+              bool upper = false, int jumpKey = kJumpFromLabel, int capacity = 0);
   // A group whose item k stands on row y + k - 1 from column x, the label at
   // labelX, labelY. A group narrower than its texts grows to fit them.
   int AddRadio(int x, int y, int width, std::string_view label, int labelX, int labelY,

@@ -119,6 +119,14 @@ std::string FitName(const std::string& name, size_t room) {
   return shown.substr(0, room - 3 - tail) + "..." + shown.substr(shown.size() - tail);
 }
 
+// Why drive `letter` cannot be listed: no medium (no size to tell), or its
+// directory cannot be read.
+std::string DriveRefusal(const dos::Dos& dos, char letter) {
+  const std::string drive = std::string(1, letter) + ":";
+  if (dos.DiskSize(letter) == -1) return "^Im Laufwerk " + drive + " ist kein Datentr\x84ger.";
+  return "^Das Laufwerk " + drive + " kann nicht gelesen werden.";
+}
+
 constexpr std::string_view kOkLabel = " ~O~K ";
 constexpr std::string_view kCancelLabel = " ~A~bbruch ";
 constexpr int kPickerWidth = 44;
@@ -186,13 +194,22 @@ std::string RunPicker(Toolkit& tk, dos::Dos& dos, std::string dir,
         break;
       }
       case EntryKind::kDir: enter(Join(dir, e.name), ""); break;
-      case EntryKind::kDrive: enter(dos.CurrentDirectory(e.name[0]), ""); break;
+      case EntryKind::kDrive: {
+        const std::string to = dos.CurrentDirectory(e.name[0]);
+        if (!ListDir(dos, to, masks, rootLabel).ok) {
+          // Say why the drive does not open rather than only beep.
+          tk.MessageBox(" Laufwerk ", DriveRefusal(dos, e.name[0]));
+          break;
+        }
+        enter(to, "");
+        break;
+      }
       case EntryKind::kFile: return Join(dir, e.name);
     }
     return "";
   };
 
-  int focus = 0;  // 0 the list, 1 OK, 2 Abbruch
+  DialogFocus focus(buttons, true);  // the list, then OK and Abbruch
   std::string picked;
   bool done = false;
   while (!done) {
@@ -212,13 +229,13 @@ std::string RunPicker(Toolkit& tk, dos::Dos& dos, std::string dir,
         tk.WriteAttr(lx1 + 2, ly2, s.listDark, text);
       }
     }
-    view.Draw(tk, focus == 0);
-    DrawButtons(tk, buttons, focus - 1);
+    view.Draw(tk, focus.OnContent());
+    DrawButtons(tk, buttons, focus.Focused());
     InputEvent ev = tk.WaitInput();
     int act = 0;  // 1 OK, 2 cancel
     if (ev.kind == InputEvent::kMouse) {
       if (int hit = view.ItemAt(ev.x, ev.y); hit != 0) {
-        focus = 0;
+        focus.ToContent();
         if (hit == view.Current()) {
           picked = activate();
           done = !picked.empty();
@@ -237,23 +254,15 @@ std::string RunPicker(Toolkit& tk, dos::Dos& dos, std::string dir,
           HelpHook h = help;
           h();
         }
-      } else if (key == vk::kKeyTab) {
-        focus = (focus + 1) % 3;
-      } else if (key == vk::kKeyShiftTab) {
-        focus = (focus + 2) % 3;
-      } else if (focus != 0) {
-        if (key == vk::kKeyEnter || key == vk::kKeySpace) act = focus;
-        else if (key == vk::kKeyLeft || key == vk::kKeyRight) focus = 3 - focus;
-        else if (int b = ButtonByLetter(buttons, key); b >= 0) act = b + 1;
+      } else if (const DialogFocus::Effect e = focus.Key(key); e == DialogFocus::kPressed) {
+        act = buttons[static_cast<size_t>(focus.Pressed())].result;
+      } else if (e != DialogFocus::kPass) {
+        // the focus moved
       } else if (key == vk::kKeyEnter) {
         picked = activate();
         done = !picked.empty();
-      } else if (!view.Move(key)) {
-        if (char letter = vk::AltLetter(key); letter != 0) {
-          if (int b = ButtonByLetter(buttons, static_cast<unsigned char>(letter)); b >= 0) act = b + 1;
-        } else {
-          view.JumpToLetter(key);
-        }
+      } else if (!view.Move(key) && vk::AltLetter(key) == 0) {
+        view.JumpToLetter(key);
       }
     }
     if (act == 2) {

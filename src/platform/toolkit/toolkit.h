@@ -159,13 +159,17 @@ class Toolkit {
   // start in the window's column 4; `~` marks. Every dialog puts back what
   // it covered.
   void MessageBox(std::string_view title, std::string_view text);
-  // Up to three buttons (empty label = none); returns 1..3.
+  // Up to three buttons (empty label = none); returns 1..3. F1 chooses the
+  // button labelled " ~H~ilfe ", when there is one.
   int ButtonDialog(std::string_view title, std::string_view text, std::string_view label1,
                    std::string_view label2, std::string_view label3);
-  // x 0 centres the window, y is its top row. Returns true when accepted;
-  // on a cancel (Esc, Abbruch) result is the default and false comes back.
+  // x 0 centres the window, y is its top row. The field shows `width`
+  // columns and holds `capacity` characters (0: as many as it shows); a
+  // longer default is held whole. Returns true when accepted; on a cancel
+  // (Esc, Abbruch) result is the default and false comes back.
   bool PromptString(std::string& result, int x, int y, int width, std::string_view label,
-                    std::string_view title, std::string_view defaultText, bool upper);
+                    std::string_view title, std::string_view defaultText, bool upper,
+                    int capacity = 0);
   // Items separated by `|`; a preselection out of range is taken as 1.
   ChoiceResult PromptChoice(int x, int y, std::string_view label, std::string_view title,
                             std::string_view items, int preselected);
