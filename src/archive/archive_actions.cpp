@@ -94,7 +94,7 @@ bool AskReplace(Program& p, const std::vector<std::string>& found) {
   std::string text(1, '^');
   text += std::to_string(found.size());
   text += Cp(found.size() == 1 ? " Datei im Ziel würde ersetzt:" : " Dateien im Ziel würden ersetzt:");
-  for (size_t i = 0; i < found.size() && i < 3; ++i) text += "|^" + EscapeMarks(Cut(Cp(found[i]), 60));
+  for (size_t i = 0; i < found.size() && i < 3; ++i) text += "|^" + EscapeMarks(FitPath(Cp(found[i]), 60));
   if (found.size() > 3) text += "|^und " + std::to_string(found.size() - 3) + " weitere";
   text += "|^Ersetzen ?";
   return p.tk.ButtonDialog(" Entpacken ", text, " ~J~a ", " ~N~ein ", "") == 1;
@@ -175,11 +175,11 @@ void ExtractArchive(Program& p) {
     return;
   }
   std::string& target = s.settings.UnpackDir;
-  if (target.empty()) target = Cut(s.CurrentDir, 60);
+  if (target.empty()) target = s.CurrentDir;
   InstallHelp(p, kHelpUnpackDir);
   std::string answer;
-  if (!p.tk.PromptString(answer, 0, 5, 30, "Verzeichnis: ", "", target, true)) return;
-  target = Cut(answer, 60);
+  if (!AskTargetPath(p, answer, "Verzeichnis: ", target)) return;
+  target = answer;
   if (target.empty()) {
     NoticeNoDirectory(p);
     return;
@@ -206,8 +206,8 @@ void ExtractArchive(Program& p) {
   const auto throughLink = [&](const std::vector<std::string>& names) {
     std::optional<LinkOnTheWay> link = FirstLinkOnTheWay(p.dos, target, names);
     if (link) {
-      refusal = refused + EscapeMarks(Cut(Cp(link->entry), 60)) + Cp("|^würde durch den symbolischen Link|^") +
-                EscapeMarks(Cut(link->link, 60)) + Cp(" geschrieben.");
+      refusal = refused + EscapeMarks(FitPath(Cp(link->entry), 60)) + Cp("|^würde durch den symbolischen Link|^") +
+                EscapeMarks(FitPath(link->link, 60)) + Cp(" geschrieben.");
     }
     return link.has_value();
   };
@@ -218,12 +218,12 @@ void ExtractArchive(Program& p) {
       std::optional<std::string> escaping = FirstEscapingEntry(names);
       if (!escaping) escaping = FirstEscapingEntry(entries.links);
       if (escaping) {
-        refusal = refused + EscapeMarks(Cut(Cp(*escaping), 60)) +
+        refusal = refused + EscapeMarks(FitPath(Cp(*escaping), 60)) +
                   Cp("|^käme außerhalb des Zielverzeichnisses zu liegen.");
         return false;
       }
       if (!entries.links.empty()) {
-        refusal = refused + EscapeMarks(Cut(Cp(entries.links[0]), 60)) + Cp("|^ist ein Link.");
+        refusal = refused + EscapeMarks(FitPath(Cp(entries.links[0]), 60)) + Cp("|^ist ein Link.");
         return false;
       }
       if (throughLink(names)) return false;
@@ -239,7 +239,7 @@ void ExtractArchive(Program& p) {
         twins.Note(p.dos, target, found);
       }
     }
-    target = MakeTargetDirectory(p.dos, target, 60);
+    target = MakeTargetDirectory(p.dos, target);
     s.CommandPrefix = packer->extract;
     lines.push_back(ExtractCommand(*packer, s.CommandPrefix, s.ArchivePath, target));
     return true;
@@ -262,7 +262,7 @@ void RenameArchive(Program& p) {
   // Esc gives back the initial text, which the same-name rule answers.
   std::string answer;
   p.tk.PromptString(answer, 0, 5, 8, "Neuer Name: ", "", s.ArchiveNamePart, true);
-  s.NewArchiveName = Cut(answer, 255);
+  s.NewArchiveName = answer;
   if (s.NewArchiveName == s.ArchiveNamePart) {
     NoticeSameName(p);
     return;

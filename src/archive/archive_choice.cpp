@@ -9,7 +9,7 @@ namespace zb {
 
 void TakeArchivePath(Program& p, const std::string& path, PackerTable table) {
   ProgramState& s = p.state;
-  s.ArchivePath = Cut(path, 255);
+  s.ArchivePath = path;
   ArchiveParts parts = SplitArchivePath(s.ArchivePath);
   s.ArchiveDirPart = parts.dir;
   s.ArchiveNamePart = parts.name;
@@ -40,7 +40,7 @@ bool StillTheChosenArchive(Program& p, const dos::FileId* opened) {
 bool ChooseArchive(Program& p, std::string_view mask, PackerTable table) {
   // No entry for jumping to the root directory.
   p.tk.SetPickerRootLabel("");
-  std::string chosen = Cut(p.tk.PickFile(p.dos, mask, ""), 255);
+  std::string chosen = p.tk.PickFile(p.dos, mask, "");
   p.state.ArchivePath = chosen;
   if (chosen.empty()) return false;
   TakeArchivePath(p, chosen, table);

@@ -10,13 +10,13 @@ ArchiveParts SplitArchivePath(const std::string& path) {
   ArchiveParts parts;
   size_t slash = path.find_last_of("\\:");
   size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  parts.dir = Cut(path.substr(0, nameStart), 67);
+  parts.dir = path.substr(0, nameStart);
   std::string file = path.substr(nameStart);
   size_t dot = file.find_last_of('.');
   std::string name = dot == std::string::npos ? file : file.substr(0, dot);
   std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
-  parts.name = name.empty() ? "WORK" : Cut(name, 8);
-  parts.ext = ext.empty() ? ".PAS" : Cut(ext, 4);
+  parts.name = name.empty() ? "WORK" : name;
+  parts.ext = ext.empty() ? ".PAS" : ext;
   return parts;
 }
 

@@ -13,9 +13,9 @@
 namespace zb {
 
 struct ArchiveParts {
-  std::string dir;   // up to and including the last backslash, 67 characters
-  std::string name;  // 8 characters; "WORK" when empty
-  std::string ext;   // 4 characters with the dot; ".PAS" when empty
+  std::string dir;   // up to and including the last backslash, whole
+  std::string name;  // "WORK" when empty
+  std::string ext;   // with the dot; ".PAS" when empty
 };
 ArchiveParts SplitArchivePath(const std::string& path);
 

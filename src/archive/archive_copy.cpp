@@ -51,8 +51,7 @@ void CopyArchive(Program& p) {
   }
   std::string targetDir;
   InstallHelp(p, kHelpCopyTarget);
-  bool accepted = tk.PromptString(targetDir, 0, 5, 30, "Kopieren nach: ", "", s.ArchivePath, true);
-  targetDir = Cut(targetDir, 255);
+  const bool accepted = AskTargetPath(p, targetDir, "Kopieren nach: ", s.ArchivePath);
   if (!accepted) {
     p.dos.Close(source);
     return;
@@ -66,7 +65,7 @@ void CopyArchive(Program& p) {
     p.dos.Close(source);
     return;
   }
-  targetDir = MakeTargetDirectory(p.dos, targetDir, 255);
+  targetDir = MakeTargetDirectory(p.dos, targetDir);
   const std::string target = targetDir + file;
 
   // Creating the target would empty the archive itself.
@@ -78,7 +77,7 @@ void CopyArchive(Program& p) {
   dos::FileHandle dest = 0;
   if (int err = p.dos.Create(target, dest); err != dos::kOk) {
     p.dos.Close(source);
-    ShowError(p, Cp("^Die Kopie kann nicht angelegt werden:|^") + EscapeMarks(Cut(target, 70)) + "|^" +
+    ShowError(p, Cp("^Die Kopie kann nicht angelegt werden:|^") + EscapeMarks(FitPath(target, 70)) + "|^" +
                             DosErrorText(err));
     return;
   }
@@ -115,7 +114,7 @@ void CopyArchive(Program& p) {
     const bool removed = p.dos.Delete(target) == dos::kOk || !p.dos.FileExists(target);
     ShowError(p, Cp("^Fehler beim Kopieren: ") + DosErrorText(err) +
                      (removed ? Cp("|^Die unvollständige Kopie wurde gelöscht.")
-                              : Cp("|^Die unvollständige Kopie ") + EscapeMarks(Cut(target, 50)) +
+                              : Cp("|^Die unvollständige Kopie ") + EscapeMarks(FitPath(target, kShownPathChars - 5)) +
                                     Cp("|^konnte nicht gelöscht werden.")));
     return;
   }

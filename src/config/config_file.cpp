@@ -5,7 +5,7 @@
 
 namespace zb {
 
-LineStore::LineStore(size_t maxLines, size_t maxChars) : maxLines_(maxLines), maxChars_(maxChars) {}
+LineStore::LineStore(size_t maxLines) : maxLines_(maxLines) {}
 
 void LineStore::EndLine() {
   lines_.push_back(std::move(line_));
@@ -31,11 +31,7 @@ size_t LineStore::Feed(std::string_view piece) {
       exact_ = false;
     } else {
       inLine_ = true;
-      if (line_.size() < maxChars_) {
-        line_ += c;
-      } else {
-        exact_ = false;
-      }
+      line_ += c;
     }
   }
   return i;
@@ -53,7 +49,7 @@ void LineStore::Finish() {
 }
 
 std::vector<std::string> SplitLines(std::string_view bytes, bool atLeastOne) {
-  LineStore store(SIZE_MAX, SIZE_MAX);
+  LineStore store(SIZE_MAX);
   store.Feed(bytes);
   store.Finish();
   std::vector<std::string> lines = store.Lines();
@@ -62,7 +58,7 @@ std::vector<std::string> SplitLines(std::string_view bytes, bool atLeastOne) {
 }
 
 std::vector<std::string> ReadConfigLines(std::string_view bytes) {
-  LineStore store(kReaderLines, kLineChars);
+  LineStore store(kReaderLines);
   store.Feed(bytes);
   store.Finish();
   std::vector<std::string> lines = store.Lines();
@@ -73,7 +69,10 @@ std::vector<std::string> ReadConfigLines(std::string_view bytes) {
 Settings SettingsFromLines(const std::vector<std::string>& lines) {
   auto line = [&](size_t n) { return n <= lines.size() ? lines[n - 1] : std::string(); };
   Settings s;
-  for (const SettingsLine& l : kSettingsLayout) s.*l.member = Cut(line(static_cast<size_t>(l.line)), l.limit);
+  for (const SettingsLine& l : kSettingsLayout) {
+    const std::string text = line(static_cast<size_t>(l.line));
+    s.*l.member = l.chars == 0 ? text : text.substr(0, l.chars);
+  }
   return s;
 }
 
@@ -83,9 +82,8 @@ std::string WriterHead(const LineStore& store, int lineNumber, std::string_view 
   std::string out;
   for (size_t i = 0; i < lines.size(); ++i) {
     if (static_cast<size_t>(lineNumber) == i + 1) {
-      const std::string line = Cut(std::string(text), kLineChars);
-      changed = changed || line != lines[i];
-      out += line;
+      changed = changed || text != lines[i];
+      out += text;
     } else {
       out += lines[i];
     }
@@ -95,7 +93,7 @@ std::string WriterHead(const LineStore& store, int lineNumber, std::string_view 
 }
 
 std::string RewriteConfig(std::string_view bytes, int lineNumber, std::string_view text) {
-  LineStore store(kWriterLines, kLineChars);
+  LineStore store(kWriterLines);
   const size_t used = store.Feed(bytes);
   store.Finish();
   bool changed = false;

@@ -13,15 +13,15 @@ namespace zb {
 
 constexpr size_t kReaderLines = 50;   // the reader's store
 constexpr size_t kWriterLines = 100;  // the writer's store
-constexpr size_t kLineChars = 80;     // characters kept of a line
 
 // The first lines of a DOS text file handed over in pieces, so that no file
-// is ever held whole: at most `maxLines` lines, each cut to `maxChars`
-// characters (the rest of a longer line is skipped). A line ends at CR LF,
-// at a lone LF or at a lone CR; an unfinished last line counts as a line.
+// is ever held whole: at most `maxLines` lines, each kept whole (a value is
+// used as it stands in the file or refused where it is used, never cut). A
+// line ends at CR LF, at a lone LF or at a lone CR; an unfinished last line
+// counts as a line.
 class LineStore {
  public:
-  LineStore(size_t maxLines, size_t maxChars);
+  explicit LineStore(size_t maxLines);
   // Takes the next piece of the file; returns how many of its bytes belong
   // to the stored lines: all of them until the store is full, then the
   // bytes before the first one beyond it.
@@ -31,13 +31,13 @@ class LineStore {
   bool Full() const { return lines_.size() >= maxLines_ && !afterCr_; }
   const std::vector<std::string>& Lines() const { return lines_; }
   // Whether the lines, each written back with CR LF, are the very bytes
-  // they came from: none was cut and each ended with CR LF.
+  // they came from: each ended with CR LF.
   bool Exact() const { return exact_; }
 
  private:
   void EndLine();
 
-  size_t maxLines_, maxChars_;
+  size_t maxLines_;
   std::vector<std::string> lines_;
   std::string line_;
   bool inLine_ = false;   // the unfinished line has a character
@@ -45,25 +45,26 @@ class LineStore {
   bool exact_ = true;
 };
 
-// Splits a whole DOS text file into lines (as LineStore, without limits).
+// Splits a whole DOS text file into lines (as LineStore, without a limit).
 // With `atLeastOne`, an empty file gives one empty line (the reader);
 // otherwise it gives none (the writer).
 std::vector<std::string> SplitLines(std::string_view bytes, bool atLeastOne);
 
-// The reader's store: at most 50 lines of at most 80 characters.
+// The reader's store: at most 50 lines.
 std::vector<std::string> ReadConfigLines(std::string_view bytes);
 
-// Where each setting stands in ZORBEL.CFG (line from 1) and how many of its
-// characters count; lines 5 and 6 hold none.
+// Where each setting stands in ZORBEL.CFG (line from 1) and what of its
+// line it takes: the whole line (0), or a flag's first character (1); lines
+// 5 and 6 hold none.
 struct SettingsLine {
   int line;
   std::string Settings::*member;
-  size_t limit;
+  size_t chars;
 };
 inline constexpr SettingsLine kSettingsLayout[] = {
-    {1, &Settings::StandardPacker, 5}, {2, &Settings::UnpackDir, 60},     {3, &Settings::PackDir, 60},
-    {4, &Settings::TempDir, 255},      {7, &Settings::AddComment, 1},     {8, &Settings::ShowClock, 1},
-    {9, &Settings::ConfirmActions, 1}, {10, &Settings::AskDescription, 255}, {11, &Settings::CountSubdirs, 1},
+    {1, &Settings::StandardPacker, 0}, {2, &Settings::UnpackDir, 0},      {3, &Settings::PackDir, 0},
+    {4, &Settings::TempDir, 0},        {7, &Settings::AddComment, 1},     {8, &Settings::ShowClock, 1},
+    {9, &Settings::ConfirmActions, 1}, {10, &Settings::AskDescription, 0}, {11, &Settings::CountSubdirs, 1},
 };
 // The line of `member` in the layout.
 constexpr int SettingsLineOf(std::string Settings::*member) {
@@ -72,14 +73,16 @@ constexpr int SettingsLineOf(std::string Settings::*member) {
   return 0;
 }
 
-// Fills the settings from the reader's store, each cut to its limit;
-// missing lines give empty fields.
+// Fills the settings from the reader's store; missing lines give empty
+// fields. The texts are taken whole (a value is used as it stands or
+// refused where it is used, never cut); a flag is its line's first
+// character, so a line that begins with "1" ("1 ", "10") turns it on.
 Settings SettingsFromLines(const std::vector<std::string>& lines);
 
 // What the writer puts in place of the lines of its store (at most 100, see
 // LineStore): each line with CR LF, line `lineNumber` replaced by `text`
-// cut to 80 characters when the store has it (the file keeps the number of
-// lines it had: a line number above that count changes nothing).
+// when the store has it (the file keeps the number of lines it had: a line
+// number above that count changes nothing).
 // `changed` tells whether that differs from the bytes the lines came from.
 std::string WriterHead(const LineStore& store, int lineNumber, std::string_view text, bool& changed);
 

@@ -16,7 +16,7 @@ namespace zb {
 
 namespace {
 
-constexpr size_t kDirChars = 50;
+constexpr int kDirColumns = 50;
 constexpr size_t kErrorPathChars = 60;
 
 // The radio group: first KEIN-PACKER, which "***" selects and which sets
@@ -68,9 +68,12 @@ void EditSettings(Program& p) {
 
   // Jump keys: Alt and the letter each label marks (P, E, T, S, A).
   toolkit::InputForm form;
-  form.AddText(25, 7, static_cast<int>(kDirChars), "~P~ackverzeichnis: ", Cut(set.PackDir, kDirChars));
-  form.AddText(25, 8, static_cast<int>(kDirChars), "~E~ntpackverzeichnis: ", Cut(set.UnpackDir, kDirChars));
-  form.AddText(25, 9, static_cast<int>(kDirChars), "~T~emp-Verzeichnis: ", Cut(set.TempDir, kDirChars));
+  // The directories whole: each field shows 50 columns and holds a whole
+  // DOS path (a longer one from the file is held as it stands).
+  const int dirChars = static_cast<int>(dos::kMaxPathChars);
+  form.AddText(25, 7, kDirColumns, "~P~ackverzeichnis: ", set.PackDir, false, toolkit::kJumpFromLabel, dirChars);
+  form.AddText(25, 8, kDirColumns, "~E~ntpackverzeichnis: ", set.UnpackDir, false, toolkit::kJumpFromLabel, dirChars);
+  form.AddText(25, 9, kDirColumns, "~T~emp-Verzeichnis: ", set.TempDir, false, toolkit::kJumpFromLabel, dirChars);
   std::vector<std::string> packers = {kNoPackerItem};
   for (std::string_view name : kPackerOrder) packers.emplace_back(FindPacker(name)->settingsLabel);
   form.AddRadio(7, 14, 23, "~S~tandart-Packer", 7, 13, packers, PackerItemFor(s.CurrentPacker));
@@ -86,10 +89,8 @@ void EditSettings(Program& p) {
   tk.DrawBox(46, 21, 77, 23, 112, 127, toolkit::kFrameSingle);
   tk.WriteMarked(49, 22, 127, 112, "~~[TAB]~ weiter~ [ESC]~ beenden~");
 
-  // However the form ends, the edits go on to the save question; the form
-  // is removed first.
+  // However the form ends, the edits go on to the save question.
   form.Run(tk, kPackDirField);
-  tk.RestoreRegion(before);
   for (size_t i = 0; i < kFlagItems.size(); ++i) {
     set.*kFlagItems[i].flag = std::string(form.Marked(kFlagsField, static_cast<int>(i) + 1) ? "1" : "");
   }
@@ -97,8 +98,10 @@ void EditSettings(Program& p) {
     s.CurrentPacker = PackerOfItem(item);
   }
 
+  // The question stands over the page it asks about; then the page goes.
   const int answer =
       tk.ButtonDialog(" Speichern ", "^Konfiguration Abspeichern?", " ~O~k ", " ~N~ein ", "");
+  tk.RestoreRegion(before);
   if (answer == 1) {
     std::vector<std::pair<int, std::string>> lines = {
         {SettingsLineOf(&Settings::StandardPacker), s.CurrentPacker},

@@ -59,7 +59,7 @@ void LoadSettings(Program& p) {
   // lines read last, so what an operation changed in memory is dropped.
   dos::FileHandle h = 0;
   if (p.dos.Open(ConfigPath(SettingsDir(p.state)), dos::kOpenRead, h) == dos::kOk) {
-    LineStore store(kReaderLines, kLineChars);
+    LineStore store(kReaderLines);
     std::string beyond;
     const int err = ReadInto(p.dos, h, store, kReaderScanBytes, beyond);
     p.dos.Close(h);
@@ -84,7 +84,7 @@ int SaveConfigLine(Program& p, int lineNumber, const std::string& text) {
   dos::FileHandle h = 0;
   if (int err = p.dos.Open(path, dos::kOpenRead, h); err != dos::kOk) return err;
   // The writer's store, and the rest of the file copied through in pieces.
-  LineStore store(kWriterLines, kLineChars);
+  LineStore store(kWriterLines);
   std::string beyond;
   int err = ReadInto(p.dos, h, store, SIZE_MAX, beyond);
   bool changed = false;

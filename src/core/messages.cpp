@@ -8,7 +8,10 @@
 namespace zb {
 
 void WritePackerStatus(Program& p) {
-  p.tk.WriteMarked(65, 25, 30, 31, "~PACKER: ~" + EscapeMarks(p.state.CurrentPacker));
+  constexpr size_t kNameColumns = 5;
+  std::string name = FitText(p.state.CurrentPacker, kNameColumns);
+  name.resize(kNameColumns, ' ');
+  p.tk.WriteMarked(65, 25, 30, 31, "~PACKER: ~" + EscapeMarks(name));
 }
 
 void ShowError(Program& p, const std::string& text) { p.tk.MessageBox(" Fehler ", text); }

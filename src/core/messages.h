@@ -9,7 +9,9 @@
 
 namespace zb {
 
-// The packer field of the status line: "PACKER: " and CurrentPacker.
+// The packer field of the status line: "PACKER: " and CurrentPacker over
+// its five columns (73 to 77), blank after the name's end so that no
+// longer name drawn before shows through; a longer name is shortened.
 void WritePackerStatus(Program& p);
 // A refusal of the program's own: a message box titled " Fehler ".
 void ShowError(Program& p, const std::string& text);

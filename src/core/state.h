@@ -19,15 +19,16 @@ class CommandRunner;
 
 // The user's settings as read from ZORBEL.CFG; every flag is on exactly when
 // it holds the text "1".
+// The texts are kept whole; a flag is its line's first character.
 struct Settings {
-  std::string StandardPacker;  // line 1, 5 characters kept
-  std::string UnpackDir;       // line 2, 60
-  std::string PackDir;         // line 3, 60
-  std::string TempDir;         // line 4, 255
-  std::string AddComment;      // line 7, 1
+  std::string StandardPacker;  // line 1
+  std::string UnpackDir;       // line 2
+  std::string PackDir;         // line 3
+  std::string TempDir;         // line 4
+  std::string AddComment;      // line 7, 1 character
   std::string ShowClock;       // line 8, 1
   std::string ConfirmActions;  // line 9, 1
-  std::string AskDescription;  // line 10, 255
+  std::string AskDescription;  // line 10, whole
   std::string CountSubdirs;    // line 11, 1
 };
 
@@ -116,10 +117,5 @@ struct Program {
   CommandRunner& runner;
   bios::Int13& disk;
 };
-
-// Cuts a text to at most n characters (the stores' limits).
-inline std::string Cut(const std::string& text, size_t n) {
-  return text.size() <= n ? text : text.substr(0, n);
-}
 
 }  // namespace zb

@@ -17,5 +17,10 @@ inline std::string Cp(std::string_view utf8) { return codepage::Cp437FromUtf8(ut
 
 using toolkit::EscapeMarks;
 using toolkit::FitPath;
+using toolkit::FitText;
+
+// The columns a path may take in a message line behind a short label: the
+// widest message box leaves 74 columns for its text.
+constexpr size_t kShownPathChars = 56;
 
 }  // namespace zb

@@ -11,6 +11,7 @@
 namespace zb {
 
 namespace {
+// A description line: its field holds at most this many characters.
 constexpr size_t kDescriptionChars = 50;
 const std::string kCrLf = "\r\n";
 }  // namespace
@@ -28,7 +29,7 @@ std::string CommentFileBytes() {
 
 std::string DescriptionFileBytes(const std::array<std::string, 5>& lines) {
   std::string bytes;
-  for (const std::string& line : lines) bytes += Cut(line, kDescriptionChars) + kCrLf;
+  for (const std::string& line : lines) bytes += line + kCrLf;
   return bytes;
 }
 
@@ -68,7 +69,7 @@ void EditDescription(Program& p) {
   tk.WriteMarked(49, 22, 127, 112, "~~[TAB]~ Zeile >~ [ESC]~ Weiter~");
 
   form.Run(tk, 1);
-  for (int i = 0; i < 5; ++i) s.DescriptionLines[static_cast<size_t>(i)] = Cut(form.Text(i + 1), kDescriptionChars);
+  for (int i = 0; i < 5; ++i) s.DescriptionLines[static_cast<size_t>(i)] = form.Text(i + 1);
 
   const int answer = tk.ButtonDialog(" Speichern ", "^FILE_ID.DIZ  Abspeichern?", " ~O~k ", " ~N~ein ", "");
   if (answer == 1) {

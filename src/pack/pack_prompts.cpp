@@ -13,22 +13,27 @@
 namespace zb {
 
 namespace {
+// An archive name is a DOS name of 8 characters; the packer adds the
+// extension.
 constexpr size_t kArchiveNameChars = 8;
-constexpr size_t kPackDirChars = 60;
 }  // namespace
 
 bool AskArchiveName(Program& p) {
   ProgramState& s = p.state;
   InstallHelp(p, kHelpArchiveName);
   std::string answer;
-  // The proposal as it will be used: a longer one shows cut, not scrolled
-  // to its end.
-  const bool accepted = p.tk.PromptString(answer, 0, 5, 8, "Archivname: ", "",
-                                          Cut(LastPathPart(s.CurrentDir), kArchiveNameChars), true);
-  s.ArchiveName = Cut(answer, kArchiveNameChars);
+  // The proposal whole, as it would be used (a directory name with an
+  // extension is longer than a name may be, and is refused if accepted).
+  const bool accepted = p.tk.PromptString(answer, 0, 5, 8, "Archivname: ", "", LastPathPart(s.CurrentDir), true);
+  s.ArchiveName = answer;
   if (!accepted) return false;
   if (s.ArchiveName.empty()) {
     NoticeNoArchiveName(p);
+    return false;
+  }
+  if (s.ArchiveName.size() > kArchiveNameChars) {
+    ShowError(p, Cp("^Ungültiger Archivname: ") + EscapeMarks(s.ArchiveName) +
+                     Cp("|^Ein Archivname hat höchstens 8 Zeichen."));
     return false;
   }
   return true;
@@ -36,11 +41,11 @@ bool AskArchiveName(Program& p) {
 
 bool AskTargetDirectory(Program& p) {
   std::string& target = p.state.settings.PackDir;
-  if (target.empty()) target = Cut(p.state.CurrentDir, kPackDirChars);
+  if (target.empty()) target = p.state.CurrentDir;
   InstallHelp(p, kHelpPackTarget);
   std::string answer;
-  const bool accepted = p.tk.PromptString(answer, 0, 5, 30, "Verzeichnis: ", "", target, true);
-  target = Cut(answer, kPackDirChars);
+  const bool accepted = AskTargetPath(p, answer, "Verzeichnis: ", target);
+  target = answer;
   if (!accepted) return false;
   if (target.empty()) {
     NoticeNoDirectory(p);
@@ -51,7 +56,7 @@ bool AskTargetDirectory(Program& p) {
 
 bool PrepareTargetDirectory(Program& p) {
   bool ready = false;
-  p.state.settings.PackDir = MakeTargetDirectory(p.dos, p.state.settings.PackDir, kPackDirChars, &ready);
+  p.state.settings.PackDir = MakeTargetDirectory(p.dos, p.state.settings.PackDir, &ready);
   return ready;
 }
 

@@ -10,8 +10,10 @@
 namespace zb {
 
 // Asks for the archive name, proposing the last part of CurrentDir. True
-// when a name was accepted (ArchiveName then holds it, cut to 8); false on
-// a cancel, and after NoticeNoArchiveName for an empty name.
+// when a name was accepted (ArchiveName then holds it); false on a cancel,
+// after NoticeNoArchiveName for an empty name, and after a box naming a
+// name longer than 8 characters (the proposal of a directory name with an
+// extension can be).
 bool AskArchiveName(Program& p);
 
 // Asks for the target directory, proposing PackDir (or CurrentDir when

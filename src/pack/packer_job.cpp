@@ -12,7 +12,10 @@ namespace zb {
 bool TargetUsable(Program& p, const std::string& dir) {
   int err = dos::kOk;
   std::string reason;
-  if (dir.find(' ') != std::string::npos) {
+  if (dir.size() > dos::kMaxPathChars) {
+    reason = Cp("Der Pfad ist länger als ") + std::to_string(dos::kMaxPathChars) + " Zeichen (" +
+             std::to_string(dir.size()) + ").";
+  } else if (dir.find(' ') != std::string::npos) {
     reason = Cp("Ein Leerzeichen ist in DOS-Namen nicht erlaubt.");
   } else if (dir.size() >= 2 && dir[1] == ':' && !p.dos.Drive(dir[0])) {
     err = dos::kErrInvalidDrive;
@@ -21,18 +24,22 @@ bool TargetUsable(Program& p, const std::string& dir) {
   }
   if (err != dos::kOk) reason = DosErrorText(err);
   if (reason.empty()) return true;
-  ShowError(p, Cp("^Ungültiges Ziel: ") + EscapeMarks(dir) + "|^" + reason);
+  ShowError(p, Cp("^Ungültiges Ziel: ") + EscapeMarks(FitPath(dir, kShownPathChars)) + "|^" + reason);
   return false;
 }
 
-std::string MakeTargetDirectory(dos::Dos& dos, std::string dir, size_t limit, bool* made) {
+bool AskTargetPath(Program& p, std::string& answer, std::string_view label, const std::string& proposal) {
+  return p.tk.PromptString(answer, 0, 5, 30, label, "", proposal, true, static_cast<int>(dos::kMaxPathChars));
+}
+
+std::string MakeTargetDirectory(dos::Dos& dos, std::string dir, bool* made) {
   if (!dir.empty() && dir.back() == '\\') dir.pop_back();
   dos.MkDir(dir);  // only the last level; an existing directory is the usual case
   if (made) {
     dos::Resolved there = dos.Resolve(dir.empty() ? "." : dir);
     *made = there.error == dos::kOk && there.exists && !dos.FileExists(dir);
   }
-  return Cut(dir + "\\", limit);
+  return dir + "\\";
 }
 
 std::optional<int> RunInPackerWindow(Program& p, const PackerJob& job) {

@@ -52,16 +52,22 @@ struct PackerJob {
 };
 
 // Whether a typed target directory can be handed to a packer. A blank in
-// it (the command line would split there), a drive without binding or a
-// name DOS refuses gets a " Fehler " box naming the target, and false:
-// nothing is then created or run.
+// it (the command line would split there), a drive without binding, a
+// name DOS refuses or a path longer than a DOS path may be gets a
+// " Fehler " box naming the target, and false: nothing is then created or
+// run.
 bool TargetUsable(Program& p, const std::string& dir);
+
+// The target prompt of packing, extraction and copy: `label`, the
+// proposal, a field 30 columns wide that holds a whole DOS path (typed
+// letters in capitals). The answer comes whole; false on a cancel.
+bool AskTargetPath(Program& p, std::string& answer, std::string_view label, const std::string& proposal);
 
 // The target directory rule that packing, extracting and copying share:
 // one final backslash removed, the directory made (only its last level;
-// every error ignored), a backslash appended and the text cut to `limit`.
+// every error ignored), a backslash appended; the path is never cut.
 // `made` tells whether a directory of that name is there afterwards.
-std::string MakeTargetDirectory(dos::Dos& dos, std::string dir, size_t limit, bool* made = nullptr);
+std::string MakeTargetDirectory(dos::Dos& dos, std::string dir, bool* made = nullptr);
 
 // Runs the job in the window at 1, 2, 80, 24; the result it ended with, or
 // nullopt when `prepare` abandoned it.

@@ -139,9 +139,7 @@ void DrawDirPanel(Program& p) {
   out.Write(TargetText(s.settings.PackDir, s.CurrentDir));
   tk.MoveCursor(33, 22);
   out.Write(TargetText(s.settings.UnpackDir, s.CurrentDir));
-  std::string name = s.CurrentPacker;
-  name.resize(5, ' ');
-  tk.WriteMarked(65, 25, 30, 31, "~PACKER: ~" + EscapeMarks(name));
+  WritePackerStatus(p);
 }
 
 namespace {

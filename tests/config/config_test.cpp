@@ -21,21 +21,25 @@ TEST(ConfigReader, FieldsFlagsAndLimits) {
   EXPECT_FALSE(FlagOn(four.ShowClock));
   EXPECT_TRUE(four.CountSubdirs.empty());
 
-  // "1 " turns a one-character flag on, but not AskDescription.
+  // "1 " turns a one-character flag on, but not AskDescription. A packer
+  // name is kept as it stands: PKZIPX is no PKZIP.
   Settings s = SettingsFromLines(
       ReadConfigLines(Lines({"PKZIPX", "", "", "", "", "", "10", "1 ", "0", "1 ", "1"})));
-  EXPECT_EQ(s.StandardPacker, "PKZIP");
+  EXPECT_EQ(s.StandardPacker, "PKZIPX");
   EXPECT_TRUE(FlagOn(s.AddComment));
   EXPECT_TRUE(FlagOn(s.ShowClock));
   EXPECT_FALSE(FlagOn(s.ConfirmActions));
   EXPECT_FALSE(FlagOn(s.AskDescription));
   EXPECT_TRUE(FlagOn(s.CountSubdirs));
 
-  // A 100-character line 2: the store keeps 80, UnpackDir 60.
-  std::string longLine(100, 'X');
-  auto lines = ReadConfigLines("ARJ\r\n" + longLine + "\r\n");
-  EXPECT_EQ(lines[1].size(), 80u);
-  EXPECT_EQ(SettingsFromLines(lines).UnpackDir, std::string(60, 'X'));
+  // Directories of 100 and 300 characters are kept whole: a path is used
+  // as it stands or refused where it is used, never cut.
+  const std::string hundred = "C:\\" + std::string(97, 'X'), long300 = "C:\\" + std::string(297, 'Y');
+  auto lines = ReadConfigLines("ARJ\r\n" + hundred + "\r\n" + long300 + "\r\n" + long300 + "\r\n");
+  const Settings whole = SettingsFromLines(lines);
+  EXPECT_EQ(whole.UnpackDir, hundred);
+  EXPECT_EQ(whole.PackDir, long300);
+  EXPECT_EQ(whole.TempDir, long300);
 
   // An empty file gives one empty line; more than 50 lines are not stored.
   EXPECT_EQ(ReadConfigLines("").size(), 1u);
@@ -60,10 +64,10 @@ TEST(ConfigWriter, ReplacesOneLineAndNeverGrows) {
   EXPECT_EQ(RewriteConfig(four, 7, "1"), four);
   // An empty file stays empty.
   EXPECT_EQ(RewriteConfig("", 1, "ARJ"), "");
-  // Texts and lines are cut to 80 characters.
-  std::string longLine(100, 'Y');
-  std::string cut = RewriteConfig(Lines({"ARJ", longLine.c_str()}), 1, std::string(90, 'Z'));
-  EXPECT_EQ(cut, std::string(80, 'Z') + "\r\n" + std::string(80, 'Y') + "\r\n");
+  // Texts and lines of any length are written whole.
+  std::string longLine(300, 'Y');
+  std::string whole = RewriteConfig(Lines({"ARJ", longLine.c_str()}), 1, std::string(290, 'Z'));
+  EXPECT_EQ(whole, std::string(290, 'Z') + "\r\n" + longLine + "\r\n");
   // A last line without CR LF gets one.
   EXPECT_EQ(RewriteConfig("A\r\nB", 1, "C"), "C\r\nB\r\n");
 }
@@ -95,9 +99,10 @@ TEST(ConfigFile, HugeFilesKeepEveryLineAndTheStoresLimits) {
 
   std::string megaLine = std::string(1 << 20, 'M') + "\r\nARJ\r\n";
   auto lines = ReadConfigLines(megaLine);
-  EXPECT_EQ(lines[0], std::string(80, 'M'));
+  EXPECT_EQ(lines[0], std::string(1 << 20, 'M'));
   EXPECT_EQ(lines[1], "ARJ");
-  EXPECT_EQ(RewriteConfig(megaLine, 2, "LHA"), std::string(80, 'M') + "\r\nLHA\r\n");
+  // A rewrite of another line keeps it byte for byte.
+  EXPECT_EQ(RewriteConfig(megaLine, 2, "LHA"), std::string(1 << 20, 'M') + "\r\nLHA\r\n");
 
   // NUL bytes and CR without LF are ordinary content and line ends.
   std::string odd("A\0B\rC", 5);
@@ -128,14 +133,14 @@ TEST(LineStore, PiecesOfAnySizeGiveTheWholeFilesLines) {
       {"lone CR at the store's end", "a\rb\r\n", 1, {"a"}, false, 2},
       {"CR at the file's end", "a\r", 5, {"a"}, false, 2},
       {"unfinished last line", "a\r\nb", 5, {"a", "b"}, false, 4},
-      {"long line cut", longLine + "\r\nz\r\n", 1, {std::string(80, 'L')}, false, 92},
+      {"long line whole", longLine + "\r\nz\r\n", 1, {longLine}, true, 92},
       {"empty lines", "\r\n\r\n\r\n", 2, {"", ""}, true, 4},
       {"empty file", "", 5, {}, true, 0},
   };
   for (const auto& c : cases) {
     for (size_t piece = 1; piece <= c.bytes.size() + 1; ++piece) {
       SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
-      LineStore store(c.maxLines, kLineChars);
+      LineStore store(c.maxLines);
       size_t used = 0;
       for (size_t at = 0; at < c.bytes.size() && !store.Full(); at += piece) {
         std::string_view part = std::string_view(c.bytes).substr(at, piece);

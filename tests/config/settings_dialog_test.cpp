@@ -1,6 +1,6 @@
 // The settings dialog: the form filled from the settings, the round trip
-// into ZORBEL.CFG in capitals and cut to 50, the packer group's unknown
-// name, "Nein", the jump keys and the screen.
+// into ZORBEL.CFG in capitals and whole, the packer group's unknown name,
+// "Nein", the jump keys and the screen.
 #include "config/config_file.h"
 #include "platform/video/keys.h"
 #include "common/program_fixture.h"
@@ -84,15 +84,18 @@ TEST_F(SettingsDialogTest, SavedInTheFixedLinesWithDirectoriesInCapitals) {
   EXPECT_EQ(state.CurrentPacker, "ARJ");
 }
 
-TEST_F(SettingsDialogTest, DirectoriesOfferedAndSavedCutTo50OtherCharactersKept) {
-  const std::string longDir = "C:\\" + std::string(57, 'x');
+TEST_F(SettingsDialogTest, DirectoriesOfferedAndSavedWholeOtherCharactersKept) {
+  // Longer than the field's 50 columns and than a path typed may be: the
+  // field shows its end behind the mark of more text to the left, and the
+  // save writes it back whole, in capitals.
+  const std::string longDir = "C:\\" + std::string(257, 'x');
   WriteConfig({"ARJ", "c:\\b\x81" "cher", longDir.c_str(), "", "", "", "", "", "", "", ""});
   Load();
   EXPECT_TRUE(Waits({}));
-  EXPECT_EQ(Row(7, 25, 75), "C:\\" + std::string(47, 'x') + " ");
+  EXPECT_EQ(Row(7, 25, 74), "\x11" + std::string(48, 'x') + " ");
   Run({kKeyEsc, kKeyEnter});
   EXPECT_EQ(ReadHost("ZB/ZORBEL.CFG"),
-            "ARJ\r\nC:\\B\x81" "CHER\r\nC:\\" + std::string(47, 'X') + "\r\n" + EmptyLines(8));
+            "ARJ\r\nC:\\B\x81" "CHER\r\nC:\\" + std::string(257, 'X') + "\r\n" + EmptyLines(8));
 }
 
 TEST_F(SettingsDialogTest, PackerGroup) {
@@ -154,16 +157,21 @@ TEST_F(SettingsDialogTest, Screen) {
   EXPECT_EQ(AttrAt(2, 12), 127);
 }
 
-TEST_F(SettingsDialogTest, FormIsRemovedBeforeTheSaveQuestion) {
+TEST_F(SettingsDialogTest, SaveQuestionStandsOverTheSettingsPage) {
   P().tk.WriteAt(1, 12, "DAHINTER");
   P().tk.Flush();
   ASSERT_TRUE(Waits({kKeyEsc}));  // the save question waits
   EXPECT_NE(Row(12).find("Konfiguration Abspeichern?"), std::string::npos);
-  EXPECT_EQ(Row(12, 1, 8), "DAHINTER");
-  for (int y : {7, 8, 9, 14, 22}) {
-    EXPECT_EQ(Row(y).find("verzeichnis"), std::string::npos) << y;
-    EXPECT_EQ(Row(y).find("PACKER"), std::string::npos) << y;
-    EXPECT_EQ(Row(y).find("[TAB]"), std::string::npos) << y;
+  EXPECT_NE(Row(4).find("ZORBEL-Voreinstellungen"), std::string::npos);
+  EXPECT_NE(Row(7).find("Packverzeichnis"), std::string::npos);
+  // After Nein the page is gone and what stood behind it is back.
+  P().tk.ClearBox(1, 1, 80, 25, 7);
+  P().tk.WriteAt(1, 12, "DAHINTER");
+  Run({kKeyEsc, 'n'});
+  EXPECT_EQ(BufferRow(12, 1, 8), "DAHINTER");
+  for (int y : {4, 7, 8, 9, 14, 22}) {
+    EXPECT_EQ(BufferRow(y).find("verzeichnis"), std::string::npos) << y;
+    EXPECT_EQ(BufferRow(y).find("[TAB]"), std::string::npos) << y;
   }
 }
 

@@ -38,6 +38,16 @@ packdir="$packdir/ABCDEFG"
 dospack=$(dos_of "$packdir")
 [ ${#dospack} -eq 100 ] || zb_fail "PackDir has ${#dospack} characters"
 
+# Whether directory DIR holds an ENDE0013.ARJ (in any letter case) with
+# PAYLOAD.TXT in it.
+packed_into() {
+  local archive
+  archive=$(find "$1" -maxdepth 1 -iname ENDE0013.ARJ | head -1)
+  [ -n "$archive" ] && grep -q PAYLOAD.TXT <<<"$(arj l "$archive")"
+}
+
+dirs_before=$(find "$ZB_TREE" -type d | sort)
+
 # Types TEXT over what the prompt proposes.
 answer() {
   zb_keys C-y; zb_keys -l "$1"; zb_keys Enter
@@ -70,7 +80,7 @@ zb_keys d; zb_wait_for "Verzeichnis packen"
 zb_keys v; zb_wait_for "Archivname: ENDE0013"; zb_keys Enter
 zb_wait_for "Verzeichnis:"; zb_keys Enter
 zb_wait_for "Packen beendet" 30
-arj l "$deep/ENDE0013.ARJ" | grep -q PAYLOAD.TXT || zb_fail "ENDE0013.ARJ not made in the working directory"
+packed_into "$deep" || zb_fail "ENDE0013.ARJ not made in the working directory"
 zb_close "beendet" Escape
 
 # Packing into the typed target.
@@ -78,17 +88,17 @@ zb_keys d; zb_wait_for "Verzeichnis packen"
 zb_keys v; zb_wait_for "Archivname: ENDE0013"; zb_keys Enter
 zb_wait_for "Verzeichnis:"; answer "$dostyped"
 zb_wait_for "Packen beendet" 30
-arj l "$typed/ENDE0013.ARJ" | grep -q PAYLOAD.TXT || zb_fail "ENDE0013.ARJ not made in the typed target"
+packed_into "$typed" || zb_fail "ENDE0013.ARJ not made in the typed target"
 zb_close "beendet" Escape
 
 # Nothing was made anywhere else: only the two targets and what they hold.
-made=$(cd "$ZB_TREE" && find . -newer "$ZB_TMP/PAYLOAD.TXT" -type d | sort)
-want=$(printf '%s\n' "./${typed#"$ZB_TREE"/}" | sort)
-[ "$made" = "$want" ] || zb_fail "directories made: $made"
+made=$(comm -13 <(echo "$dirs_before") <(find "$ZB_TREE" -type d | sort))
+[ "$made" = "$typed" ] || zb_fail "directories made: $made"
 zb_quit
 
-# PackDir of 100 characters from the file, with reserved lines beside it.
-zb_config ARJ "" "$dospack" "" "reserviert 5" "reserviert 6" 0 0 0 0 0
+# PackDir of 100 characters from the file, with reserved lines beside it
+# (flags as the dialog writes them: "1" or empty).
+zb_config ARJ "" "$dospack" "" "reserviert 5" "reserviert 6" "" "" "" "" ""
 cp "$ZB_PROG/ZORBEL.CFG" "$ZB_TMP/cfg.before"
 zb_start "$deep"
 zb_wait_for "Bearbeiten von einem Archiv"
@@ -96,7 +106,7 @@ zb_keys d; zb_wait_for "Verzeichnis packen"
 zb_keys v; zb_wait_for "Archivname: ENDE0013"; zb_keys Enter
 zb_wait_for "Verzeichnis:"; zb_keys Enter
 zb_wait_for "Packen beendet" 30
-arj l "$packdir/ENDE0013.ARJ" | grep -q PAYLOAD.TXT || zb_fail "ENDE0013.ARJ not made in PackDir"
+packed_into "$packdir" || zb_fail "ENDE0013.ARJ not made in PackDir"
 zb_close "beendet" Escape
 # The settings page offers it whole (its end scrolled into view) and saves
 # it unchanged.

@@ -86,8 +86,6 @@ TEST_F(BackupTest, RunsArjThenItsTestOfTheVolumesOntoDriveA) {
   for (const Case& c :
        {Case{"", "C:\\WORK", "/C arj a -r -I1 -v1440 a:WORK", "WORK"},
         Case{"C:\\TEMP", "C:\\WORK", "/C arj a -r -I1 -wC:\\TEMP -v1440 a:WORK", "WORK"},
-        // A proposal longer than 8 characters is cut.
-        Case{"", "C:\\PROJEKTE.ALT", "/C arj a -r -I1 -v1440 a:PROJEKTE", "PROJEKTE"},
         // A name with a dot: its files get an 8.3 name of their own.
         Case{"", "C:\\V1.2", "/C arj a -r -I1 -v1440 a:V1_2", "V1_2"}}) {
     volumes.tails.clear();
@@ -115,10 +113,15 @@ TEST(SetFileStem, EveryNameTheBackupTakesGivesAn83Name) {
     EXPECT_EQ(SetFileStem(c.typed), c.stem) << c.typed;
 }
 
-TEST_F(BackupTest, NameFieldShowsTheProposalCutAsItWillBeUsed) {
+TEST_F(BackupTest, AProposalLongerThanANameIsRefusedWhenAccepted) {
+  // The field shows the end of the whole proposal behind the mark of more
+  // text to the left; accepted, the box names it and nothing runs.
   state.CurrentDir = "C:\\PROJECTS.OLD";
   ASSERT_TRUE(Backup({}));  // the name prompt waits
-  EXPECT_TRUE(ShownAnywhere("Archivname: PROJECTS")) << Row(6);
+  EXPECT_TRUE(ShownAnywhere("Archivname: \x11TS.OLD ")) << Row(6);
+  ASSERT_TRUE(Backup({kKeyEnter}));
+  EXPECT_TRUE(ShownAnywhere("Ung\x81ltiger Archivname: PROJECTS.OLD"));
+  EXPECT_TRUE(volumes.tails.empty());
 }
 
 TEST_F(BackupTest, EndMessageSaysWhetherTheSetIsSound) {

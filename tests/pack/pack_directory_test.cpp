@@ -179,13 +179,23 @@ TEST_F(PackDirectoryTest, EndMessageNamesTheFirstFailedRun) {
   }
 }
 
-TEST_F(PackDirectoryTest, ArchiveNameIsCutTo8AndAnEmptyNameGivesTheNotice) {
+TEST_F(PackDirectoryTest, ArchiveNameLongerThan8IsRefusedAndAnEmptyNameGivesTheNotice) {
+  // The proposal is the directory's whole name; accepted, it is longer
+  // than an archive name may be: the box names it and nothing runs.
   fs::create_directories(Root() / "WORK" / "WINDOWS.OLD");
   EnterDir("C:\\WORK\\WINDOWS.OLD");
   state.SubdirFlag = "0";
-  backend.PushKeys({kKeyEnter, kKeyEnter, kKeyEsc});
+  backend.PushKeys({kKeyEnter});
+  EXPECT_TRUE(RunsOutOfKeys(PackDirectory));
+  EXPECT_TRUE(Shown("Ung\x81ltiger Archivname: WINDOWS.OLD"));
+  backend.PushKeys({kKeyEnter, kKeyEnter});
   PackDirectory(P());
-  EXPECT_EQ(state.ArchiveName, "WINDOWS.");
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_TRUE(runner.tails.empty());
+  // Eight characters are taken as they are.
+  state.PackSubmenuChoice = 1;
+  backend.PushKeys({video::kKeyBackspace, video::kKeyBackspace, video::kKeyBackspace, kKeyEnter, kKeyEnter, kKeyEsc});
+  PackDirectory(P());
   ASSERT_EQ(runner.tails.size(), 1u);
   EXPECT_EQ(runner.tails[0], "/C ARJ A -R -I1 C:\\ARCHIV\\WINDOWS.");
 

@@ -259,11 +259,15 @@ TEST_F(PickerTest, DirectoryPickerTakesClicks) {
   ExpectDosUntouched();
 }
 
-TEST_F(PickerTest, ADriveThatCannotBeListedBeepsAndStays) {
+TEST_F(PickerTest, ADriveWithoutMediumSaysSoAndStays) {
   std::filesystem::remove_all(tmp.Path("d"));
-  io.PushKeys({vk::kKeyEnd, vk::kKeyEnter, vk::kKeyTab, vk::kKeyEnter});
+  // The box names the drive and why; the picker waits behind it.
+  io.PushKeys({vk::kKeyEnd, vk::kKeyEnter});
+  EXPECT_THROW(tk.PickDirectory(dos, "", ""), vk::ScriptExhausted);
+  EXPECT_TRUE(FindText(Shown(), "Im Laufwerk D: ist kein Datentr\x84ger."));
+  // Enter closes the box; the picker still shows where it was.
+  io.PushKeys({vk::kKeyEnd, vk::kKeyEnter, vk::kKeyEnter, vk::kKeyTab, vk::kKeyEnter});
   EXPECT_EQ(tk.PickDirectory(dos, "", ""), "C:\\ARCHIV");
-  EXPECT_EQ(io.beeps, 1);
 }
 
 }  // namespace

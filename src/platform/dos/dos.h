@@ -324,4 +324,8 @@ bool IsRefusedNameChar(unsigned char c);
 // becomes a host name), else kOk. Separators and a leading drive are allowed.
 int PathFormError(std::string_view dosPath);
 
+// The longest DOS path the program takes, a DOS string of 255 characters:
+// a longer one is refused whole, never cut to fit.
+constexpr size_t kMaxPathChars = 255;
+
 }  // namespace zb::dos

@@ -75,8 +75,10 @@ bool EditField::Edit(int key) {
 
 void EditField::Scroll() const {
   const int len = static_cast<int>(text_.size());
-  if (len < width_) {
-    scroll_ = 0;  // the text and the cursor behind it fit: never scroll
+  if (len < width_ || (len == width_ && capacity_ <= width_)) {
+    // The text and the cursor behind it fit, or a full field shows its
+    // cursor on the last character: never scroll.
+    scroll_ = 0;
     return;
   }
   // No empty columns at the end while text lies before the first one.
@@ -85,16 +87,14 @@ void EditField::Scroll() const {
   // in the first column when text lies before it, in the last when text
   // lies after it (fields of one or two columns have none).
   const bool marks = width_ >= 3;
-  for (int round = 0; round < 4; ++round) {
-    const int first = marks && scroll_ > 0 ? 1 : 0;
-    const int last = marks && scroll_ + width_ < len ? width_ - 2 : width_ - 1;
-    if (pos_ - scroll_ < first) {
-      scroll_ = std::max(0, pos_ - first);
-    } else if (pos_ - scroll_ > last) {
-      scroll_ = pos_ - last;
-    } else {
-      break;
-    }
+  const int first = marks && scroll_ > 0 ? 1 : 0;
+  const int last = marks && scroll_ + width_ < len ? width_ - 2 : width_ - 1;
+  if (pos_ - scroll_ < first) {
+    scroll_ = pos_;
+    if (marks && scroll_ > 0) --scroll_;
+  } else if (pos_ - scroll_ > last) {
+    scroll_ = pos_ - (width_ - 1);
+    if (marks && scroll_ + width_ < len) ++scroll_;
   }
 }
 

@@ -16,4 +16,10 @@ std::string FitPath(std::string_view path, size_t width) {
   return out + std::string(path.substr(path.size() - (width - out.size())));
 }
 
+std::string FitText(std::string_view text, size_t width) {
+  if (text.size() <= width) return std::string(text);
+  if (width <= 3) return std::string(text.substr(0, width));
+  return std::string(text.substr(0, width - 3)) + "...";
+}
+
 }  // namespace zb::toolkit
