@@ -1,5 +1,6 @@
 // "Kopieren": the chosen archive copied byte for byte into another
 // directory under its own name.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -31,7 +32,26 @@ bool SameFile(const dos::Dos& dos, const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(ra.host, rb.host, ec);
 }
 
+constexpr int kSizeLineColumn = 27;
+
+// The archive's whole size: its directory entry knows it beyond the 4 GB
+// that DOS's file size call can tell.
+uint64_t ArchiveSize(Program& p, dos::FileHandle source) {
+  dos::FindState found;
+  if (p.dos.FindFirst(p.state.ArchivePath, dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrSystem, found) == dos::kOk)
+    return found.entry.size64;
+  uint32_t size = 0;
+  p.dos.FileSize(source, size);
+  return size;
+}
+
 }  // namespace
+
+std::string CopySizeLine(uint64_t size) { return "Kopiere " + std::to_string(size) + " bytes..."; }
+
+int DoneColumn(const std::string& sizeLine) {
+  return std::max(50, kSizeLineColumn + static_cast<int>(sizeLine.size()) + 1);
+}
 
 void CopyArchive(Program& p) {
   ProgramState& s = p.state;
@@ -82,16 +102,13 @@ void CopyArchive(Program& p) {
     return;
   }
 
-  uint32_t size = 0;
-  p.dos.FileSize(source, size);
   tk.DrawBox(5, 16, 76, 23, 31, 16, toolkit::kFrameSingle);
   tk.DrawBox(8, 17, 72, 19, 31, 16, toolkit::kFrameSingle);
-  tk.MoveCursor(27, 18);
+  tk.MoveCursor(kSizeLineColumn, 18);
   p.out.SetForeground(14);
   p.out.SetBackground(1);
-  p.out.Write("Kopiere ");
-  p.out.WriteInt(size);
-  p.out.WriteLn(" bytes...");
+  const std::string sizeLine = CopySizeLine(ArchiveSize(p, source));
+  p.out.WriteLn(sizeLine);
   p.out.Normal();
 
   // Done only when every byte is on the medium and the file closed: the
@@ -120,7 +137,7 @@ void CopyArchive(Program& p) {
   }
   tk.Tone(220, 200);
   tk.DrawBox(45, 20, 72, 22, 31, 16, toolkit::kFrameSingle);
-  tk.WriteMarked(50, 18, 31, 16, "~fertig!~");
+  tk.WriteMarked(DoneColumn(sizeLine), 18, 31, 16, "~fertig!~");
   tk.WriteMarked(48, 21, 31, 16, "~Weiter mit ESC-Taste~");
   p.tk.WaitForEsc();
 }

@@ -3,6 +3,7 @@
 // viewer's parts and the messages for what DOS refuses.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,11 @@ std::optional<LinkOnTheWay> FirstLinkOnTheWay(const dos::Dos& dos, std::string d
 // The four actions on the chosen archive (ArchivePath and its parts set).
 void ExtractArchive(Program& p);
 void CopyArchive(Program& p);
+// The copy's size line ("Kopiere N bytes...", from column 27 of row 18)
+// and the column of "fertig!" behind it: 50, or one blank after a line
+// that reaches that far.
+std::string CopySizeLine(uint64_t size);
+int DoneColumn(const std::string& sizeLine);
 void RenameArchive(Program& p);
 void DeleteArchive(Program& p);
 

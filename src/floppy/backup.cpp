@@ -76,7 +76,10 @@ void BackupToDiskettes(Program& p) {
 
   tk.DrawBox(5, 3, 76, 23, 127, 112, 1);
   tk.WriteMarked(10, 5, 116, 116, "~HINWEIS:~");
-  tk.WriteMarked(10, 7, 127, 116, "~Sie machen ein Backup von:~ " + EscapeMarks(s.CurrentDir));
+  // The path ends inside the frame (column 74): shortened for the display.
+  constexpr size_t kBackupPathColumns = 38;
+  tk.WriteMarked(10, 7, 127, 116,
+                 "~Sie machen ein Backup von:~ " + EscapeMarks(FitPath(s.CurrentDir, kBackupPathColumns)));
   // The whole tree, whatever the panel counts.
   SumCurrentDir(p, true, WalkEnd::kWhole);
   const SizeParts size = SizeWithUnit(s.DirSize);

@@ -1,5 +1,6 @@
 // The archive copy: the size line and "fertig!", the target directory rules,
 // the refusals that keep every file whole, and a full target disk.
+#include <cstring>
 #include <sys/mount.h>
 
 #include "archive/fixture.h"
@@ -27,8 +28,9 @@ class ArchiveCopyTest : public ArchiveFixture {
 TEST_F(ArchiveCopyTest, SizeLineAndFertigColumns) {
   struct Case { size_t size; const char* line; } cases[] = {
       {0, "Kopiere 0 bytes...     fertig!"},          // columns 27..48, a gap before 50
-      {123456, "Kopiere 123456 bytes...fertig!"},      // follows directly
-      {1234567, "Kopiere 1234567 bytes..fertig!"},     // "fertig!" covers the last dot
+      {12345, "Kopiere 12345 bytes... fertig!"},       // one blank before 50
+      {123456, "Kopiere 123456 bytes... fertig!"},     // a blank, then "fertig!"
+      {1234567, "Kopiere 1234567 bytes... fertig!"},   // never over the line
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
@@ -36,7 +38,7 @@ TEST_F(ArchiveCopyTest, SizeLineAndFertigColumns) {
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 2048);
     Choose("ARCHIV/DATEN.ARJ", bytes);
     CopyTo("C:\\ZIEL");
-    EXPECT_EQ(BufferRow(18, 27, 56), c.line);
+    EXPECT_EQ(BufferRow(18, 27, 26 + static_cast<int>(strlen(c.line))), c.line);
     EXPECT_EQ(AttrAt(27, 18), 30);
     EXPECT_EQ(BufferRow(21, 48, 67), "Weiter mit ESC-Taste");
     // The running count ends at the whole size, in its own row.
@@ -45,6 +47,18 @@ TEST_F(ArchiveCopyTest, SizeLineAndFertigColumns) {
     EXPECT_TRUE(ReadHost("ZIEL/DATEN.ARJ") == bytes);
     EXPECT_TRUE(ReadHost("ARCHIV/DATEN.ARJ") == bytes);
     fs::remove_all(Root() / "ZIEL");
+  }
+}
+
+TEST_F(ArchiveCopyTest, SizeLineAndFertigFitTheBoxForAnySize) {
+  // The inner box ends with its frame in column 71.
+  for (uint64_t size : {uint64_t{0}, uint64_t{999999}, uint64_t{4294967295u}, uint64_t{4294967296u},
+                        uint64_t{9223372036854775807u}}) {
+    SCOPED_TRACE(size);
+    const std::string line = CopySizeLine(size);
+    const int done = DoneColumn(line);
+    EXPECT_GE(done, 27 + static_cast<int>(line.size()) + 1);
+    EXPECT_LE(done + 7 - 1, 70);
   }
 }
 

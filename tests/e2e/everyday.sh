@@ -34,7 +34,7 @@ zb_keys d; zb_wait_for "Programm-Einstellungen"
 zb_keys p; zb_wait_for "[ESC] beenden"
 zb_keys Tab; zb_keys -l 'c:\neu'; zb_keys Escape
 zb_wait_for "Konfiguration Abspeichern?"
-zb_screen_grep -q "Entpackverzeichnis" && zb_fail "the form stays behind the save question"
+zb_screen_grep -q "Entpackverzeichnis" || zb_fail "the save question does not stand over the settings page"
 zb_keys Enter; zb_wait_for "Programm verlassen"
 line2=$(sed -n 2p "$ZB_PROG/ZORBEL.CFG" | tr -d '\r')
 [ "$line2" = 'C:\NEU' ] || zb_fail "line 2 of ZORBEL.CFG is '$line2'"
