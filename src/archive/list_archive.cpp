@@ -24,15 +24,46 @@ void ShowWaiting(Program& p) {
   p.tk.WriteMarked(34, 20, 31, 31, "~Bitte warten... ~");
 }
 
-// Runs the listing command. Its standard output goes into the listing file;
-// whatever else the packer or the interpreter writes (error messages) shows
-// on the lower rows of the waiting box rather than over the whole screen.
-void RunListing(Program& p, const std::string& line) {
+// Runs the listing command and gives its result. Its standard output goes
+// into the listing file; whatever else the packer or the interpreter
+// writes (error messages) shows on the lower rows of the waiting box rather
+// than over the whole screen, and is kept in ChildOutput.
+int RunListing(Program& p, const std::string& line) {
   p.out.SetWindow(7, 21, 74, 22);
   p.out.SetAttr(31);
-  RunCommand(p, line);
+  p.state.ChildOutput.clear();
+  p.state.KeepChildOutput = true;
+  const int result = RunCommand(p, line);
+  p.state.KeepChildOutput = false;
   p.out.ResetWindow();
   p.out.Normal();
+  return result;
+}
+
+// A listing that failed: the viewer shows what the packer said, its
+// standard output (the listing file, when there is one) and then what it
+// wrote on the screen, below a header row that says how it ended.
+void ShowFailedListing(Program& p, int result, const std::string& listFile) {
+  toolkit::StringList list;
+  toolkit::LoadTextList(p.dos, &list, listFile, true);
+  std::string line;
+  codepage::Utf8ToCp437 decoder(codepage::Utf8ToCp437::kForDisplay);
+  const auto keep = [&](uint8_t b) {
+    if (b == '\n') {
+      list.Add(line);
+      line.clear();
+    } else if (b != '\r') {
+      line += static_cast<char>(b);
+    }
+  };
+  for (char c : p.state.ChildOutput) decoder.Feed(static_cast<uint8_t>(c), keep);
+  decoder.Finish(keep);
+  if (!line.empty()) list.Add(line);
+  p.state.ChildOutput.clear();
+  toolkit::BrowseWindow window;
+  window.headers = {"", toolkit::StripMarks(EndMessageText("Auflisten", result))};
+  window.footers = {""};
+  p.tk.BrowseList(list, window);
 }
 
 }  // namespace
@@ -95,9 +126,14 @@ void ListArchive(Program& p) {
   // or a link planted under its name, goes first, and a file that cannot be
   // removed stops the run with the interpreter's message.
   p.dos.Delete(listFile);
-  RunListing(p, ListCommand(s.CommandPrefix, s.ArchivePath, listDir));
+  const int result = RunListing(p, ListCommand(s.CommandPrefix, s.ArchivePath, listDir));
   SetMemoryTop(p, MemoryMark::HeapEnd);
-  ShowListFile(p);
+  if (result == 0) {
+    ShowListFile(p);
+  } else {
+    p.tk.HideCursor();
+    ShowFailedListing(p, result, listFile);
+  }
   // A listing file that never came (a missing listing directory) is no
   // news to the user: the viewer has said so already.
   dos::FileHandle handle = 0;

@@ -97,6 +97,11 @@ struct ProgramState {
   // their environment, which the kit's unpackers take for their overwrite
   // switch).
   bool ReplaceConfirmed = false;
+  // While KeepChildOutput is set, what a child writes on the screen is
+  // also kept in ChildOutput (as it wrote it): the listing shows it when
+  // the packer fails.
+  bool KeepChildOutput = false;
+  std::string ChildOutput;
 };
 
 // Where ZORBEL.CFG and ZORBEL.CMT live, and where temporary files go when

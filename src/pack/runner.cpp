@@ -69,9 +69,12 @@ bool PackerWindowOpen(const Program& p) {
   return p.dos.GetVector(kConsoleOutputVector) == kConsoleOutputHookVector;
 }
 
-void ConsoleOutputHook(Program& p, uint8_t al) { p.out.WriteByte(al); }
+void ConsoleOutputHook(Program& p, uint8_t al) { ConsoleOutputHook(p, reinterpret_cast<const char*>(&al), 1); }
 
-void ConsoleOutputHook(Program& p, const char* chars, size_t count) { p.out.WriteBytes(chars, count); }
+void ConsoleOutputHook(Program& p, const char* chars, size_t count) {
+  if (p.state.KeepChildOutput) p.state.ChildOutput.append(chars, count);
+  p.out.WriteBytes(chars, count);
+}
 
 void SetMemoryTop(Program& p, MemoryMark mark) {
   p.state.MemoryTopCalls.push_back(mark == MemoryMark::HeapTop ? 0 : 1);

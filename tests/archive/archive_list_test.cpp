@@ -4,6 +4,8 @@
 
 #include "archive/fixture.h"
 #include "core/operations.h"
+#include "core/texts.h"
+#include "pack/runner.h"
 
 namespace zb {
 namespace {
@@ -22,7 +24,8 @@ class ListingRunner : public CommandRunner {
     tails.push_back(tail);
     window = p.out.Window();
     if (listing) WriteListing(p, tail);
-    return 0;
+    if (!screenOutput.empty()) ConsoleOutputHook(p, screenOutput.data(), screenOutput.size());
+    return result;
   }
   void WriteListing(Program& p, const std::string& tail) {
     size_t at = tail.find(" >");
@@ -31,6 +34,8 @@ class ListingRunner : public CommandRunner {
     ASSERT_EQ(p.dos.ReplaceFile(target, *listing), dos::kOk) << target;
   }
   std::optional<std::string> listing;
+  std::string screenOutput;  // what it writes on the screen (its errors)
+  int result = 0;
   std::vector<std::string> tails;
   std::string target;
   video::Rect window;
@@ -128,6 +133,35 @@ TEST_F(ArchiveListTest, WaitingDisplayTakesThePackersOtherOutput) {
   EXPECT_EQ(BufferRow(18, 27, 55), "E r s t e l l e  L i s t e ! ");
   EXPECT_EQ(AttrAt(27, 18), 30);
   EXPECT_EQ(BufferRow(20, 34, 49), "Bitte warten... ");
+}
+
+TEST_F(ArchiveListTest, AFailingPackerShowsWhatItSaid) {
+  // Its standard output and what it wrote on the screen, below a header
+  // that says how it ended; not an empty list that hides its error.
+  struct Case { const char* name; std::optional<std::string> listing; const char* screen; int result; } cases[] = {
+      {"error on the screen", "", "LIMIT: f\xC3\xBCr LIMIT-Archive gibt es keinen Packer\r\n", 1},
+      {"error in the listing", std::string("End-of-central-directory signature not found.\r\n"), "", 9},
+      {"both", std::string("Archive:  DATEN.ZIP\r\n"), "unzip: cannot find zipfile directory\r\n", 9},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteHost("WORK/DATEN.ARJ", "x");
+    lister.listing = c.listing;
+    lister.screenOutput = c.screen;
+    lister.result = c.result;
+    PickKeys('D');
+    backend.PushKey(kKeyEsc);
+    ListArchive(L());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_EQ(ShownRow("Auflisten mit Fehler beendet (Code " + std::to_string(c.result) + ")"), 4);
+    int row = 5;
+    for (std::string text : {*c.listing, std::string(c.screen)}) {
+      if (text.empty()) continue;
+      text = Cp(text.substr(0, text.find('\r')));
+      EXPECT_EQ(ShownRow(text), row++) << text;
+    }
+    EXPECT_FALSE(P().dos.FileExists(lister.target));
+  }
 }
 
 TEST_F(ArchiveListTest, NoListingFileGivesTheFehlerBox) {

@@ -43,7 +43,9 @@ void DrawDialogText(Toolkit& tk, const DialogRect& r, const std::vector<DialogLi
   const int room = r.Width() - kDialogPadding;
   for (const DialogLine& line : lines) {
     if (y > r.y2 - 3) break;  // the blank row and the buttons stay free
-    std::string text = CutVisible(line.text, room);
+    // A line wider than the widest dialog is shortened on the screen, and
+    // says so.
+    std::string text = VisibleLength(line.text) <= room ? line.text : CutVisible(line.text, room - 3) + "...";
     int x = line.centred ? r.x1 + (r.Width() - VisibleLength(text)) / 2 : r.TextX();
     tk.WriteMarked(x, y++, s.dialogMarked, s.dialogText, text);
   }
