@@ -61,9 +61,9 @@ std::optional<int> RunInPackerWindow(Program& p, const PackerJob& job) {
       job.end ? job.end(result) : EndMessage{result == 0 ? job.column : 0, EndMessageText(job.operation, result)};
   if (job.boxBeforeTone) {
     p.tk.HideCursor();
-    DrawEndBox(p, end.column, end.text);
+    const EndBox box = DrawEndBox(p, end.column, end.text);
     p.tk.Tone(220, 200);
-    p.tk.WaitForEsc();
+    WaitAtEndBox(p, box);
   } else {
     ShowEndMessage(p, end.column, end.text);
   }

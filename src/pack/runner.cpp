@@ -19,19 +19,16 @@ constexpr int kOutX1 = 2, kOutY1 = 3, kOutX2 = 79, kOutY2 = 23;
 constexpr int kBoxY1 = 20, kBoxY2 = 22;
 constexpr int kBoxX1 = 10, kBoxX2 = 70;
 
-// Moves the window's content up so that its last written row stands above
-// the end box: the packer's last lines (its error, its summary) stay
-// readable.
-void KeepOutputAboveEndBox(video::ScreenBuffer& screen) {
-  int last = 0;
-  for (int y = kOutY2; y >= kOutY1 && !last; --y)
+// The last row of the window with a character on it (0: none).
+int LastWrittenRow(const video::ScreenBuffer& screen) {
+  for (int y = kOutY2; y >= kOutY1; --y)
     for (int x = kOutX1; x <= kOutX2; ++x)
-      if (screen.At(x, y).ch != ' ' && screen.At(x, y).ch != 0) {
-        last = y;
-        break;
-      }
-  const int shift = last - (kBoxY1 - 1);
-  if (shift <= 0) return;
+      if (screen.At(x, y).ch != ' ' && screen.At(x, y).ch != 0) return y;
+  return 0;
+}
+
+// Moves the window's content up by `shift` rows.
+void MoveOutputUp(video::ScreenBuffer& screen, int shift) {
   for (int y = kOutY1; y <= kOutY2; ++y)
     for (int x = kOutX1; x <= kOutX2; ++x)
       screen.At(x, y) = y + shift <= kOutY2 ? screen.At(x, y + shift) : video::Cell{' ', 15};
@@ -101,8 +98,9 @@ void ClosePackerWindow(Program& p) {
   p.out.Normal();
 }
 
-void DrawEndBox(Program& p, int column, const std::string& text) {
-  KeepOutputAboveEndBox(p.tk.Screen());
+EndBox DrawEndBox(Program& p, int column, const std::string& text) {
+  toolkit::Toolkit& tk = p.tk;
+  const toolkit::Toolkit::Region window = tk.SaveRegion(kOutX1, kOutY1, kOutX2, kOutY2);
   // The box keeps a blank column outside its frame and one inside; a text
   // wider than the usual box gets a wider one, centred like it.
   const int length = toolkit::VisibleLength(text);
@@ -113,15 +111,42 @@ void DrawEndBox(Program& p, int column, const std::string& text) {
   }
   if (column == 0 || column < x1 + 2 || column + length - 1 > x2 - 2)
     column = x1 + (x2 - x1 + 1 - length) / 2;
-  p.tk.DrawBox(x1, kBoxY1, x2, kBoxY2, 31, 16, 1);
-  p.tk.WriteMarked(column, 21, 31, 30, text);
+  // The packer's last lines (its error, its summary) move up above the
+  // box; the picture over the first rows is kept for going back to them.
+  const int shift = LastWrittenRow(tk.Screen()) - (kBoxY1 - 1);
+  EndBox box;
+  box.moved = shift > 0;
+  const auto draw = [&] {
+    tk.DrawBox(x1, kBoxY1, x2, kBoxY2, 31, 16, 1);
+    tk.WriteMarked(column, 21, 31, 30, text);
+    if (box.moved) tk.WriteAttr(x2 - 6, kBoxY2, 31, " \x18\x19 ");
+  };
+  draw();
+  box.first = tk.SaveRegion(kOutX1, kOutY1, kOutX2, kOutY2);
+  if (box.moved) {
+    tk.RestoreRegion(window);
+    MoveOutputUp(tk.Screen(), shift);
+    draw();
+  }
+  box.last = tk.SaveRegion(kOutX1, kOutY1, kOutX2, kOutY2);
+  return box;
+}
+
+void WaitAtEndBox(Program& p, const EndBox& box) {
+  toolkit::Toolkit& tk = p.tk;
+  tk.Flush();
+  for (int key = tk.ReadKeyDirect(); key != video::kKeyEsc; key = tk.ReadKeyDirect()) {
+    if (!box.moved) continue;
+    if (key == video::kKeyUp || key == video::kKeyPgUp) tk.RestoreRegion(box.first);
+    if (key == video::kKeyDown || key == video::kKeyPgDn) tk.RestoreRegion(box.last);
+  }
+  tk.RestoreCursor();
 }
 
 void ShowEndMessage(Program& p, int column, const std::string& text) {
   p.tk.Tone(220, 200);
   p.tk.HideCursor();
-  DrawEndBox(p, column, text);
-  p.tk.WaitForEsc();
+  WaitAtEndBox(p, DrawEndBox(p, column, text));
 }
 
 }  // namespace zb

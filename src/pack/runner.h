@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/state.h"
+#include "platform/toolkit/toolkit.h"
 
 namespace zb {
 
@@ -53,10 +54,22 @@ void ClosePackerWindow(Program& p);
 // Tone, then the end box over rows 20 to 22 with the text on row 21 from
 // `column` (0: centred), then Esc. The window's content first moves up so
 // that its last written row stays above the box; a text too wide for the
-// usual box (columns 10 to 70) gets a wider one.
+// usual box (columns 10 to 70) gets a wider one. Nothing is hidden for
+// good: see WaitAtEndBox.
 void ShowEndMessage(Program& p, int column, const std::string& text);
-// The box and its text alone (the conversion sounds its tone after it).
-void DrawEndBox(Program& p, int column, const std::string& text);
+// The two pictures of the end box over the packer window: over the
+// window's first rows (the command line as run) and over its last rows.
+struct EndBox {
+  toolkit::Toolkit::Region first, last;
+  bool moved = false;  // the last rows had to move up: the pictures differ
+};
+// The box and its text alone (the conversion sounds its tone after it);
+// the picture over the last rows is the one shown.
+EndBox DrawEndBox(Program& p, int column, const std::string& text);
+// Waits for Esc at the end box, then puts the cursor back. When the box
+// moved the window's content, Up or PgUp shows the first rows again and
+// Down or PgDn the last rows; the box's frame says so with arrows.
+void WaitAtEndBox(Program& p, const EndBox& box);
 
 // The end text of an operation ("Packen", "Entpacken", "Umpacken",
 // "Backup") after its runs' result: "~Packen beendet: ~ Weiter mit

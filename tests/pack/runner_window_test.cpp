@@ -158,5 +158,35 @@ TEST_F(RunnerWindow, LastOutputRowsStayAboveTheEndBox) {
   EXPECT_EQ(AttrAt(2, 4), 14);  // the output, yellow
 }
 
+TEST_F(RunnerWindow, TheEndBoxNeverHidesTheLineAsRunForGood) {
+  // 17 lines of output: the window does not scroll, but the box moves the
+  // content up by three rows, the line as run with it. Up brings the first
+  // rows back, Down the last ones; the frame shows the arrows.
+  OpenPackerWindow(P(), 1, 2, 80, 24);
+  RunCommand(P(), "ARJ A -R -I1 C:\\ARCHIV\\TOOLS");
+  for (int i = 1; i <= 17; ++i) {
+    const std::string line = "Zeile " + std::to_string(i) + "\r\n";
+    ConsoleOutputHook(P(), line.data(), line.size());
+  }
+  ClosePackerWindow(P());
+  const std::string asRun = "C:\\WORK>ARJ A -R -I1 C:\\ARCHIV\\TOOLS";
+  const EndBox box = DrawEndBox(P(), 22, "~Packen beendet: ~ Weiter mit ESC-Taste");
+  EXPECT_TRUE(box.moved);
+  EXPECT_EQ(BufferRow(19, 2, 9), "Zeile 17");
+  EXPECT_NE(BufferRow(3).substr(1, asRun.size()), asRun);
+  EXPECT_NE(BufferRow(22).find("\x18\x19"), std::string::npos);
+  struct Step { int key; bool lineShown; } steps[] = {
+      {video::kKeyUp, true}, {'x', true}, {video::kKeyDown, false}, {video::kKeyPgUp, true}, {video::kKeyPgDn, false}};
+  for (const Step& step : steps) {
+    backend.PushKeys({step.key, 0});  // the 0 shows the picture, then the wait runs out
+    EXPECT_THROW(WaitAtEndBox(P(), box), video::ScriptExhausted);
+    EXPECT_EQ(backend.Shown().Text(3, 2, 1 + static_cast<int>(asRun.size())) == asRun, step.lineShown) << step.key;
+    EXPECT_NE(backend.Shown().Text(21, 1, 80).find("Packen beendet"), std::string::npos);
+  }
+  backend.PushKey(video::kKeyEsc);
+  WaitAtEndBox(P(), box);
+  EXPECT_TRUE(backend.ScriptEmpty());
+}
+
 }  // namespace
 }  // namespace zb
