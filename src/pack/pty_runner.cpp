@@ -3,6 +3,8 @@
 #include <chrono>
 #include <optional>
 
+#include "core/messages.h"
+#include "platform/codepage/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/pty/pty.h"
 #include "platform/toolkit/toolkit.h"
@@ -95,15 +97,30 @@ class ElapsedOnFrame {
   int64_t shown_ = 0;
 };
 
+// Nothing could be started: the window (and whoever keeps the child's
+// output) learns what and why, before the end message says "nicht
+// gestartet". `why` is UTF-8, as a child would write it.
+int NotStarted(Program& p, const std::string& comspec, const std::string& why) {
+  const std::string what =
+      comspec.empty() ? std::string() : " COMSPEC=" + codepage::Utf8FromCp437(comspec);
+  const std::string line = "Der Befehlsinterpreter" + what + " wurde nicht gestartet: " + why + "\r\n";
+  ConsoleOutputHook(p, line.data(), line.size());
+  p.tk.Flush();
+  return CommandRunner::kNotRun;
+}
+
 }  // namespace
 
 int PtyRunner::Run(Program& p, const std::string& tail) {
   // COMSPEC missing or naming no program: nothing runs. The path is used
   // whole: beside a program in a deep directory it is long.
   const std::string comspec = p.dos.GetEnv("COMSPEC");
-  if (comspec.empty() || !p.dos.FileExists(comspec)) return kNotRun;
+  if (comspec.empty()) return NotStarted(p, comspec, "COMSPEC ist nicht gesetzt.");
   const dos::Resolved interpreter = p.dos.Resolve(comspec);
-  if (interpreter.error != dos::kOk) return kNotRun;
+  if (interpreter.error != dos::kOk)
+    return NotStarted(p, comspec, codepage::Utf8FromCp437(DosErrorText(interpreter.error)) + ".");
+  if (!interpreter.exists || !p.dos.FileExists(comspec))
+    return NotStarted(p, comspec, "Datei nicht gefunden.");
 
   // The child's terminal is the output rectangle: what it asks the terminal
   // about its size fits the window.
@@ -119,7 +136,7 @@ int PtyRunner::Run(Program& p, const std::string& tail) {
   spec.envOverrides.push_back({"ZB_REPLACE", p.state.ReplaceConfirmed ? "1" : ""});
   std::string error;
   std::unique_ptr<pty::Session> child = pty::Session::Start(spec, error);
-  if (!child) return kNotRun;  // not a program that can run: as if COMSPEC named none
+  if (!child) return NotStarted(p, comspec, error + ".");  // not a program that can run
 
   // Every byte the child writes goes to interrupt 29h, that is to the hook
   // while the console window is open. The screen is shown at a bounded rate

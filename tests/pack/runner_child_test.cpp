@@ -9,6 +9,7 @@
 #include <csignal>
 #include <optional>
 
+#include "core/texts.h"
 #include "platform/video/keys.h"
 #include "common/program_fixture.h"
 
@@ -176,17 +177,28 @@ TEST_F(RunnerChild, InterpreterGetsTheWholeTailATerminalOfTheWindowsSizeAndTheCu
   EXPECT_EQ(Win(9), Line(std::string(100 - 78, 'A')));
 }
 
-TEST_F(RunnerChild, ComspecMissingOrNamingNoProgramRunsNothing) {
+TEST_F(RunnerChild, ComspecMissingOrNamingNoProgramRunsNothingAndSaysWhy) {
   WriteHost("ZB/PLAIN.TXT", "echo hallo\n");
   WriteHost("ZB/BROKEN", "#!/no/such/interpreter\n");
   chmod((Root() / "ZB" / "BROKEN").c_str(), 0755);
-  for (const char* comspec : {"", "C:\\ZB\\NOSUCH", "C:\\ZB", "C:\\ZB\\PLAIN.TXT", "C:\\ZB\\BROKEN", "Q:\\ZCMD"}) {
-    P().dos.SetEnv("COMSPEC", comspec);
-    EXPECT_EQ(RunInWindow("echo hallo"), CommandRunner::kNotRun) << comspec;
-    EXPECT_EQ(Win(3), Line("C:\\WORK>echo hallo")) << comspec;  // nothing after the line
-    for (int y = 4; y <= 23; ++y) EXPECT_EQ(Win(y), Line("")) << comspec;
-    EXPECT_EQ(term.frameChanges, 0) << comspec;
-    EXPECT_EQ(state.MemoryTopCalls.back(), 1) << comspec;
+  const std::string notStarted = "Der Befehlsinterpreter COMSPEC=";
+  struct Case { const char* comspec; std::string said; } cases[] = {
+      {"", "Der Befehlsinterpreter wurde nicht gestartet: COMSPEC ist nicht gesetzt."},
+      {"C:\\ZB\\NOSUCH", notStarted + "C:\\ZB\\NOSUCH wurde nicht gestartet: Datei nicht gefunden."},
+      {"C:\\ZB", notStarted + "C:\\ZB wurde nicht gestartet: Datei nicht gefunden."},
+      {"C:\\ZB\\PLAIN.TXT", notStarted + "C:\\ZB\\PLAIN.TXT wurde nicht gestartet: cannot execute "},
+      {"C:\\ZB\\BROKEN", notStarted + "C:\\ZB\\BROKEN wurde nicht gestartet: cannot execute "},
+      {"Q:\\ZCMD", notStarted + "Q:\\ZCMD wurde nicht gestartet: " + Cp("ungültiges Laufwerk.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comspec);
+    P().dos.SetEnv("COMSPEC", c.comspec);
+    EXPECT_EQ(RunInWindow("echo hallo"), CommandRunner::kNotRun);
+    EXPECT_EQ(Win(3), Line("C:\\WORK>echo hallo"));  // the line, then what and why
+    EXPECT_EQ((Win(4) + Win(5)).substr(0, c.said.size()), c.said);  // it may wrap
+    for (int y = 6; y <= 23; ++y) EXPECT_EQ(Win(y), Line(""));
+    EXPECT_EQ(term.frameChanges, 0);
+    EXPECT_EQ(state.MemoryTopCalls.back(), 1);
   }
   EXPECT_FALSE(TailNoted());
 }
