@@ -15,12 +15,10 @@ constexpr auto kRunningFigureAfter = std::chrono::milliseconds(200);
 // How often a walk that may be interrupted looks at the keyboard.
 constexpr int kKeyLookMs = 20;
 
-}  // namespace
-
-void SumCurrentDir(Program& p, bool recurse, WalkEnd mode, const std::function<void()>& showRunning) {
+// Runs `walk` into DirSize as SumCurrentDir tells.
+void Sum(Program& p, std::unique_ptr<dos::SizeWalk> walk, WalkEnd mode, const std::function<void()>& showRunning) {
   ProgramState& s = p.state;
   s.SizeInterrupted = false;
-  std::unique_ptr<dos::SizeWalk> walk = p.dos.StartSizeWalk(".", recurse);
   if (mode == WalkEnd::kAtKey) {
     video::Backend& keyboard = p.tk.Terminal();
     const int keysBefore = keyboard.KeysWaiting();
@@ -45,5 +43,13 @@ void SumCurrentDir(Program& p, bool recurse, WalkEnd mode, const std::function<v
   s.DirSize = walk->Total();
   s.SizeInterrupted = !walk->Complete();
 }
+
+}  // namespace
+
+void SumCurrentDir(Program& p, bool recurse, WalkEnd mode, const std::function<void()>& showRunning) {
+  Sum(p, p.dos.StartSizeWalk(".", recurse), mode, showRunning);
+}
+
+void SumStoredTree(Program& p) { Sum(p, p.dos.StartSizeWalk(".", true, true), WalkEnd::kWhole, {}); }
 
 }  // namespace zb

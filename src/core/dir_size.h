@@ -21,5 +21,8 @@ enum class WalkEnd { kWhole, kAtKey };
 // Keys already waiting when the walk begins (typed ahead) leave it alone.
 // SizeInterrupted tells afterwards whether the walk was cut short.
 void SumCurrentDir(Program& p, bool recurse, WalkEnd mode, const std::function<void()>& showRunning = {});
+// The whole tree of the current directory as the packers store it, hidden
+// directories included, into DirSize.
+void SumStoredTree(Program& p);
 
 }  // namespace zb

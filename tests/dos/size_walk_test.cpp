@@ -71,6 +71,18 @@ TEST_F(SizeWalkTest, SumsWhatTheDosViewShows) {
   chmod(tree.Path("c/w/noexec").c_str(), 0755);
 }
 
+TEST_F(SizeWalkTest, TheStoredTreeEntersHiddenDirectoriesButNoLink) {
+  tree.File("c/w/plain.txt", "12345");
+  tree.File("c/w/.git/objects/pack", "1234567");
+  tree.File("c/w/sub/.hid/x", "123");
+  ASSERT_EQ(symlink(".git", tree.Path("c/w/.gitlink").c_str()), 0);
+  ASSERT_EQ(dos->ChangeDir("C:\\W"), kOk);
+  auto walk = dos->StartSizeWalk(".", true, true);
+  EXPECT_TRUE(walk->Wait(-1));
+  EXPECT_EQ(walk->Total(), 5 + 7 + 3);
+  EXPECT_EQ(Walk(true), 5);  // the DOS view's own walk leaves them out
+}
+
 TEST_F(SizeWalkTest, MissingDirectoryEndsAtZero) {
   auto walk = dos->StartSizeWalk("C:\\NICHTDA", true);
   EXPECT_TRUE(walk->Wait(0));

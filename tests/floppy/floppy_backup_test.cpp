@@ -247,6 +247,13 @@ TEST_F(BackupTest, ScreenShowsTheTreeAndItsSizeBeforeTheStartQuestion) {
   EXPECT_TRUE(ShownAnywhere("Wollen Sie das Backup starten...?"));
 }
 
+TEST_F(BackupTest, SizeCountsHiddenDirectoriesAsThePackersStoreThem) {
+  WriteHost("WORK/.hid/b.txt", std::string(1000, 'b'));
+  WriteHost("WORK/sub/.tief/c.txt", std::string(10, 'c'));
+  ASSERT_TRUE(Backup({kKeyEnter}));
+  EXPECT_EQ(state.DirSize, 1234 + 1000 + 10);
+}
+
 TEST_F(BackupTest, ScreenShowsADirectoryAliasAsItIs) {
   state.CurrentDir = "C:\\WORK\\DATEN~1";
   ASSERT_TRUE(Backup({kKeyEnter}));

@@ -124,9 +124,9 @@ int OpenHostDir(const std::string& host) { return open(host.c_str(), O_RDONLY | 
 
 }  // namespace
 
-std::unique_ptr<SizeWalk> Dos::StartSizeWalk(std::string_view dosDir, bool recurse) const {
+std::unique_ptr<SizeWalk> Dos::StartSizeWalk(std::string_view dosDir, bool recurse, bool dotDirs) const {
   PathWalk w = impl_->Resolve(dosDir, false, false);
-  return StartHostSizeWalk(w.error ? -1 : OpenHostDir(w.HostPath()), recurse, impl_->sizeWalkProbe);
+  return StartHostSizeWalk(w.error ? -1 : OpenHostDir(w.HostPath()), recurse, dotDirs, impl_->sizeWalkProbe);
 }
 
 void Dos::SetSizeWalkProbe(SizeWalkProbe probe) { impl_->sizeWalkProbe = std::move(probe); }

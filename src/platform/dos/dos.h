@@ -211,7 +211,9 @@ class Dos {
 
   // Starts a size walk of the directory `dosDir` (see SizeWalk). A directory
   // that does not exist or cannot be read gives a walk that has ended at 0.
-  std::unique_ptr<SizeWalk> StartSizeWalk(std::string_view dosDir, bool recurse) const;
+  // With `dotDirs` the tree is walked as the packers store it: hidden
+  // subdirectories (names beginning with a dot) are entered too.
+  std::unique_ptr<SizeWalk> StartSizeWalk(std::string_view dosDir, bool recurse, bool dotDirs = false) const;
   void SetSizeWalkProbe(SizeWalkProbe probe);
   // Whether the directory `dosDir` holds an entry that a walk would enter
   // (attribute exactly 10h); looks no further than the first one.

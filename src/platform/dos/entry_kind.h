@@ -25,8 +25,10 @@ inline uint8_t TypeAttr(mode_t own, bool targetFound, mode_t target) {
 
 // Whether a walk enters an entry: a plain directory (attribute exactly 10h),
 // that is one whose name does not begin with a dot (that would be hidden).
-inline bool EnteredByWalk(uint8_t typeAttr, const char* hostName) {
-  return typeAttr == 0x10 && hostName[0] != '.';
+// With `dotDirs`, as the packers store a tree: every directory, hidden ones
+// included, but never a link.
+inline bool EnteredByWalk(uint8_t typeAttr, const char* hostName, bool dotDirs = false) {
+  return typeAttr == 0x10 && (dotDirs || hostName[0] != '.');
 }
 
 }  // namespace zb::dos

@@ -63,6 +63,7 @@ size_t MaxThreads() {
 
 struct SizeWalk::State {
   bool recurse = false;
+  bool dotDirs = false;  // hidden directories entered too
   SizeWalkProbe probe;
   std::atomic<bool> stop{false};
   std::atomic<int64_t> total{0};
@@ -149,7 +150,7 @@ struct SizeWalk::State {
         [&](const char* name, unsigned char type) {
           switch (type) {
             case DT_DIR:
-              if (recurse && EnteredByWalk(TypeAttr(S_IFDIR, false, 0), name)) subdirs.push_back({dir, name, {}});
+              if (recurse && EnteredByWalk(TypeAttr(S_IFDIR, false, 0), name, dotDirs)) subdirs.push_back({dir, name, {}});
               break;
             case DT_REG:
             case DT_LNK:
@@ -198,7 +199,7 @@ struct SizeWalk::State {
       const uint8_t attr = TypeAttr(own.stx_mode, found, target.stx_mode);
       if (attr & 0x20)
         sum += static_cast<int64_t>(target.stx_size);
-      else if (recurse && EnteredByWalk(attr, name.c_str()))
+      else if (recurse && EnteredByWalk(attr, name.c_str(), dotDirs))
         subdirs.push_back({dir, name, {}});
     }
     total.fetch_add(sum, std::memory_order_relaxed);
@@ -244,9 +245,10 @@ bool SizeWalk::Complete() const {
   return state_->done && !state_->stop;
 }
 
-std::unique_ptr<SizeWalk> StartHostSizeWalk(int dirFd, bool recurse, SizeWalkProbe probe) {
+std::unique_ptr<SizeWalk> StartHostSizeWalk(int dirFd, bool recurse, bool dotDirs, SizeWalkProbe probe) {
   auto state = std::make_shared<SizeWalk::State>();
   state->recurse = recurse;
+  state->dotDirs = dotDirs;
   state->probe = std::move(probe);
   state->maxThreads = MaxThreads();
   if (dirFd < 0) {

@@ -10,7 +10,7 @@ namespace zb::dos {
 
 // Walks the open host directory `dirFd` (the walk takes it over and closes
 // it; -1 gives a walk that has ended at 0).
-std::unique_ptr<SizeWalk> StartHostSizeWalk(int dirFd, bool recurse, SizeWalkProbe probe);
+std::unique_ptr<SizeWalk> StartHostSizeWalk(int dirFd, bool recurse, bool dotDirs, SizeWalkProbe probe);
 
 // Whether the open host directory `dirFd` holds a plain subdirectory, read
 // only up to the first one (the type in the directory entry answers; a
