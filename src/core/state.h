@@ -91,6 +91,9 @@ struct ProgramState {
   // Command runner: the console vector saved while the window is open, and
   // the memory marks passed to SetMemoryTop (0 heap top, 1 heap end), in order.
   uint32_t SavedConsoleVector = 0;
+  // The lines run in the open packer window, each behind the prompt of its
+  // directory as the window showed it ("C:\WORK>ARJ A ...").
+  std::vector<std::string> LinesAsRun;
   std::vector<int> MemoryTopCalls;
   // The user answered the program's own replace question with Ja: the runs
   // of this extraction replace files without asking again (ZB_REPLACE=1 in

@@ -27,6 +27,28 @@ int LastWrittenRow(const video::ScreenBuffer& screen) {
   return 0;
 }
 
+// Whether the window's first rows still show the first line as run.
+bool FirstLineShown(const video::ScreenBuffer& screen, const std::vector<std::string>& lines) {
+  if (lines.empty()) return true;
+  const size_t width = kOutX2 - kOutX1 + 1;
+  const std::string& first = lines.front();
+  const std::string head = first.substr(0, std::min(first.size(), width));
+  return screen.Text(kOutY1, kOutX1, kOutX1 + static_cast<int>(head.size()) - 1) == head;
+}
+
+// Writes the lines as run from the window's first row, in white, each
+// wrapped at the window's width, over what the output left there.
+void WriteLinesAsRun(toolkit::Toolkit& tk, const std::vector<std::string>& lines) {
+  const size_t width = kOutX2 - kOutX1 + 1;
+  int y = kOutY1;
+  for (const std::string& line : lines)
+    for (size_t at = 0; at < line.size() && y < kBoxY1; at += width, ++y) {
+      std::string row = line.substr(at, width);
+      row.resize(width, ' ');
+      tk.WriteAttr(kOutX1, y, 15, row);
+    }
+}
+
 // Moves the window's content up by `shift` rows.
 void MoveOutputUp(video::ScreenBuffer& screen, int shift) {
   for (int y = kOutY1; y <= kOutY2; ++y)
@@ -56,6 +78,7 @@ void OpenPackerWindow(Program& p, int x1, int y1, int x2, int y2) {
   p.out.SetAttr(14);
   p.state.SavedConsoleVector = p.dos.GetVector(kConsoleOutputVector);
   p.dos.SetVector(kConsoleOutputVector, kConsoleOutputHookVector);
+  p.state.LinesAsRun.clear();
   p.tk.DrawWindow(x1, y1, x2, y2, 15, 0);
   p.out.SetWindow(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
   p.tk.Flush();
@@ -84,7 +107,8 @@ int RunCommand(Program& p, const std::string& commandLine) {
   if (PackerWindowOpen(p)) {
     const uint8_t attr = p.out.Attr();
     p.out.SetAttr(15);
-    p.out.Write(p.dos.CurrentDirectory() + ">" + commandLine);
+    p.state.LinesAsRun.push_back(p.dos.CurrentDirectory() + ">" + commandLine);
+    p.out.Write(p.state.LinesAsRun.back());
     p.out.WriteLn();
     p.out.SetAttr(attr);
   }
@@ -113,19 +137,23 @@ EndBox DrawEndBox(Program& p, int column, const std::string& text) {
     column = x1 + (x2 - x1 + 1 - length) / 2;
   // The packer's last lines (its error, its summary) move up above the
   // box; the picture over the first rows is kept for going back to them.
+  // When the output has scrolled the line as run away, that picture shows
+  // the lines as run at the top again.
   const int shift = LastWrittenRow(tk.Screen()) - (kBoxY1 - 1);
+  const bool scrolledAway = !FirstLineShown(tk.Screen(), p.state.LinesAsRun);
   EndBox box;
-  box.moved = shift > 0;
+  box.moved = shift > 0 || scrolledAway;
   const auto draw = [&] {
     tk.DrawBox(x1, kBoxY1, x2, kBoxY2, 31, 16, 1);
     tk.WriteMarked(column, 21, 31, 30, text);
     if (box.moved) tk.WriteAttr(x2 - 6, kBoxY2, 31, " \x18\x19 ");
   };
+  if (scrolledAway) WriteLinesAsRun(tk, p.state.LinesAsRun);
   draw();
   box.first = tk.SaveRegion(kOutX1, kOutY1, kOutX2, kOutY2);
   if (box.moved) {
     tk.RestoreRegion(window);
-    MoveOutputUp(tk.Screen(), shift);
+    if (shift > 0) MoveOutputUp(tk.Screen(), shift);
     draw();
   }
   box.last = tk.SaveRegion(kOutX1, kOutY1, kOutX2, kOutY2);

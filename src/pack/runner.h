@@ -61,7 +61,9 @@ void ShowEndMessage(Program& p, int column, const std::string& text);
 // window's first rows (the command line as run) and over its last rows.
 struct EndBox {
   toolkit::Toolkit::Region first, last;
-  bool moved = false;  // the last rows had to move up: the pictures differ
+  // The pictures differ: the last rows had to move up, or the output had
+  // scrolled the line as run away (the first picture shows it again).
+  bool moved = false;
 };
 // The box and its text alone (the conversion sounds its tone after it);
 // the picture over the last rows is the one shown.
