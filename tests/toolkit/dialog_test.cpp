@@ -243,6 +243,58 @@ TEST_F(DialogTest, PromptStringPlacesWindowLabelAndField) {
   EXPECT_EQ(Find(Shown(), kSTL)->y, 3);
 }
 
+TEST_F(DialogTest, AFieldShowsMarksWhereItsTextGoesOnAndTheCursorNeverOnOne) {
+  // 40 characters in a field of 10 columns that holds 60: after the keys,
+  // what the 10 columns show and the cursor's column in them.
+  const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcd";
+  struct Case { const char* name; std::vector<int> keys; std::string shown; int cursor; } cases[] = {
+      {"at the end", {}, "\x11" "6789abcd ", 9},
+      {"home", {vk::kKeyHome}, "ABCDEFGHI\x10", 0},
+      {"home, then right to the last text column", std::vector<int>{vk::kKeyHome, vk::kKeyRight, vk::kKeyRight, vk::kKeyRight,
+           vk::kKeyRight, vk::kKeyRight, vk::kKeyRight, vk::kKeyRight, vk::kKeyRight}, "ABCDEFGHI\x10", 8},
+      {"one further scrolls", std::vector<int>{vk::kKeyHome, vk::kKeyRight, vk::kKeyRight, vk::kKeyRight, vk::kKeyRight,
+           vk::kKeyRight, vk::kKeyRight, vk::kKeyRight, vk::kKeyRight, vk::kKeyRight}, "\x11" "CDEFGHIJ\x10", 8},
+      {"end, then left", {vk::kKeyLeft, vk::kKeyLeft, vk::kKeyLeft, vk::kKeyLeft, vk::kKeyLeft, vk::kKeyLeft,
+                          vk::kKeyLeft, vk::kKeyLeft, vk::kKeyLeft}, "\x11" "56789abcd", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    io.PushKeys(c.keys);
+    io.PushKey(0);  // shows the field, then the script runs out
+    std::string r;
+    EXPECT_THROW(tk.PromptString(r, 0, 5, 10, "N: ", "", text, false, 60), vk::ScriptExhausted);
+    const int field = Column(Shown(), 7, "N: ") + 3;
+    EXPECT_EQ(Row(Shown(), 7, field, field + 9), c.shown);
+    EXPECT_EQ(Shown().cursor.x - field, c.cursor);
+    tk.Screen().cursor.visible = false;
+    tk.ClearBox(1, 1, 80, 25, 7);
+  }
+  // A full field takes no more and beeps; the text is whole.
+  io.PushKeys({vk::kKeyEnd, 'x', 'y', vk::kKeyEnter});
+  std::string r;
+  EXPECT_TRUE(tk.PromptString(r, 0, 5, 10, "N: ", "", text, false, 41));
+  EXPECT_EQ(r, text + "x");
+  EXPECT_EQ(io.beeps, 1);
+}
+
+TEST_F(DialogTest, ButtonDialogKeysAndF1OnItsHilfeButton) {
+  struct Case { std::vector<int> keys; std::string third; int chosen; } cases[] = {
+      {{vk::kKeyEnter}, "", 1},
+      {{vk::kKeyTab, vk::kKeyEnter}, "", 2},
+      {{vk::kKeyRight, vk::kKeyRight, vk::kKeySpace}, " ~H~ilfe ", 3},
+      {{vk::kKeyShiftTab, vk::kKeyEnter}, "", 2},
+      {{'n'}, "", 2},
+      {{vk::AltKey('N')}, "", 2},
+      {{vk::kKeyEsc, vk::kKeyF1, vk::kKeyEnter}, "", 1},  // neither Esc nor F1 without Hilfe
+      {{vk::kKeyF1}, " ~H~ilfe ", 3},
+  };
+  for (const auto& c : cases) {
+    io.PushKeys(c.keys);
+    EXPECT_EQ(tk.ButtonDialog("", "x", " ~O~k ", " ~N~ein ", c.third), c.chosen) << c.keys.size() << c.third;
+    EXPECT_TRUE(io.ScriptEmpty());
+  }
+}
+
 TEST_F(DialogTest, PromptHelpComesFromF1AndTheHelpButton) {
   int calls = 0;
   tk.SetHelpHook([&] {
