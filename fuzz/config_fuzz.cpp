@@ -1,4 +1,4 @@
-// ZORBEL.CFG: the reader's store limits and the writer's rewrite on any bytes.
+// ZORBEL.CFG: the reader's store, whole values, and the writer's rewrite on any bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -12,11 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   auto lines = zb::ReadConfigLines(bytes);
   if (lines.empty() || lines.size() > zb::kReaderLines) std::abort();
-  for (const auto& line : lines) {
-    if (line.size() > zb::kLineChars) std::abort();
-  }
+  // Values are taken whole, flags are one character.
   zb::Settings s = zb::SettingsFromLines(lines);
-  if (s.StandardPacker.size() > 5 || s.PackDir.size() > 60 || s.ShowClock.size() > 1) std::abort();
+  if (lines.size() >= 3 && s.PackDir != lines[2]) std::abort();
+  if (s.ShowClock.size() > 1) std::abort();
 
   const std::string text = "NEUER TEXT";
   std::string out = zb::RewriteConfig(bytes, lineNumber, text);
@@ -25,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto before = zb::SplitLines(bytes, false);
   auto after = zb::SplitLines(out, false);
   if (before.size() != after.size()) std::abort();
+  // Every other line of the writer's store comes back whole.
+  for (size_t i = 0; i < before.size() && i < zb::kWriterLines; ++i)
+    if (static_cast<int>(i) + 1 != lineNumber && before[i] != after[i]) std::abort();
   if (zb::RewriteConfig(out, lineNumber, text) != out) std::abort();
   return 0;
 }
