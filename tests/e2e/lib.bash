@@ -34,6 +34,8 @@ zb_cleanup() {
   for sock in "$ZB_TMP"/tmux.*.sock; do
     if [ -S "$sock" ]; then tmux -S "$sock" -f /dev/null kill-server 2>/dev/null || true; fi
   done
+  # A test may have made directories read-only (a shared install).
+  chmod -R u+w "$ZB_TMP" 2>/dev/null || true
   rm -rf "$ZB_TMP"
 }
 
