@@ -248,7 +248,10 @@ TEST_P(LhaPackSignal, LeavesTheOldArchiveAndNothingBesideIt) {
   EXPECT_FALSE(temporary());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, LhaPackSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, LhaPackSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& signal) {
+                           return std::string(sigabbrev_np(signal.param));
+                         });
 
 }  // namespace
 }  // namespace zb::kit::test
