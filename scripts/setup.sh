@@ -88,7 +88,8 @@ zb_setup() {
   fi
   if [ ${#apt[@]} -eq 0 ]; then
     {
-      echo "Zorbel-Box is missing: ${tools[*]#*:}"
+      local shown="${tools[*]#*:}"
+      echo "Zorbel-Box is missing: ${shown//,//}"
       if command -v apt-get >/dev/null 2>&1 && command -v sudo >/dev/null 2>&1; then
         echo "Please run:"
         echo "  sudo apt-get install -y ${missing[*]}"
@@ -98,7 +99,7 @@ zb_setup() {
       else
         echo "(Debian packages: ${missing[*]}); please install them with your system's tools."
       fi
-      echo "To build without this check (ZB_NO_SETUP=1), see \"Building by hand\" in README.md."
+      echo "To build without this check (ZB_NO_SETUP=1), see \"Set-up, tests and building by hand\" in README.md."
     } >&2
     exit 1
   fi
