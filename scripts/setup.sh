@@ -17,6 +17,8 @@
 # apt-get when running as root or when sudo works without a password;
 # otherwise the missing tools are named with the line to run and it stops.
 
+# zlib (with libarchive and libdeflate) as a static library for the
+# self-extractor.
 zb_needs_build="cmd:cmake=cmake cmd:make=make cmd:g++=g++ cmd:pkg-config=pkg-config
   pc:ncursesw=libncurses-dev pc:libarchive=libarchive-dev pc:libdeflate=libdeflate-dev pc:zlib=zlib1g-dev"
 # The Debian packers the adapters of packers/ start.
