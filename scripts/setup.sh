@@ -26,7 +26,7 @@ zb_needs_run="cmd:arj=arj cmd:zip=zip cmd:unzip=unzip cmd:arc=arc cmd:lhasa=lhas
 zb_needs_test="inc:gtest/gtest.h=libgtest-dev inc:gmock/gmock.h=libgmock-dev cmd:tmux=tmux
   cmd:script=bsdutils cmd:bsdtar=libarchive-tools cmd:python3=python3 py:rarfile=python3-rarfile
   cmd:unrar=unrar-free cmd:mcopy=mtools cmd:mdir=mtools cmd:fsck.fat=dosfstools
-  cmd:mkfs.fat=dosfstools cmd:readelf=binutils cmd:ldd=libc-bin"
+  cmd:mkfs.fat=dosfstools cmd:readelf=binutils cmd:ldd=libc-bin cmd:truncate=coreutils"
 # Not installed by ./test unless ZB_OPTIONAL=1: the fuzz targets (run only
 # when clang is there) and the boot check of a formatted diskette (skipped
 # without qemu).
