@@ -45,6 +45,8 @@ cd "$ZB_TMP"
 if [ "$(id -u)" != 0 ] || ! command -v unshare >/dev/null; then
   echo "SKIP: the bare root needs root and unshare"; echo PASS; exit 0
 fi
+# In a chroot whose / is no mount point no private mount namespace is made.
+mountpoint -q / || { echo "SKIP: / is no mount point here (a chroot), so no bare root"; echo PASS; exit 0; }
 root="$ZB_TMP/root"
 mkdir -p "$root/proc" "$root/ziel"
 while read -r lib; do
