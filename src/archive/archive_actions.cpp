@@ -14,6 +14,7 @@
 #include "pack/runner.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/names.h"
+#include "platform/toolkit/host_names.h"
 #include "platform/toolkit/toolkit.h"
 #include "core/help.h"
 #include "core/operations.h"
@@ -255,9 +256,22 @@ void ExtractArchive(Program& p) {
   if (!refusal.empty()) ShowError(p, refusal);
 }
 
+// When the chosen archive's name is an alias, its real name, centred on
+// row 2 (the free row under the title), stays in sight while its rename or
+// deletion is asked about.
+void ShowChosenHostName(Program& p) {
+  const std::string host = toolkit::HostNameBehind(p.dos, p.state.ArchivePath);
+  if (host.empty()) return;
+  std::string text = " Datei: ";
+  text += toolkit::FitHostName(host, video::kCols - 12);
+  text += ' ';
+  p.tk.WriteAttr((video::kCols - static_cast<int>(text.size())) / 2 + 1, 2, 31, text);
+}
+
 void RenameArchive(Program& p) {
   ProgramState& s = p.state;
   p.tk.HideCursor();
+  ShowChosenHostName(p);
   InstallHelp(p, kHelpNewName);
   // Esc gives back the initial text, which the same-name rule answers.
   std::string answer;
@@ -301,6 +315,7 @@ void RenameArchive(Program& p) {
 void DeleteArchive(Program& p) {
   ProgramState& s = p.state;
   p.tk.HideCursor();
+  ShowChosenHostName(p);
   const std::string file = s.ArchiveNamePart + s.ArchiveExtPart;
   if (FlagOn(s.settings.ConfirmActions)) {
     InstallHelp(p, kHelpDelete);

@@ -11,6 +11,7 @@
 #include "pack/pack_commands.h"
 #include "pack/pack_prompts.h"
 #include "platform/dos/dos.h"
+#include "platform/toolkit/host_names.h"
 #include "platform/toolkit/toolkit.h"
 #include "core/operations.h"
 #include "core/texts.h"
@@ -37,6 +38,9 @@ bool BuildFileList(Program& p, std::vector<toolkit::ListItem>& list) {
   return true;
 }
 
+// Row 17 of the box beside the list, from column 35 to its frame.
+constexpr size_t kHostRoom = 38;
+
 void MarkFiles(Program& p) {
   toolkit::Toolkit& tk = p.tk;
   std::vector<toolkit::ListItem> list;
@@ -52,6 +56,23 @@ void MarkFiles(Program& p) {
   window.frameStyle = toolkit::kFrameSingle;
   window.itemWidth = 17;
   window.marking = true;
+  // The real name of an aliased file under the bar, on the free row at the
+  // foot of the box beside the list.
+  window.onCurrent = [&](int current) {
+    std::string host;
+    if (current >= 1) {
+      std::string name = list[static_cast<size_t>(current - 1)].text;
+      while (!name.empty() && name.back() == ' ') name.pop_back();
+      host = toolkit::HostNameBehind(p.dos, name);
+    }
+    std::string row;
+    if (!host.empty()) {
+      row = "Name: ";
+      row += toolkit::FitHostName(host, kHostRoom - 6);
+    }
+    row.resize(kHostRoom, ' ');
+    tk.WriteAttr(35, 17, 112, row);
+  };
 
   tk.RestoreScreen(kMainScreenSlot);
   tk.DrawBox(31, 3, 75, 18, 127, 112, toolkit::kFrameSingle);

@@ -257,6 +257,34 @@ TEST_F(ArchiveActionsTest, DeleteConfirmationHelpAndResult) {
   EXPECT_EQ(BufferRow(21, 48, 67), "Weiter mit ESC-Taste");
 }
 
+// The real name of an aliased archive stays in sight on row 2 while its
+// rename or deletion is asked about; an archive under its own name leaves
+// the row as it was.
+TEST_F(ArchiveActionsTest, RenameAndDeleteShowTheRealNameOfAnAlias) {
+  state.settings.ConfirmActions = "1";
+  WriteHost("ARCHIV/Jahresbericht 2023.zip", "z");
+  const std::string alias = P().dos.ToDos((Root() / "ARCHIV" / "Jahresbericht 2023.zip").string()).value_or("");
+  ASSERT_NE(alias.find('~'), std::string::npos) << alias;
+  TakeArchivePath(P(), alias, PackerTable::Full);
+  const std::string before = BufferRow(2);
+  backend.PushKey('N');
+  DeleteArchive(P());
+  EXPECT_TRUE(Shown(Cp("wirklich löschen ?")));
+  EXPECT_NE(Row(2).find(" Datei: Jahresbericht 2023.zip "), std::string::npos) << Row(2);
+  EXPECT_EQ(AttrAt(41, 2), 31);
+  backend.PushKeys({'X', kKeyEnter, 'N'});  // new name X, Nein
+  RenameArchive(P());
+  EXPECT_TRUE(Shown("umbenennen ?"));
+  EXPECT_NE(Row(2).find(" Datei: Jahresbericht 2023.zip "), std::string::npos) << Row(2);
+  EXPECT_TRUE(HostExists("ARCHIV/Jahresbericht 2023.zip"));
+
+  P().tk.WriteAt(1, 2, before);
+  Choose("ARCHIV/DATEN.ARJ");
+  backend.PushKey('N');
+  DeleteArchive(P());
+  EXPECT_EQ(Row(2), before);
+}
+
 TEST_F(ArchiveActionsTest, DeleteWithoutConfirmationAndOfAVanishedFile) {
   for (const char* confirm : {"0", ""}) {
     Choose("ARCHIV/DATEN.ARJ");

@@ -93,6 +93,26 @@ TEST_F(PackSelectedTest, MarkingScreen) {
   EXPECT_FALSE(P().tk.Screen().cursor.visible);
 }
 
+// The real name of an aliased file under the bar shows at the foot of the
+// box beside the list; a file shown under its own name shows nothing there.
+TEST_F(PackSelectedTest, TheRealNameOfAnAliasUnderTheBarShowsBesideTheList) {
+  WriteHost("WORK/BRIEFE/Brief an Oma.txt", "o");
+  // A.TXT, B.TXT, BR....TXT: the bar on each in turn, each screen as shown.
+  std::vector<std::string> rows;
+  for (int down = 0; down < 3; ++down) {
+    std::vector<int> keys(static_cast<size_t>(down), kKeyDown);
+    keys.push_back(0);
+    keys.push_back(kKeyEsc);
+    backend.PushKeys(keys);
+    MarkFiles(P());
+    rows.push_back(backend.Shown().Text(17, 35, 72));
+  }
+  EXPECT_EQ(rows[0], std::string(38, ' '));
+  EXPECT_EQ(rows[1], std::string(38, ' '));
+  EXPECT_EQ(rows[2], "Name: Brief an Oma.txt" + std::string(16, ' '));
+  EXPECT_EQ(AttrAt(35, 17), 112);
+}
+
 TEST_F(PackSelectedTest, MarksInListOrderHoweverTheListIsLeft) {
   WriteHost("WORK/BRIEFE/C.TXT", "c");
   struct Case { std::vector<int> keys; const char* marked; } cases[] = {

@@ -47,6 +47,7 @@ int Toolkit::RunList(const ListWindow& w, std::vector<ListItem>& items, int& cur
   int ended = 0;
   while (ended == 0) {
     view.Draw(*this, true);
+    if (w.onCurrent) w.onCurrent(view.Current());
     InputEvent ev = WaitInput();
     const int i = view.Current();
     if (ev.kind == InputEvent::kMouse) {

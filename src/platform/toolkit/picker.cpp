@@ -2,10 +2,9 @@
 // never change the DOS current directory, so they leave it as they found it.
 #include <algorithm>
 
-#include "platform/codepage/cp437.h"
 #include "platform/dos/dos.h"
-#include "platform/dos/names.h"
 #include "platform/toolkit/dialog_parts.h"
+#include "platform/toolkit/host_names.h"
 #include "platform/toolkit/path_text.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/keys.h"
@@ -100,23 +99,10 @@ std::string EntryText(const Entry& e) {
   return e.name;
 }
 
-// The host name an entry's DOS name stands for, when that is an alias
-// (not the same name in other letter case); "" otherwise.
+// The host name an aliased file or directory entry stands for, or "".
 std::string HostNameBehind(const dos::Dos& dos, const std::string& dir, const Entry& e) {
   if (e.kind != EntryKind::kDir && e.kind != EntryKind::kFile) return "";
-  const dos::Resolved r = dos.Resolve(Join(dir, e.name));
-  if (r.error != dos::kOk || !r.exists) return "";
-  const std::string host = r.host.substr(r.host.find_last_of('/') + 1);
-  return dos::EqualNoCase(host, codepage::Utf8FromCp437(e.name)) ? "" : host;
-}
-
-// `name` (UTF-8) as CP437 for a row of `room` cells: whole when it fits,
-// else its start and its end around "...", so the extension stays in sight.
-std::string FitName(const std::string& name, size_t room) {
-  std::string shown = codepage::Cp437FromUtf8(name);
-  if (shown.size() <= room || room < 8) return shown.substr(0, room);
-  const size_t tail = std::min<size_t>(10, (room - 3) / 2);
-  return shown.substr(0, room - 3 - tail) + "..." + shown.substr(shown.size() - tail);
+  return toolkit::HostNameBehind(dos, Join(dir, e.name));
 }
 
 // Why drive `letter` cannot be listed: no medium (no size to tell), or its
@@ -224,7 +210,7 @@ std::string RunPicker(Toolkit& tk, dos::Dos& dos, std::string dir,
       const std::string host = HostNameBehind(dos, dir, listing.entries[static_cast<size_t>(i - 1)]);
       if (!host.empty()) {
         std::string text(1, ' ');
-        text += FitName(host, static_cast<size_t>(lx2 - lx1 - 5));
+        text += FitHostName(host, static_cast<size_t>(lx2 - lx1 - 5));
         text += ' ';
         tk.WriteAttr(lx1 + 2, ly2, s.listDark, text);
       }

@@ -67,6 +67,9 @@ struct ListWindow {
   int itemWidth = 0;
   bool marking = false;
   std::string title;
+  // Called with the item under the bar (1-based, 0 for none) each time the
+  // list is drawn, so that the caller can tell more about it elsewhere.
+  std::function<void(int current)> onCurrent;
 };
 
 // The list viewer's window: corners, frame style, whether tagged lines show
