@@ -261,11 +261,11 @@ TEST_F(ArchiveActionsTest, DeleteConfirmationHelpAndResult) {
 // rename or deletion is asked about; an archive under its own name leaves
 // the row as it was.
 TEST_F(ArchiveActionsTest, RenameAndDeleteShowTheRealNameOfAnAlias) {
-  state.settings.ConfirmActions = "1";
   WriteHost("ARCHIV/Jahresbericht 2023.zip", "z");
   const std::string alias = P().dos.ToDos((Root() / "ARCHIV" / "Jahresbericht 2023.zip").string()).value_or("");
   ASSERT_NE(alias.find('~'), std::string::npos) << alias;
   TakeArchivePath(P(), alias, PackerTable::Full);
+  state.settings.ConfirmActions.assign(1, '1');
   const std::string before = BufferRow(2);
   backend.PushKey('N');
   DeleteArchive(P());
