@@ -15,10 +15,12 @@ constexpr auto kRunningFigureAfter = std::chrono::milliseconds(200);
 // How often a walk that may be interrupted looks at the keyboard.
 constexpr int kKeyLookMs = 20;
 
-// Runs `walk` into DirSize as SumCurrentDir tells.
-void Sum(Program& p, std::unique_ptr<dos::SizeWalk> walk, WalkEnd mode, const std::function<void()>& showRunning) {
+}  // namespace
+
+void SumCurrentDir(Program& p, bool recurse, WalkEnd mode, const std::function<void()>& showRunning) {
   ProgramState& s = p.state;
   s.SizeInterrupted = false;
+  std::unique_ptr<dos::SizeWalk> walk = p.dos.StartSizeWalk(".", recurse, recurse);
   if (mode == WalkEnd::kAtKey) {
     video::Backend& keyboard = p.tk.Terminal();
     const int keysBefore = keyboard.KeysWaiting();
@@ -43,13 +45,5 @@ void Sum(Program& p, std::unique_ptr<dos::SizeWalk> walk, WalkEnd mode, const st
   s.DirSize = walk->Total();
   s.SizeInterrupted = !walk->Complete();
 }
-
-}  // namespace
-
-void SumCurrentDir(Program& p, bool recurse, WalkEnd mode, const std::function<void()>& showRunning) {
-  Sum(p, p.dos.StartSizeWalk(".", recurse), mode, showRunning);
-}
-
-void SumStoredTree(Program& p) { Sum(p, p.dos.StartSizeWalk(".", true, true), WalkEnd::kWhole, {}); }
 
 }  // namespace zb

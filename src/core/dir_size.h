@@ -13,16 +13,14 @@ namespace zb {
 // never hold up the menu).
 enum class WalkEnd { kWhole, kAtKey };
 
-// Sums the current directory into DirSize, with `recurse` its whole tree
-// (plain subdirectories entered instead of counted; one that cannot be
-// entered is skipped). With WalkEnd::kAtKey, a key pressed while the walk
+// Sums the current directory into DirSize, with `recurse` its whole tree as
+// the packers store it (every subdirectory entered instead of counted,
+// hidden ones beginning with a dot included, links never; one that cannot
+// be entered is skipped). With WalkEnd::kAtKey, a key pressed while the walk
 // runs cuts it short, and `showRunning` (if set) is called with DirSize and
 // SizeInterrupted holding the running figure while a long walk goes on.
 // Keys already waiting when the walk begins (typed ahead) leave it alone.
 // SizeInterrupted tells afterwards whether the walk was cut short.
 void SumCurrentDir(Program& p, bool recurse, WalkEnd mode, const std::function<void()>& showRunning = {});
-// The whole tree of the current directory as the packers store it, hidden
-// directories included, into DirSize.
-void SumStoredTree(Program& p);
 
 }  // namespace zb

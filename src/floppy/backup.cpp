@@ -81,7 +81,7 @@ void BackupToDiskettes(Program& p) {
   tk.WriteMarked(10, 7, 127, 116,
                  "~Sie machen ein Backup von:~ " + EscapeMarks(FitPath(s.CurrentDir, kBackupPathColumns)));
   // The whole tree, whatever the panel counts.
-  SumStoredTree(p);
+  SumCurrentDir(p, true, WalkEnd::kWhole);
   const SizeParts size = SizeWithUnit(s.DirSize);
   s.SizeText = size.number;
   tk.WriteMarked(10, 8, 127, 116,

@@ -1,6 +1,7 @@
 # The size of the current tree with CountSubdirs on, with the real program
-# in tmux: plain subdirectories counted, hidden ones and links to
-# directories not entered, a link to a file counted with its target's size;
+# in tmux: subdirectories counted as the packers store them, hidden ones
+# included, links to directories not entered, a link to a file counted
+# with its target's size;
 # every return to the menu sums the tree anew, and the program's directory
 # stays where it was.
 source "$(dirname "$0")/needs.bash" tmux arj
@@ -18,14 +19,14 @@ ln -s a.txt "$w/link.txt"
 
 zb_start "$w"
 zb_wait_for "Dateien/Verzeichnisse packen"
-zb_screen_grep -qF "      2.239 Byte" || zb_fail "the tree's size is not 2.239 Byte"
+zb_screen_grep -qF "      2.246 Byte" || zb_fail "the tree's size is not 2.246 Byte"
 zb_screen_grep -qF "≥" && zb_fail "a whole walk is marked as cut short"
 
 # A new file, then the submenu and back: the pass counts it.
 printf '%011d' 0 >"$w/sub/deep/new.txt"
 zb_keys d; zb_wait_for "Bitte auswählen"
 zb_keys Escape
-zb_wait_for "      2.250 Byte"
+zb_wait_for "      2.257 Byte"
 zb_screen_grep -qF "Aktuelles Verzeichnis: C:\\WORK " || zb_fail "the walk left the current directory"
 
 zb_keys Escape; sleep 0.2; zb_keys Enter

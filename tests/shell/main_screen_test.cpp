@@ -19,7 +19,7 @@ TEST_F(MainScreen, SizesFlatAndTreeWithSkippedDirectories) {
   WriteHost("WORK/A.TXT", std::string(1000, 'a'));
   WriteHost("WORK/SUB/B.TXT", std::string(234, 'b'));
   WriteHost("WORK/SUB/DEEP/C.TXT", std::string(5, 'c'));
-  WriteHost("WORK/.HID/D.TXT", std::string(7, 'd'));  // hidden: not entered, adds 0
+  WriteHost("WORK/.HID/D.TXT", std::string(7, 'd'));  // hidden: entered, as the packers store it
   fs::create_directories(Root() / "WORK" / "LOCKED");
   WriteHost("WORK/LOCKED/E.TXT", std::string(11, 'e'));
   fs::permissions(Root() / "WORK" / "LOCKED", fs::perms::none);
@@ -29,7 +29,7 @@ TEST_F(MainScreen, SizesFlatAndTreeWithSkippedDirectories) {
   std::string before = P().dos.CurrentDirectory();
   SumDirTree(P());
   bool root = geteuid() == 0;  // root enters the locked directory all the same
-  EXPECT_EQ(state.DirSize, 1239 + (root ? 11 : 0));
+  EXPECT_EQ(state.DirSize, 1239 + 7 + (root ? 11 : 0));
   EXPECT_EQ(P().dos.CurrentDirectory(), before);
   DetectSubdirs(P());
   EXPECT_EQ(state.SubdirFlag, "1");
