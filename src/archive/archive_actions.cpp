@@ -242,6 +242,7 @@ void ExtractArchive(Program& p) {
     }
     target = MakeTargetDirectory(p.dos, target);
     s.CommandPrefix = packer->extract;
+    if (s.Watch) s.CommandPrefix = s.Watch->ExtractPrefix(s.ArchivePath, s.CommandPrefix);
     lines.push_back(ExtractCommand(*packer, s.CommandPrefix, s.ArchivePath, target));
     return true;
   };

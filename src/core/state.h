@@ -16,6 +16,7 @@ namespace zb::bios { class Int13; }
 namespace zb {
 
 class CommandRunner;
+class RunWatch;
 
 // The user's settings as read from ZORBEL.CFG; every flag is on exactly when
 // it holds the text "1".
@@ -105,6 +106,12 @@ struct ProgramState {
   // the packer fails.
   bool KeepChildOutput = false;
   std::string ChildOutput;
+  // What watches the packer runs (drive A: as a diskette drive); none when
+  // null.
+  RunWatch* Watch = nullptr;
+  // The diskette whose files A:'s folder last took (a hash of its file
+  // system area); 0 for none.
+  size_t DisketteSeen = 0;
 };
 
 // Where ZORBEL.CFG and ZORBEL.CMT live, and where temporary files go when

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "floppy/backup_commands.h"
+#include "floppy/diskette_drive.h"
 #include "floppy/drive_a.h"
 #include "floppy/floppy_texts.h"
 #include "floppy/set_images.h"
@@ -114,14 +115,19 @@ void BackupToDiskettes(Program& p) {
   const std::string set = SetFileStem(s.ArchiveName);
   // ARJ writes the volumes and talks to the user itself; then it tests the
   // whole set while the images are made from the volumes; they stay only
-  // when the test passes.
+  // when the test passes. A diskette drive as A: gets each volume on the
+  // diskette in it before arj asks for the next one; no images are made.
   bool tested = false, images = false;
+  SetOntoDiskettes ontoDiskettes(set);
+  const bool diskettes = DriveAIsDevice(p.dos);
+  WatchDuring watch(p, diskettes ? &ontoDiskettes : s.Watch);
   const auto testAndImages = [&](int packer) {
     if (packer != 0 && packer != kLeftOut) return packer;
     const std::vector<std::string> volumes = VolumeSet(p.dos, set);
+    const bool onDiskettes = !diskettes || ontoDiskettes.Finish(p);
     if (!volumes.empty()) {
       SetImageWriter writer(p, set, volumes);
-      tested = RunCommand(p, BackupTestCommand(set)) == 0;
+      tested = RunCommand(p, BackupTestCommand(set)) == 0 && onDiskettes;
       if (tested) {
         images = writer.Finish(p);
       } else {

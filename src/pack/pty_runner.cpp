@@ -29,6 +29,7 @@ constexpr char kKilledNote[] = "\r\n*** Zweimal Strg+C: der Packer wurde abgebro
 
 // The user's side of a run: keys go to the child, a double Ctrl+C kills it.
 struct Keyboard {
+  Program& p;
   video::Backend& terminal;
   pty::Session& child;
   std::optional<Clock::time_point> lastCtrlC;
@@ -59,6 +60,7 @@ struct Keyboard {
       }
       lastCtrlC = now;
     }
+    if (p.state.Watch) p.state.Watch->BeforeKey(p);
     child.Send(pty::KeyToBytes(key));
   }
 };
@@ -146,9 +148,10 @@ int PtyRunner::Run(Program& p, const std::string& tail) {
   bool dirty = false;
   const pty::OutputFn show = [&](const char* data, size_t size) {
     ConsoleOutputHook(p, data, size);
+    if (p.state.Watch) p.state.Watch->Output(p, std::string_view(data, size));
     dirty = true;
   };
-  Keyboard keyboard{terminal, *child};
+  Keyboard keyboard{p, terminal, *child};
   ElapsedOnFrame elapsed(p);
   for (bool more = true; more;) {
     more = child->Pump(kKeyPollMs, show);

@@ -26,6 +26,36 @@ class CommandRunner {
   virtual int Run(Program& p, const std::string& tail) = 0;
 };
 
+// Looks at what a run writes and may act before the user's next key
+// reaches the child: the diskette drive's part of arj's volume prompts. The
+// real runner calls it while ProgramState::Watch names it.
+class RunWatch {
+ public:
+  virtual ~RunWatch() = default;
+  // Every run of bytes the child wrote, in order, after it was shown.
+  virtual void Output(Program& p, std::string_view bytes) = 0;
+  // Before a key of the user goes to the child.
+  virtual void BeforeKey(Program& p) = 0;
+  // The extraction line's prefix (the packer's extract text) for the
+  // archive `archivePath`, which the watch may change to suit what it does.
+  virtual std::string ExtractPrefix([[maybe_unused]] const std::string& archivePath, std::string prefix) const {
+    return prefix;
+  }
+};
+
+// ProgramState::Watch set to `watch` for the life of the object, then back.
+class WatchDuring {
+ public:
+  WatchDuring(Program& p, RunWatch* watch) : p_(p), old_(p.state.Watch) { p.state.Watch = watch; }
+  ~WatchDuring() { p_.state.Watch = old_; }
+  WatchDuring(const WatchDuring&) = delete;
+  WatchDuring& operator=(const WatchDuring&) = delete;
+
+ private:
+  Program& p_;
+  RunWatch* old_;
+};
+
 // The two memory marks the callers pass to SetMemoryTop.
 enum class MemoryMark { HeapTop, HeapEnd };
 

@@ -1,6 +1,7 @@
 #include "shell/main_loop.h"
 
 #include "config/config_file.h"
+#include "floppy/diskette_drive.h"
 #include "platform/dos/dos.h"
 #include "core/format.h"
 #include "core/help.h"
@@ -41,6 +42,7 @@ int RunProgram(Program& p) {
 
   for (;;) {
     tk.SetFastTypematic();
+    FollowDiskette(p);
     LoadSettings(p);
     tk.RestoreScreen(kMainScreenSlot);
     if (s.settings.CountSubdirs == "1") {

@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "floppy/diskette_drive.h"
 #include "pack/pty_runner.h"
 #include "platform/bios/sector_file.h"
 #include "platform/dos/dos.h"
@@ -54,6 +55,9 @@ int RunOnTerminal(const std::string& programHostPath, const char* name,
     ProgramState state;
     state.UserSettingsDir = places.settingsDir;
     state.UserTempDir = places.tempDir;
+    // A diskette drive as A:: what arj reads from A: comes off the diskettes.
+    VolumesFromDiskettes diskettes;
+    if (DriveAIsDevice(dos)) state.Watch = &diskettes;
     Program program{state, dos, tk, out, runner, disk};
     int code = body(program);
     terminal.Restore();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/bios/fat_diskette.h"
+
 namespace zb::bios {
 
 namespace {
@@ -27,30 +29,6 @@ bool WriteLogical(DiskBios& bios, uint8_t drive, const DriveParams& params, int 
   return true;
 }
 
-void PutFat12(std::vector<uint8_t>& fat, int cluster, uint16_t value) {
-  const size_t at = size_t(cluster) * 3 / 2;
-  if (cluster % 2 == 0) {
-    fat[at] = static_cast<uint8_t>(value & 0xFF);
-    fat[at + 1] = static_cast<uint8_t>((fat[at + 1] & 0xF0) | (value >> 8));
-  } else {
-    fat[at] = static_cast<uint8_t>((fat[at] & 0x0F) | ((value & 0x0F) << 4));
-    fat[at + 1] = static_cast<uint8_t>(value >> 4);
-  }
-}
-
-// "NAME.EXT" as the 11 bytes of a directory entry, blank-padded; false for
-// anything that is no 8.3 name.
-bool EntryName(std::string_view name, uint8_t out[11]) {
-  const size_t dot = name.find('.');
-  const std::string_view base = name.substr(0, dot);
-  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string_view::npos) return false;
-  std::fill_n(out, 11, uint8_t{' '});
-  std::copy(base.begin(), base.end(), out);
-  std::copy(ext.begin(), ext.end(), out + 8);
-  return true;
-}
-
 }  // namespace
 
 bool WriteFileToEmptyDiskette(DiskBios& bios, uint8_t drive, const DriveParams& params,
@@ -62,7 +40,7 @@ bool WriteFileToEmptyDiskette(DiskBios& bios, uint8_t drive, const DriveParams& 
   const size_t clusterBytes = size_t{info.sectorsPerCluster} * kSectorBytes;
   const int clusters = static_cast<int>((bytes.size() + clusterBytes - 1) / clusterBytes);
   uint8_t name[11];
-  if (!EntryName(name83, name) || clusters > (totalSectors - firstData) / info.sectorsPerCluster) return false;
+  if (!FatEntryName(name83, name) || clusters > (totalSectors - firstData) / info.sectorsPerCluster) return false;
 
   // The data, the last cluster filled up with zeros.
   std::vector<uint8_t> data(size_t(clusters) * clusterBytes, 0);
@@ -73,7 +51,8 @@ bool WriteFileToEmptyDiskette(DiskBios& bios, uint8_t drive, const DriveParams& 
   std::vector<uint8_t> fat(size_t{info.sectorsPerFat} * kSectorBytes, 0);
   fat[0] = info.mediaByte;
   fat[1] = fat[2] = 0xFF;
-  for (int c = 2; c < clusters + 2; ++c) PutFat12(fat, c, c == clusters + 1 ? 0xFFF : static_cast<uint16_t>(c + 1));
+  for (int c = 2; c < clusters + 2; ++c)
+    SetFat12(fat, static_cast<uint32_t>(c), c == clusters + 1 ? 0xFFF : static_cast<uint32_t>(c + 1));
   for (int copy = 0; copy < 2; ++copy)
     if (!WriteLogical(bios, drive, params, 1 + copy * info.sectorsPerFat, fat)) return false;
 

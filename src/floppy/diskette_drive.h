@@ -1,0 +1,83 @@
+// Drive A: bound to a block device is a real diskette drive: the diskette
+// in it is the medium, and A:'s folder only the place where arj writes and
+// reads the volumes. A backup's volume goes onto the diskette in the drive
+// as a file of its FAT file system when arj has finished it, before arj
+// asks for the next one (the user changes the diskette at that prompt, as
+// on DOS), and is read back there. An archive read from A: gets the files
+// of each diskette into A:'s folder when the user answers arj's prompt.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pack/runner.h"
+
+namespace zb::dos { class Dos; }
+
+namespace zb {
+
+// True when A: is bound to a block device (a diskette drive).
+bool DriveAIsDevice(const dos::Dos& dos);
+
+// arj's question before every further volume, "OK to process next volume
+// (N)?", found in a child's output as it comes.
+class VolumePrompt {
+ public:
+  // N when the output now ends with the question (once per question).
+  std::optional<int> Feed(std::string_view bytes);
+
+ private:
+  std::string tail_;
+};
+
+// Every volume of the backup set onto the diskettes. Watches the run of
+// arj: at each next-volume prompt the volume just finished goes onto the
+// diskette in the drive; Finish puts the last one there.
+class SetOntoDiskettes : public RunWatch {
+ public:
+  explicit SetOntoDiskettes(std::string set) : set_(std::move(set)) {}
+  void Output(Program& p, std::string_view bytes) override;
+  void BeforeKey(Program&) override {}
+  // After arj: the last volume onto the diskette in the drive. True when
+  // every volume of the set is on a diskette and reads back as written.
+  bool Finish(Program& p);
+
+ private:
+  bool Put(Program& p, size_t index);
+
+  std::string set_;
+  VolumePrompt prompt_;
+  size_t written_ = 0;  // volumes on diskettes, from the first
+  bool failed_ = false;
+};
+
+// Reads each diskette as arj needs it: when the user answers arj's
+// next-volume prompt, the files of the diskette now in the drive come into
+// A:'s folder first (a file of the same name replaced, nothing else
+// removed).
+class VolumesFromDiskettes : public RunWatch {
+ public:
+  void Output(Program& p, std::string_view bytes) override;
+  void BeforeKey(Program& p) override;
+  // arj's "-Y" answers its question before every further volume too, and
+  // then goes on without a diskette change: for an archive on A: the
+  // question stays (every other one is still answered yes).
+  std::string ExtractPrefix(const std::string& archivePath, std::string prefix) const override;
+
+ private:
+  VolumePrompt prompt_;
+  bool pending_ = false;
+};
+
+// A:'s folder follows the diskette in the drive: at every pass of the main
+// loop in which A: is the current drive, a diskette not seen before has its
+// files copied in (LoadDiskette), so that they can be chosen.
+void FollowDiskette(Program& p);
+
+// Copies the files of the diskette in the drive into A:'s folder (one of
+// the same DOS name replaced); their DOS names, or false with the reason.
+bool LoadDiskette(Program& p, std::vector<std::string>& names, std::string& why);
+
+}  // namespace zb
