@@ -8,7 +8,7 @@
 
 namespace zb {
 
-// The thirteen dialog help texts by number, named by the dialog that shows them.
+// The dialog help texts by number, named by the dialog that shows them.
 enum HelpTextNumber : int {
   kHelpSubdirQuestion = 1,
   kHelpArchiveName = 2,
@@ -23,6 +23,7 @@ enum HelpTextNumber : int {
   kHelpListPicker = 11,
   kHelpFormat = 12,
   kHelpChangeDirectory = 13,
+  kHelpOldSet = 14,
 };
 const char* HelpText(int number);
 // A procedure that shows dialog help text `number` in a message box titled

@@ -4,7 +4,7 @@
 namespace zb {
 
 const char* HelpText(int number) {
-  static const char* const kTexts[13] = {
+  static const char* const kTexts[14] = {
       "Das Programm hat Unterverzeichnisse entdeckt und will nun wissen|ob diese mitgepackt werden sollen.",
       "Sie müssen dem zu packenden Archiv einen Namen geben.",
       "Geben das Verzeichnis an wohin die Dateien |entpackt werden sollen. Zum Beispiel C:\\TEST",
@@ -18,8 +18,10 @@ const char* HelpText(int number) {
       "Wählen Sie ein Archiv,das Sie Auflisten möchten",
       "Wollen Sie die Diskette im Laufwerk A:\\ formatieren",
       "Wechseln Sie in das zu packende Verzeichnis und|gehen Sie mit der ~TAB~-Taste auf ~OK~",
+      "Auf A: liegt schon ein Backup dieses Namens.|~Ja~ löscht es mit seinen Abbildern und sichert neu,|"
+      "~Nein~ lässt es, wie es ist, und sichert nichts.",
   };
-  return number >= 1 && number <= 13 ? kTexts[number - 1] : "";
+  return number >= 1 && number <= 14 ? kTexts[number - 1] : "";
 }
 
 // The project publishes no postal address, telephone or network address of

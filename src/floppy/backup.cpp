@@ -39,10 +39,13 @@ bool OldSetCleared(Program& p, const std::string& name) {
   tk.WriteMarked(10, 21, 127, 116,
                  "~Backup~ " + EscapeMarks(name) + " ~gibt es schon:~ " + std::to_string(volumes) + " ~Datei(en) auf A:,~ " +
                      std::to_string(images) + " ~Abbild(er)~");
-  InstallHelp(p, kHelpDelete);
+  InstallHelp(p, kHelpOldSet);
   const toolkit::ChoiceResult answer =
       tk.PromptChoice(0, 13, Cp(" Altes Backup löschen ? "), "", "Ja|Nein", 2);
-  if (answer.cancelled || answer.number != 1) return false;
+  if (answer.cancelled || answer.number != 1) {
+    tk.MessageBox(" Hinweis ", Cp("Nichts gesichert: das alte Backup auf A: bleibt, wie es ist."));
+    return false;
+  }
   if (DeleteVolumeSet(p.dos, set)) return true;
   tk.MessageBox(" Fehler ", Cp("Altes Backup auf A: nicht gelöscht"));
   return false;

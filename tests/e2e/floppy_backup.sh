@@ -98,6 +98,8 @@ start_backup
 zb_wait_for "Backup WORK gibt es schon: 3 Datei(en) auf A:, 3 Abbild(er)"
 zb_wait_for "Altes Backup löschen ?"
 zb_keys Enter
+zb_wait_for "Nichts gesichert: das alte Backup auf A: bleibt, wie es ist."
+zb_keys Enter
 zb_wait_for "Dateien/Verzeichnisse packen"
 [ "$(cd "$ZB_PROG/A" && md5sum *)" = "$sums" ] || zb_fail "Nein changed the old set"
 

@@ -30,12 +30,15 @@ check_restore() {
   out=$(cd "$ZB_TMP/back" && arj x "$ZB_PROG/A/$first" -v -y 2>&1) || zb_fail "arj x $1: $out"
   diff -r "$2" "$ZB_TMP/back" >/dev/null || zb_fail "$1 restores another tree: $(diff -r "$2" "$ZB_TMP/back")"
 }
-# Image 1 of the set $1 beside A.IMG holds its first volume.
+# Image 1 of the set $1 beside A.IMG holds its first volume, dated as the
+# volume is.
 check_image() {
-  local out
+  local out day
   [ -f "$ZB_PROG/$1-1.IMG" ] || zb_fail "no image $1-1.IMG: $(ls "$ZB_PROG")"
   out=$(mdir -i "$ZB_PROG/$1-1.IMG" :: 2>&1) || zb_fail "mdir $1-1.IMG: $out"
   grep -q " 1 file" <<<"$out" || zb_fail "$1-1.IMG: $out"
+  day=$(date -r "$ZB_PROG/A/$(first_volume "$1")" +%Y-%m-%d)
+  grep -q "^$1 *ARJ .* $day " <<<"$out" || zb_fail "$1-1.IMG: the volume's entry is not dated $day: $out"
 }
 # The backup of DIR started under NAME typed over the proposal (the
 # proposal itself when NAME is empty).

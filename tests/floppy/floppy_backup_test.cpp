@@ -171,11 +171,15 @@ TEST_F(BackupTest, AnOldSetOfTheSameNameIsDeletedOnJaAndNeinRunsNothing) {
     WriteHost(f, "alt");
   const std::vector<std::string> all = FolderA();
 
-  // Esc and Nein: nothing runs, nothing goes.
+  // Esc and Nein: nothing runs, nothing goes, and the user is told so.
   for (const std::vector<int>& answer : {std::vector<int>{kKeyEsc}, std::vector<int>{kKeyEnter}}) {
     std::vector<int> keys = {kKeyEnter, kKeyEnter};
     keys.insert(keys.end(), answer.begin(), answer.end());
     state.PackSubmenuChoice = 3;
+    ASSERT_TRUE(Backup(keys));  // the note waits
+    EXPECT_TRUE(ShownAnywhere(Cp("Nichts gesichert: das alte Backup auf A: bleibt, wie es ist.")));
+    P().tk.RestoreScreen(kOperationSlot);  // the screen the run above started from
+    keys.push_back(kKeyEnter);
     ASSERT_FALSE(Backup(keys));
     EXPECT_TRUE(volumes.tails.empty());
     EXPECT_EQ(FolderA(), all);
@@ -189,7 +193,8 @@ TEST_F(BackupTest, AnOldSetOfTheSameNameIsDeletedOnJaAndNeinRunsNothing) {
   EXPECT_TRUE(ShownAnywhere("Backup WORK gibt es schon: 3 Datei(en) auf A:, 3 Abbild(er)"));
   EXPECT_TRUE(ShownAnywhere(Cp("Altes Backup löschen ?")));
   ASSERT_TRUE(Backup({kKeyEnter, kKeyEnter, kKeyF1}));
-  EXPECT_TRUE(ShownAnywhere(Cp("löschen Sie das ausgewählte Archiv")));
+  EXPECT_TRUE(ShownAnywhere(Cp("Auf A: liegt schon ein Backup dieses Namens.")));
+  EXPECT_TRUE(ShownAnywhere(Cp("Nein lässt es, wie es ist, und sichert nichts.")));
 
   // A volume that cannot be deleted: the error, and nothing runs.
   fs::permissions(Root() / "A" / "WORK.A01", fs::perms::owner_read);
