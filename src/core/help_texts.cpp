@@ -18,8 +18,7 @@ const char* HelpText(int number) {
       "Wählen Sie ein Archiv,das Sie Auflisten möchten",
       "Wollen Sie die Diskette im Laufwerk A:\\ formatieren",
       "Wechseln Sie in das zu packende Verzeichnis und|gehen Sie mit der ~TAB~-Taste auf ~OK~",
-      "Auf A: liegt schon ein Backup dieses Namens.|~Ja~ löscht es mit seinen Abbildern und sichert neu,|"
-      "~Nein~ lässt es, wie es ist, und sichert nichts.",
+      "Auf A: liegt schon ein Backup dieses Namens.|~Ja~ löscht es mit seinen Abbildern und sichert neu,|~Nein~ lässt es, wie es ist, und sichert nichts.",
   };
   return number >= 1 && number <= 14 ? kTexts[number - 1] : "";
 }

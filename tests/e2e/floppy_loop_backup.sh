@@ -63,7 +63,8 @@ for ((n = 1; n < ${#volumes[@]}; n++)); do
   insert $((n + 1))
   zb_keys y Enter
 done
-zb_wait_for "Diskette: ${volumes[-1]} geschrieben und geprüft" 60
+# The last volume's line scrolls away under arj's test; the diskettes are
+# looked at below.
 zb_wait_for "Prüfung OK." 60
 zb_screen_grep -qF "OK to process next volume (${#volumes[@]})" && zb_fail "more volumes than expected"
 zb_keys Escape
