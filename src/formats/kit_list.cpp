@@ -67,7 +67,8 @@ class Walker {
       }
       if (type == DT_REG) {
         if (IsArchive(dirSt.st_dev, e->d_ino)) continue;
-        result.entries.push_back({rel, false, false});
+        if (st.st_ino == 0 && fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        result.entries.push_back({rel, false, false, StampOf(st)});
       } else if (type == DT_DIR) {
         if (mode_ == ListMode::kTree) subdirs.push_back(e->d_name);
       } else if (type == DT_LNK) {
@@ -83,7 +84,9 @@ class Walker {
         result.leftOut.push_back({rel, LeftOutReason::kUnreadable});
         continue;
       }
-      result.entries.push_back({rel, true, false});
+      struct stat subSt {};
+      fstat(subFd, &subSt);
+      result.entries.push_back({rel, true, false, StampOf(subSt)});
       Walk(subFd, rel);
     }
     closedir(d);
@@ -114,7 +117,7 @@ class Walker {
       result.leftOut.push_back({rel, LeftOutReason::kLinkOutside});
       return;
     }
-    result.entries.push_back({rel, false, true});
+    result.entries.push_back({rel, false, true, StampOf(st)});
   }
 
   std::string hostDir_;
@@ -124,6 +127,18 @@ class Walker {
 };
 
 }  // namespace
+
+FileStamp StampOf(const struct stat& st) {
+  FileStamp s;
+  s.set = true;
+  s.dev = st.st_dev;
+  s.ino = st.st_ino;
+  if (!S_ISDIR(st.st_mode)) {
+    s.size = st.st_size;
+    s.mtimeNs = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+  }
+  return s;
+}
 
 ListResult ListDirectory(const std::string& dir, ListMode mode, const std::string& archive,
                          const std::vector<std::string>& driveRoots) {

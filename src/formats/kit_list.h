@@ -5,6 +5,9 @@
 // leftovers.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,10 +30,24 @@ enum class LeftOutReason {
   kDiskette,      // drive A:'s folder, its image or a backup set's image
 };
 
+// What the walk saw of an entry (for a link: of the file it leads to), so
+// that after an external packer ran each stored entry can be checked to be
+// still that one: device and inode, and for a file its size and time.
+struct FileStamp {
+  bool set = false;
+  uint64_t dev = 0, ino = 0;
+  int64_t size = 0, mtimeNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of `st`; a directory's size and time are left out (packing
+// a file beside it changes them).
+FileStamp StampOf(const struct stat& st);
+
 struct ListEntry {
   std::string path;  // relative to the directory packed, no "./"; directories end in "/"
   bool directory = false;
   bool link = false;  // a link to a file inside the bound drives
+  FileStamp stamp;    // as the walk found it
 };
 
 struct LeftOut {

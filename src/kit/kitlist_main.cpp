@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     if (dashes == program.end() || dashes == program.begin()) return Usage();
     std::vector<std::string> names(dashes + 1, program.end());
     program.erase(dashes, program.end());
-    if (form == "arc") return kit::PackArcFiles(ctx, names, program, false);
+    if (form == "arc") return kit::PackArcFiles(ctx, names, program.back(), program, false);
     if (form == "arj") return kit::PackArjNames(ctx, names, program);
     return Usage();
   }
@@ -134,5 +134,5 @@ int main(int argc, char** argv) {
   std::vector<std::string> program(args.begin() + 3, args.end());
   if (form == "zip") return kit::PackZip(ctx, list, program);
   if (form == "arj") return kit::PackArj(ctx, std::move(list), mode, args[2], program);
-  return kit::PackArc(ctx, list, program);
+  return kit::PackArc(ctx, list, args[2], program);
 }

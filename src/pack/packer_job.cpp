@@ -22,7 +22,13 @@ bool TargetUsable(Program& p, const std::string& dir) {
   } else {
     err = dos::PathFormError(dir);
   }
-  if (err != dos::kOk) reason = DosErrorText(err);
+  if (err != dos::kOk) {
+    reason = DosErrorText(err);
+  } else if (reason.empty() && p.dos.LeavesDrives(dir)) {
+    // A directory that is a link out of the drives: what is written there
+    // would land where no drive reaches.
+    reason = Cp("Das Verzeichnis liegt außerhalb aller Laufwerke.");
+  }
   if (reason.empty()) return true;
   ShowError(p, Cp("^Ungültiges Ziel: ") + EscapeMarks(FitPath(dir, kShownPathChars)) + "|^" + reason);
   return false;

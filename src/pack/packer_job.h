@@ -53,9 +53,9 @@ struct PackerJob {
 
 // Whether a typed target directory can be handed to a packer. A blank in
 // it (the command line would split there), a drive without binding, a
-// name DOS refuses or a path longer than a DOS path may be gets a
-// " Fehler " box naming the target, and false: nothing is then created or
-// run.
+// name DOS refuses, a path longer than a DOS path may be or a directory
+// that is a link out of every drive gets a " Fehler " box naming the
+// target, and false: nothing is then created or run.
 bool TargetUsable(Program& p, const std::string& dir);
 
 // The target prompt of packing, extraction and copy: `label`, the

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +43,7 @@ struct Call {
   std::string cwd;
   bool quiet = false;
   std::map<std::string, std::string> links;  // the links of its directory
+  std::map<std::string, std::string> env;    // set for it
 };
 
 struct FakeRunner {
@@ -52,7 +55,8 @@ struct FakeRunner {
 
   FakeRunner() {
     ctx.run = [this](const process::Child& c) {
-      Call call{c.argv, c.stdinFd >= 0 ? ReadFd(c.stdinFd) : "", "", c.cwd, c.quiet, {}};
+      Call call{c.argv, c.stdinFd >= 0 ? ReadFd(c.stdinFd) : "", "", c.cwd, c.quiet, {}, {}};
+      for (const auto& [name, value] : c.env) call.env[name] = value;
       for (const std::string& a : c.argv) {
         std::string prefix = std::string(1, kArjListChar) + "/dev/fd/";
         if (a.rfind(prefix, 0) != 0) continue;
@@ -79,6 +83,12 @@ ListResult Listing(std::vector<ListEntry> entries, std::vector<LeftOut> leftOut 
   r.leftOut = std::move(leftOut);
   return r;
 }
+
+struct InDirectory {
+  std::string before = std::filesystem::current_path().string();
+  explicit InDirectory(const std::string& dir) { std::filesystem::current_path(dir); }
+  ~InDirectory() { std::filesystem::current_path(before); }
+};
 
 const std::string kListSwitch = std::string("-!") + kArjListChar;
 
@@ -117,7 +127,7 @@ TEST(Drivers, NothingToPackRunsNoPacker) {
   ListResult empty = Listing({});
   EXPECT_EQ(PackZip(fake.ctx, empty, {"zip"}), 1);
   EXPECT_EQ(PackArj(fake.ctx, empty, ListMode::kFlat, "A", {"arj", "a", "A"}), 1);
-  EXPECT_EQ(PackArc(fake.ctx, empty, {"arc", "a", "/A.ARC"}), 1);
+  EXPECT_EQ(PackArc(fake.ctx, empty, "/A.ARC", {"arc", "a", "/A.ARC"}), 1);
   EXPECT_TRUE(fake.calls.empty());
   EXPECT_EQ(fake.said, (std::vector<std::string>{"PKZIP: keine Dateien zum Packen gefunden",
                                                  "ARJ: keine Dateien zum Packen gefunden",
@@ -137,7 +147,7 @@ TEST(ArjDriver, PatternsGoInTheListFileThoseALineCannotCarryAsArguments) {
 }
 
 // Storing directories, the linked files go in a second run without -a1;
-// a failed first run has no second.
+// a failed first run has no second, and the linked files are named.
 TEST(ArjDriver, LinkedFilesGoInASecondRunAsFiles) {
   ListResult list = Listing({{"a.txt"}, {"lnk", false, true}});
   std::vector<std::string> argv = {"arj", "a", "A", "-a1"};
@@ -155,6 +165,8 @@ TEST(ArjDriver, LinkedFilesGoInASecondRunAsFiles) {
   failing.statuses = {2};
   EXPECT_EQ(PackArj(failing.ctx, list, ListMode::kFlat, "A", argv), 2);
   EXPECT_EQ(failing.calls.size(), 1u);
+  EXPECT_EQ(failing.said,
+            (std::vector<std::string>{"Nicht gepackt: lnk (Verkn\xC3\xBCpfung; ARJ ist vorher gescheitert)"}));
 }
 
 TEST(ArjDriver, DotNamesStayOutOfVolumesWithoutADirectoryToGoRound) {
@@ -187,29 +199,64 @@ TEST(ArjDriver, StaleEntriesAreDeletedFirstAndComeBackWhenTheAddFails) {
   }
 }
 
-struct InDirectory {
-  std::string before = std::filesystem::current_path().string();
-  explicit InDirectory(const std::string& dir) { std::filesystem::current_path(dir); }
-  ~InDirectory() { std::filesystem::current_path(before); }
-};
+// What the packer stores must be what the walk listed: an entry rewritten,
+// or swapped for a link (a directory among them) while the packer ran fails
+// the run, named.
+TEST(Drivers, EntryChangedWhileThePackerRanFailsTheRunNamed) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempTree&, const TempTree&)> change;
+    std::vector<std::string> named;
+  } cases[] = {
+      {"untouched", [](const TempTree&, const TempTree&) {}, {}},
+      {"file rewritten", [](const TempTree& t, const TempTree&) { t.File("WORK/a.txt", "longer than before"); },
+       {"a.txt"}},
+      {"file swapped for a link",
+       [](const TempTree& t, const TempTree& out) {
+         std::filesystem::remove(t.Path("WORK/a.txt"));
+         std::filesystem::create_symlink(out.Path("SUB/b.txt"), t.Path("WORK/a.txt"));
+       },
+       {"a.txt"}},
+      {"directory swapped for a link",
+       [](const TempTree& t, const TempTree& out) {
+         std::filesystem::rename(t.Path("WORK/SUB"), t.Path("WORK/OLD"));
+         std::filesystem::create_symlink(out.Path("SUB"), t.Path("WORK/SUB"));
+       },
+       {"SUB/", "SUB/b.txt"}},
+  };
+  for (const Case& c : cases) {
+    TempTree t, outside;
+    t.File("WORK/a.txt", "a");
+    t.File("WORK/SUB/b.txt", "b");
+    outside.File("SUB/b.txt", "secret");
+    InDirectory in(t.Path("WORK"));
+    ListResult list = ListDirectory(".", ListMode::kTree, "A.ZIP", {t.root()});
+    FakeRunner fake;
+    fake.effect = [&](const Call&) { c.change(t, outside); };
+    EXPECT_EQ(PackZip(fake.ctx, list, {"zip"}), c.named.empty() ? 0 : 2) << c.what;
+    std::vector<std::string> said;
+    for (const std::string& n : c.named) said.push_back("Beim Packen ver\xC3\xA4ndert: " + n);
+    EXPECT_EQ(fake.said, said) << c.what;
+  }
+}
 
-// arc runs among links named as it is to store the files; the private
-// directory is gone afterwards, and subdirectories are named as left out.
-TEST(ArcDriver, RunsAmongLinksNamedAsStoredAndClearsThemAway) {
-  TempTree work, tmp;
+// arc runs among links named as stored, in a private directory beside the
+// archive that is also its temporary directory (its rename of the new
+// archive stays on one file system), and that is gone afterwards with all
+// arc left in it; subdirectories are named as left out.
+TEST(ArcDriver, RunsAmongLinksBesideTheArchiveAndClearsThemAway) {
+  TempTree work, archives;
   work.File("readme.txt", "r");
   work.File("Long name.text", "l");
   work.Dir("SUB");
-  const char* oldTmp = getenv("TMPDIR");
-  std::string keepTmp = oldTmp ? oldTmp : "";
-  setenv("TMPDIR", tmp.root().c_str(), 1);
+  const std::string archive = archives.Path("A.ARC");
   FakeRunner fake;
+  fake.effect = [](const Call& c) { std::ofstream(c.env.at("TMPDIR") + "/arc.tmp") << "half an archive"; };
   {
     InDirectory in(work.root());
     ListResult list = Listing({{"Long name.text"}, {"SUB/", true}, {"SUB/x"}, {"readme.txt"}});
-    EXPECT_EQ(PackArc(fake.ctx, list, {"arc", "a", "/A.ARC"}), 1);
+    EXPECT_EQ(PackArc(fake.ctx, list, archive, {"arc", "a", archive}), 1);
   }
-  if (oldTmp) setenv("TMPDIR", keepTmp.c_str(), 1); else unsetenv("TMPDIR");
   ASSERT_EQ(fake.calls.size(), 1u);
   const Call& c = fake.calls[0];
   ASSERT_EQ(c.argv.size(), 5u);
@@ -218,10 +265,13 @@ TEST(ArcDriver, RunsAmongLinksNamedAsStoredAndClearsThemAway) {
   EXPECT_EQ(c.argv[4], "readme.txt");
   EXPECT_EQ(c.links, (std::map<std::string, std::string>{{dosName, work.Path("Long name.text")},
                                                          {"readme.txt", work.Path("readme.txt")}}));
+  ASSERT_TRUE(c.env.count("TMPDIR"));
+  EXPECT_EQ(std::filesystem::path(c.env.at("TMPDIR")).parent_path(), archives.root());
+  EXPECT_EQ(std::filesystem::path(c.cwd).parent_path(), c.env.at("TMPDIR"));
   EXPECT_EQ(fake.said, (std::vector<std::string>{
                            "Nicht gepackt: SUB/ (ARC kennt keine Unterverzeichnisse)",
                            "Als DOS-Name gespeichert: " + dosName + " f\xC3\xBCr Long name.text"}));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.root()), {}), 0) << "private directory left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(archives.root()), {}), 0) << "private directory left";
 }
 
 }  // namespace

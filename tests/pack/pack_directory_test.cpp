@@ -156,6 +156,27 @@ TEST_F(PackDirectoryTest, UnusableTargetsAreRefusedBeforeAnythingIsMadeOrRun) {
   EXPECT_EQ(work, (std::vector<std::string>{"TOOLS"}));
 }
 
+// A target that is a link out of every drive, or a new directory to be made
+// in one, is refused: nothing is made there, nothing runs.
+TEST_F(PackDirectoryTest, TargetThatIsALinkOutOfTheDrivesIsRefused) {
+  testing::TempTree outside;
+  fs::create_directory_symlink(outside.root(), Root() / "RAUS");
+  for (const char* target : {"C:\\RAUS", "C:\\RAUS\\NEU"}) {
+    SCOPED_TRACE(target);
+    state.settings.PackDir = "C:\\ARCHIV";
+    state.PackSubmenuChoice = 1;
+    backend.PushKeys({kKeyEnter, kKeyEnter});
+    Answer(target);
+    backend.PushKey(kKeyEnter);  // the box
+    PackDirectory(P());
+    EXPECT_TRUE(backend.ScriptEmpty());
+    EXPECT_TRUE(Shown(Cp("Ungültiges Ziel: ") + target));
+    EXPECT_TRUE(Shown(Cp("Das Verzeichnis liegt außerhalb aller Laufwerke.")));
+  }
+  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_TRUE(fs::is_empty(outside.root()));
+}
+
 TEST_F(PackDirectoryTest, EndMessageNamesTheFirstFailedRun) {
   struct Case {
     std::vector<int> results;  // pack, comment

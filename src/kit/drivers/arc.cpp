@@ -25,8 +25,8 @@ std::vector<std::string> EntriesOf(const std::string& dir) {
 
 }  // namespace
 
-int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, std::vector<std::string> argv,
-                 bool leftOut) {
+int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, const std::string& archive,
+                 std::vector<std::string> argv, bool leftOut) {
   if (files.empty()) return NothingToPack(ctx, "PKARC");
   char cwd[PATH_MAX];
   if (!getcwd(cwd, sizeof cwd)) {
@@ -57,14 +57,25 @@ int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, std:
   }
   flush();
 
-  const char* tmp = getenv("TMPDIR");
-  std::string stage = std::string(tmp && *tmp ? tmp : "/tmp") + "/.zbarc.XXXXXX";
-  if (!mkdtemp(stage.data())) {
+  // arc writes the new archive in its temporary directory and renames it
+  // over the old one; where that lies on another file system it deletes
+  // the old archive first and copies (a full disk loses both), and a run
+  // cut off leaves its temporary archive there. It gets a private
+  // directory beside the archive instead, which also holds the links it
+  // packs and goes with all it holds, however the run ends.
+  size_t slash = archive.rfind('/');
+  std::string work = (slash == std::string::npos ? std::string(cwd) : archive.substr(0, slash)) + "/.zbarc.XXXXXX";
+  if (!mkdtemp(work.data())) {
     ctx.say("PKARC: Arbeitsverzeichnis kann nicht angelegt werden");
     return 2;
   }
+  const std::string stage = work + "/in";
+  if (mkdir(stage.c_str(), 0700) != 0) {
+    ctx.say("PKARC: Arbeitsverzeichnis kann nicht angelegt werden");
+    rmdir(work.c_str());
+    return 2;
+  }
   int status = 0;
-  std::vector<std::string> made;
   for (const ArcName& n : names) {
     std::string link = stage + "/" + n.stored;
     std::string target = n.host[0] == '/' ? n.host : std::string(cwd) + "/" + n.host;
@@ -73,11 +84,10 @@ int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, std:
       status = 2;
       break;
     }
-    made.push_back(link);
     if (n.stored != n.host) ctx.say("Als DOS-Name gespeichert: " + n.stored + " f\xC3\xBCr " + OneLine(n.host));
     argv.push_back(n.stored);
   }
-  if (status == 0) status = RunPacker(ctx, argv, -1, -1, stage);
+  if (status == 0) status = RunPacker(ctx, argv, -1, -1, stage, false, {{"TMPDIR", work}});
   if (status == 0 && argv.size() > 2) {
     std::vector<PackedTime> times;
     for (const ArcName& n : names) {
@@ -86,8 +96,8 @@ int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, std:
     }
     for (const std::string& line : ClampArcTimes(argv[2], times)) ctx.say(line);
   }
-  for (const std::string& l : made) unlink(l.c_str());
-  rmdir(stage.c_str());
+  std::error_code ec;
+  std::filesystem::remove_all(work, ec);
   return Outcome(status, leftOut);
 }
 
@@ -103,9 +113,10 @@ int UnpackArc(DriverContext& ctx, const std::string& archive) {
   return status != 0 ? status : 2;
 }
 
-int PackArc(DriverContext& ctx, const ListResult& list, std::vector<std::string> argv) {
+int PackArc(DriverContext& ctx, const ListResult& list, const std::string& archive, std::vector<std::string> argv) {
   bool leftOut = false;
   std::vector<std::string> files;
+  ListResult stored;
   for (const LeftOut& l : list.leftOut)
     if (l.path.find('/') == std::string::npos || l.path.find('/') == l.path.size() - 1) {
       ctx.say(LeftOutLine(l));
@@ -115,12 +126,15 @@ int PackArc(DriverContext& ctx, const ListResult& list, std::vector<std::string>
     size_t slash = e.path.find('/');
     if (slash == std::string::npos) {
       files.push_back(e.path);
+      stored.entries.push_back(e);
     } else if (e.directory && slash == e.path.size() - 1) {
       ctx.say("Nicht gepackt: " + OneLine(e.path) + " (ARC kennt keine Unterverzeichnisse)");
       leftOut = true;
     }
   }
-  return PackArcFiles(ctx, files, std::move(argv), leftOut);
+  const int status = PackArcFiles(ctx, files, archive, std::move(argv), leftOut);
+  if (files.empty()) return status;
+  return ListedOutcome(ctx, stored, status, false);
 }
 
 }  // namespace zb::kit

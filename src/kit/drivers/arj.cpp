@@ -166,13 +166,18 @@ int PackArj(DriverContext& ctx, ListResult list, ListMode mode, const std::strin
   std::vector<std::string> links;
   for (const ListEntry& e : list.entries)
     if (e.link && apart) links.push_back(ArjLiteral(e.path));
-  if (status <= 1 && !links.empty()) {
+  if (status <= 1 && !ctx.interrupted && !links.empty()) {
     argv.erase(std::find(argv.begin(), argv.end(), "-a1"));
     int second = RunArj(ctx, links, argv);
     if (second != 0) status = second;
+  } else {
+    // The first run failed: the linked files, whose run is not started,
+    // are named as not packed.
+    for (const ListEntry& e : list.entries)
+      if (e.link && apart) ctx.say("Nicht gepackt: " + OneLine(e.path) + " (Verkn\xC3\xBCpfung; ARJ ist vorher gescheitert)");
   }
   stale.Settle(status);
-  return Outcome(status, leftOut);
+  return ListedOutcome(ctx, list, status, leftOut);
 }
 
 }  // namespace zb::kit

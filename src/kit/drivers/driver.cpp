@@ -1,6 +1,7 @@
 #include "kit/drivers/driver.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,7 +13,7 @@ namespace zb::kit {
 DriverContext::DriverContext() : say([](const std::string& line) { io::SayError(line + "\n"); }) {}
 
 int RunPacker(DriverContext& ctx, const std::vector<std::string>& argv, int stdinFd, int keepFd,
-              const std::string& cwd, bool quiet) {
+              const std::string& cwd, bool quiet, std::vector<std::pair<std::string, std::string>> env) {
   process::Child child;
   child.argv = argv;
   child.searchPath = true;
@@ -20,6 +21,7 @@ int RunPacker(DriverContext& ctx, const std::vector<std::string>& argv, int stdi
   if (keepFd >= 0) child.keepFds.push_back(keepFd);
   child.cwd = cwd;
   child.quiet = quiet;
+  child.env = std::move(env);
   child.notStarted = "kitlist: " + argv[0] + " nicht gefunden\n";
   child.notStartedStatus = 127;
   const process::Ended ended = ctx.run(child);
@@ -43,6 +45,27 @@ int TempFileWith(const std::string& text) {
   }
   lseek(fd, 0, SEEK_SET);
   return fd;
+}
+
+bool StillAsListed(DriverContext& ctx, const ListResult& list) {
+  bool same = true;
+  for (const ListEntry& e : list.entries) {
+    if (!e.stamp.set) continue;
+    std::string path = e.path;
+    if (e.directory && !path.empty() && path.back() == '/') path.pop_back();
+    struct stat st {};
+    const bool found = fstatat(AT_FDCWD, path.c_str(), &st, e.link ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+    if (found && S_ISDIR(st.st_mode) == e.directory && StampOf(st) == e.stamp) continue;
+    ctx.say("Beim Packen ver\xC3\xA4ndert: " + OneLine(e.path));
+    same = false;
+  }
+  return same;
+}
+
+int ListedOutcome(DriverContext& ctx, const ListResult& list, int packer, bool leftOut) {
+  const bool same = StillAsListed(ctx, list);
+  const int outcome = Outcome(packer, leftOut);
+  return !same && outcome <= 1 ? 2 : outcome;
 }
 
 bool ReportLeftOut(DriverContext& ctx, const ListResult& list) {

@@ -31,7 +31,8 @@ struct DriverContext {
 // `quiet`; its exit status as a shell gives it, 2 (named) when it cannot be
 // started, 127 when it is not found.
 int RunPacker(DriverContext& ctx, const std::vector<std::string>& argv, int stdinFd = -1, int keepFd = -1,
-              const std::string& cwd = "", bool quiet = false);
+              const std::string& cwd = "", bool quiet = false,
+              std::vector<std::pair<std::string, std::string>> env = {});
 
 // An unnamed temporary file (in $TMPDIR) holding `text`, open for reading
 // at its start; -1 when it cannot be made.
@@ -39,6 +40,15 @@ int TempFileWith(const std::string& text);
 
 // The packer's status, or 1 when it succeeded but something stayed out.
 inline int Outcome(int packer, bool leftOut) { return packer != 0 ? packer : leftOut ? 1 : 0; }
+
+// After the packer ran: every entry of `list` that the walk stamped is
+// still what it found; an entry swapped, changed or moved behind a link
+// while the packer read it is not what was listed, and is named. Whether
+// all were.
+bool StillAsListed(DriverContext& ctx, const ListResult& list);
+// The end of a packer run over `list`: Outcome, or 2 when an entry had
+// changed meanwhile (each named).
+int ListedOutcome(DriverContext& ctx, const ListResult& list, int packer, bool leftOut);
 
 // Names every entry the lister left out; whether there was one.
 bool ReportLeftOut(DriverContext& ctx, const ListResult& list);

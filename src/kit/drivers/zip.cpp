@@ -24,7 +24,7 @@ int PackZip(DriverContext& ctx, const ListResult& list, std::vector<std::string>
   }
   int status = RunPacker(ctx, argv, fd);
   close(fd);
-  return Outcome(status, leftOut);
+  return ListedOutcome(ctx, list, status, leftOut);
 }
 
 }  // namespace zb::kit

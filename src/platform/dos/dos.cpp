@@ -116,6 +116,16 @@ std::optional<std::string> Dos::ToDos(const std::string& hostPath) const {
   return JoinDos(drive, impl_->DosNames(impl_->Find(drive)->hostDir, comps));
 }
 
+bool Dos::LeavesDrives(std::string_view dosPath) const {
+  PathWalk w = impl_->Resolve(dosPath);
+  if (w.error) return false;
+  const size_t standing = w.exists || w.host.empty() ? w.host.size() : w.host.size() - 1;
+  const std::string real = RealHost(JoinHost(w.binding->hostDir, w.host, standing));
+  char drive = 0;
+  std::vector<std::string> comps;
+  return !real.empty() && !impl_->Cover(real, drive, comps);
+}
+
 namespace {
 
 // The host directory of a DOS directory path, opened for reading; -1 when

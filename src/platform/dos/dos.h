@@ -190,6 +190,12 @@ class Dos {
   // Host path back to a DOS full path through the bindings (aliases where
   // needed); nullopt when no binding covers it.
   std::optional<std::string> ToDos(const std::string& hostPath) const;
+  // Whether the host directory `dosPath` stands for (or, when it does not
+  // exist yet, the directory it would be made in) lies, with every link on
+  // the way followed, outside every drive: a directory that is a link out
+  // of the drives. False when the path does not resolve (other checks name
+  // that).
+  bool LeavesDrives(std::string_view dosPath) const;
   // Makes the host directory reachable as a DOS path: when no drive covers
   // it, it is bound to Z: (or the highest letter still free). For start-up,
   // before the drives are listed; false when every letter is taken.

@@ -8,6 +8,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "platform/io/write_all.h"
 
 namespace zb::process {
@@ -72,6 +74,8 @@ void EndGroup(const sigset_t& waitSet, pid_t main, int& mainStatus, bool& mainDo
   }
   for (int fd : c.keepFds) fcntl(fd, F_SETFD, 0);
   if (!c.cwd.empty() && chdir(c.cwd.c_str()) != 0) _exit(126);
+  for (const auto& [name, value] : c.env)
+    if (setenv(name.c_str(), value.c_str(), 1) != 0) _exit(126);
   std::vector<char*> argv;
   for (const std::string& a : c.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zb::process {
@@ -20,6 +21,7 @@ struct Child {
   bool quiet = false;             // standard input and output on /dev/null
   std::vector<int> keepFds;       // left open for the program across its exec
   std::string cwd;                // run there (empty: our directory)
+  std::vector<std::pair<std::string, std::string>> env;  // set for the program
   std::string notStarted;         // on standard error when the exec fails
   int notStartedStatus = 127;     // the child's status then
 };
