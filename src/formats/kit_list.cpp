@@ -67,7 +67,13 @@ class Walker {
       }
       if (type == DT_REG) {
         if (IsArchive(dirSt.st_dev, e->d_ino)) continue;
-        if (st.st_ino == 0 && fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        // A file the packer could not read is named here rather than
+        // skipped by it without a word.
+        if ((st.st_ino == 0 && fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) ||
+            faccessat(dirfd(d), e->d_name, R_OK, AT_EACCESS) != 0) {
+          result.leftOut.push_back({rel, LeftOutReason::kUnreadableFile});
+          continue;
+        }
         result.entries.push_back({rel, false, false, StampOf(st)});
       } else if (type == DT_DIR) {
         if (mode_ == ListMode::kTree) subdirs.push_back(e->d_name);
@@ -79,7 +85,11 @@ class Walker {
     }
     for (const std::string& sub : subdirs) {
       std::string rel = prefix + sub + "/";
-      int subFd = openat(dirfd(d), sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      // A directory that can be read but not searched gives its names, and
+      // none of its entries can be opened.
+      int subFd = faccessat(dirfd(d), sub.c_str(), X_OK, AT_EACCESS) != 0
+                      ? -1
+                      : openat(dirfd(d), sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (subFd < 0) {
         result.leftOut.push_back({rel, LeftOutReason::kUnreadable});
         continue;
@@ -233,6 +243,7 @@ std::string LeftOutLine(const LeftOut& item) {
     case LeftOutReason::kLinkDangling: why = "Verknüpfung ohne Ziel"; break;
     case LeftOutReason::kSpecial: why = "weder Datei noch Verzeichnis"; break;
     case LeftOutReason::kUnreadable: why = "Verzeichnis nicht lesbar"; break;
+    case LeftOutReason::kUnreadableFile: why = "Datei nicht lesbar"; break;
     case LeftOutReason::kArjVolumes: why = "arj kann Diskettenarchive mit einem Punkt am Namensanfang nicht entpacken"; break;
     case LeftOutReason::kDiskette: why = "Laufwerk A: selbst"; break;
   }

@@ -25,7 +25,8 @@ enum class LeftOutReason {
   kLinkToDir,     // a link to a directory (never followed)
   kLinkDangling,  // a link whose target does not exist
   kSpecial,       // neither a regular file nor a directory (pipe, device, socket)
-  kUnreadable,    // a directory that cannot be read
+  kUnreadable,    // a directory that cannot be read or searched
+  kUnreadableFile,  // a file that cannot be read
   kArjVolumes,    // a dot name at the top of arj volumes, which arj cannot unpack
   kDiskette,      // drive A:'s folder, its image or a backup set's image
 };
