@@ -1,5 +1,6 @@
 # ZORBEL.CFG stays whole, old or new, when the writer is killed at random
 # moments during 1 000 rewrites: never empty, never cut short.
+source "$(dirname "$0")/needs.bash"
 set -euo pipefail
 tool="${ZB_TOOLS_DIR:?}/cfgwriter"
 dir=$(mktemp -d /tmp/zbcfg.XXXXXX)

@@ -4,6 +4,9 @@
 set -euo pipefail
 
 : "${ZB_BIN_DIR:?ZB_BIN_DIR must name the assembled program directory}"
+# tmux starts its sessions through the user's shell: this bash, whatever the
+# login shell is (a packager's user may have nologin and no SHELL).
+export SHELL="$BASH"
 
 zb_setup() {
   ZB_TMP=$(mktemp -d /tmp/zbe2e.XXXXXX)

@@ -4,6 +4,7 @@
 # PackDir of 100 characters from ZORBEL.CFG is packed into and survives a
 # settings save byte for byte; a target longer than a DOS path may be is
 # refused with its message, and nothing is made.
+source "$(dirname "$0")/needs.bash" tmux arj
 source "$(dirname "$0")/lib.bash"
 zb_setup
 

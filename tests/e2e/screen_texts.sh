@@ -3,6 +3,7 @@
 # packer's error; F1 in the delete confirmation shows its help; a drive
 # button without a medium says so; a run that cannot start says which
 # interpreter and why.
+source "$(dirname "$0")/needs.bash" tmux arj unzip
 source "$(dirname "$0")/lib.bash"
 zb_setup
 mkdir -p "$ZB_TREE/WORK"
