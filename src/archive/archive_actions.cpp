@@ -39,9 +39,9 @@ void ShowDone(Program& p, const std::string& text) {
   tk.DrawBox(5, 16, 76, 23, 31, 16, toolkit::kFrameSingle);
   tk.DrawBox(8, 17, 72, 19, 16, 31, toolkit::kFrameSingle);
   tk.WriteCentered(18, 30, text);
-  tk.Tone(220, 200);
   tk.DrawBox(45, 20, 72, 22, 31, 16, toolkit::kFrameSingle);
   tk.WriteMarked(48, 21, 31, 16, "~Weiter mit ESC-Taste~");
+  tk.Tone(220, 200);
   p.tk.WaitForEsc();
 }
 

@@ -135,10 +135,10 @@ void CopyArchive(Program& p) {
                                     Cp("|^konnte nicht gelöscht werden.")));
     return;
   }
-  tk.Tone(220, 200);
   tk.DrawBox(45, 20, 72, 22, 31, 16, toolkit::kFrameSingle);
   tk.WriteMarked(DoneColumn(sizeLine), 18, 31, 16, "~fertig!~");
   tk.WriteMarked(48, 21, 31, 16, "~Weiter mit ESC-Taste~");
+  tk.Tone(220, 200);
   p.tk.WaitForEsc();
 }
 

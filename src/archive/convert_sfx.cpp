@@ -18,8 +18,7 @@ void ConvertToSfx(Program& p) {
   s.CommandPrefix = packer->sfx;
   RunInPackerWindow(p, {.lines = {SfxCommand(s.CurrentPacker, s.CommandPrefix, s.ArchivePath)},
                         .operation = "Umpacken",
-                        .column = 20,
-                        .boxBeforeTone = true});
+                        .column = 20});
 }
 
 }  // namespace zb

@@ -65,14 +65,7 @@ std::optional<int> RunInPackerWindow(Program& p, const PackerJob& job) {
 
   const EndMessage end =
       job.end ? job.end(result) : EndMessage{result == 0 ? job.column : 0, EndMessageText(job.operation, result)};
-  if (job.boxBeforeTone) {
-    p.tk.HideCursor();
-    const EndBox box = DrawEndBox(p, end.column, end.text);
-    p.tk.Tone(220, 200);
-    WaitAtEndBox(p, box);
-  } else {
-    ShowEndMessage(p, end.column, end.text);
-  }
+  ShowEndMessage(p, end.column, end.text);
   return result;
 }
 

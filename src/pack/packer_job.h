@@ -47,8 +47,6 @@ struct PackerJob {
   // The backup gives the memory back before the window opens (the others
   // after).
   bool markBeforeWindow = false;
-  // The conversion draws its end box before the tone (the others after).
-  bool boxBeforeTone = false;
 };
 
 // Whether a typed target directory can be handed to a packer. A blank in

@@ -82,7 +82,6 @@ void OpenPackerWindow(Program& p, int x1, int y1, int x2, int y2) {
   p.tk.DrawWindow(x1, y1, x2, y2, 15, 0);
   p.out.SetWindow(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
   p.tk.Flush();
-  p.tk.Delay(50);
 }
 
 bool PackerWindowOpen(const Program& p) {
@@ -172,9 +171,10 @@ void WaitAtEndBox(Program& p, const EndBox& box) {
 }
 
 void ShowEndMessage(Program& p, int column, const std::string& text) {
-  p.tk.Tone(220, 200);
   p.tk.HideCursor();
-  WaitAtEndBox(p, DrawEndBox(p, column, text));
+  const EndBox box = DrawEndBox(p, column, text);
+  p.tk.Tone(220, 200);
+  WaitAtEndBox(p, box);
 }
 
 }  // namespace zb

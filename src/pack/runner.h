@@ -81,8 +81,8 @@ void SetMemoryTop(Program& p, MemoryMark mark);
 // current directory ("C:\WORK>ARJ A ...").
 int RunCommand(Program& p, const std::string& commandLine);
 void ClosePackerWindow(Program& p);
-// Tone, then the end box over rows 20 to 22 with the text on row 21 from
-// `column` (0: centred), then Esc. The window's content first moves up so
+// The end box over rows 20 to 22 with the text on row 21 from `column`
+// (0: centred), then the tone, then Esc. The window's content first moves up so
 // that its last written row stays above the box; a text too wide for the
 // usual box (columns 10 to 70) gets a wider one. Nothing is hidden for
 // good: see WaitAtEndBox.
@@ -95,8 +95,8 @@ struct EndBox {
   // scrolled the line as run away (the first picture shows it again).
   bool moved = false;
 };
-// The box and its text alone (the conversion sounds its tone after it);
-// the picture over the last rows is the one shown.
+// The box and its text alone; the picture over the last rows is the one
+// shown.
 EndBox DrawEndBox(Program& p, int column, const std::string& text);
 // Waits for Esc at the end box, then puts the cursor back. When the box
 // moved the window's content, Up or PgUp shows the first rows again and

@@ -213,6 +213,9 @@ TEST_F(ArchiveActionsTest, RenameResultDisplay) {
   EXPECT_EQ(AttrAt(48, 21), 31);
   ASSERT_EQ(backend.tones.size(), 1u);
   EXPECT_EQ(backend.tones[0], std::make_pair(220, 200));
+  // The tone comes with the whole box already on the terminal.
+  EXPECT_EQ(backend.shownAtTone[0].Text(18, x, x + static_cast<int>(text.size()) - 1), text);
+  EXPECT_EQ(backend.shownAtTone[0].Text(21, 48, 67), "Weiter mit ESC-Taste");
 }
 
 TEST_F(ArchiveActionsTest, RenameRefusalsLeaveFilesAsTheyWere) {

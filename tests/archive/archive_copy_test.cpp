@@ -43,6 +43,9 @@ TEST_F(ArchiveCopyTest, SizeLineAndFertigColumns) {
     EXPECT_EQ(BufferRow(21, 48, 67), "Weiter mit ESC-Taste");
     // The running count ends at the whole size, in its own row.
     EXPECT_EQ(BufferRow(21, 8, 44), ("Kopiert: " + std::to_string(c.size) + " bytes").append(37, ' ').substr(0, 37));
+    // The tone comes with "fertig!" already on the terminal.
+    ASSERT_FALSE(backend.shownAtTone.empty());
+    EXPECT_EQ(backend.shownAtTone.back().Text(18, 27, 26 + static_cast<int>(strlen(c.line))), c.line);
     ASSERT_TRUE(HostExists("ZIEL/DATEN.ARJ"));
     EXPECT_TRUE(ReadHost("ZIEL/DATEN.ARJ") == bytes);
     EXPECT_TRUE(ReadHost("ARCHIV/DATEN.ARJ") == bytes);

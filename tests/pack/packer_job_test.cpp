@@ -35,17 +35,18 @@ class SpyRunner : public CommandRunner {
 // marks so far) and when the tone sounded (row 21 of the screen).
 class OrderBackend : public video::HeadlessBackend {
  public:
-  void Sleep(int ms) override {
-    if (state && marksAtPause.empty()) marksAtPause.push_back(state->MemoryTopCalls);
-    HeadlessBackend::Sleep(ms);
+  // The marks when the window first reaches the terminal.
+  void Flush(const video::ScreenBuffer& screen) override {
+    if (state && marksAtWindow.empty()) marksAtWindow.push_back(state->MemoryTopCalls);
+    HeadlessBackend::Flush(screen);
   }
+  // Row 21 as the terminal shows it when the tone sounds.
   void Tone(int hz, int ms) override {
-    if (screen) rowAtTone = screen->Text(21, 1, 80);
+    rowAtTone = Shown().Text(21, 1, 80);
     HeadlessBackend::Tone(hz, ms);
   }
   const ProgramState* state = nullptr;
-  const video::ScreenBuffer* screen = nullptr;
-  std::vector<std::vector<int>> marksAtPause;
+  std::vector<std::vector<int>> marksAtWindow;
   std::string rowAtTone;
 };
 
@@ -60,12 +61,10 @@ class PackerJobTest : public ProgramFixture {
     video::TextOutput out(tk.Screen(), order);
     Program p{state, P().dos, tk, out, runner, disk};
     order.state = &state;
-    order.screen = &tk.Screen();
     order.PushKey(video::kKeyEsc);
     EXPECT_EQ(RunInPackerWindow(p, job), 0);
     EXPECT_TRUE(order.ScriptEmpty());
     order.state = nullptr;
-    order.screen = nullptr;
     return order;
   }
 };
@@ -130,19 +129,19 @@ TEST_F(PackerJobTest, AbandonedJobClosesTheWindowWithoutEndMessage) {
 TEST_F(PackerJobTest, BackupGivesTheMemoryBackBeforeTheWindowOpens) {
   const std::vector<std::vector<int>> before = {{0}}, after = {{}};
   EXPECT_EQ(RunOrdered({.lines = {kLine}, .operation = "Backup", .column = 22, .markBeforeWindow = true})
-                .marksAtPause,
+                .marksAtWindow,
             before);
   state.MemoryTopCalls.clear();
-  EXPECT_EQ(RunOrdered({.lines = {kLine}, .operation = "Packen", .column = 22}).marksAtPause, after);
+  EXPECT_EQ(RunOrdered({.lines = {kLine}, .operation = "Packen", .column = 22}).marksAtWindow, after);
 }
 
-TEST_F(PackerJobTest, ConversionDrawsTheEndBoxBeforeTheTone) {
-  const std::string text = "Umpacken beendet:  Weiter mit ESC-Taste";
-  EXPECT_NE(RunOrdered({.lines = {kLine}, .operation = "Umpacken", .column = 20, .boxBeforeTone = true})
-                .rowAtTone.find(text),
-            std::string::npos);
-  EXPECT_EQ(RunOrdered({.lines = {kLine}, .operation = "Umpacken", .column = 20}).rowAtTone.find(text),
-            std::string::npos);
+TEST_F(PackerJobTest, EndBoxIsOnTheTerminalWhenTheToneSounds) {
+  for (const char* operation : {"Umpacken", "Packen", "Backup"}) {
+    const std::string text = std::string(operation) + " beendet:  Weiter mit ESC-Taste";
+    EXPECT_NE(RunOrdered({.lines = {kLine}, .operation = operation, .column = 20}).rowAtTone.find(text),
+              std::string::npos)
+        << operation;
+  }
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ TEST_F(RunnerWindow, OpenDrawsTheWindowAndSetsUpTheOutput) {
   EXPECT_EQ(P().out.Attr(), 14);
   EXPECT_EQ(P().out.X(), 2);
   EXPECT_EQ(P().out.Y(), 3);
-  EXPECT_EQ(backend.sleeps, std::vector<int>{50});
-  // The window is on the terminal before the pause.
+  // The window is on the terminal at once, with no pause before the packer.
+  EXPECT_TRUE(backend.sleeps.empty());
   EXPECT_EQ(backend.Shown().At(40, 2).attr, 15);
 }
 

@@ -141,7 +141,12 @@ class Toolkit {
   void ShowMouse();         // the mouse pointer on, where there is a mouse
   void SetFastTypematic();  // key repeat: delay 250 ms, 30 characters a second
   void Beep() { backend_.Beep(); }
-  void Tone(int hz, int ms) { backend_.Tone(hz, ms); }
+  // A tone, sounded once what is drawn is on the terminal: the tone takes
+  // its time while the user already reads what it announces.
+  void Tone(int hz, int ms) {
+    Flush();
+    backend_.Tone(hz, ms);
+  }
   void Delay(int ms) { backend_.Sleep(ms); }
   void Flush();  // hands the buffer to the back end
   // A key read straight from the keyboard: no idle hook, mouse ignored.

@@ -97,6 +97,7 @@ int HeadlessBackend::KeysWaiting() {
 
 void HeadlessBackend::Tone(int hz, int ms) {
   tones.emplace_back(hz, ms);
+  shownAtTone.push_back(shown_);
   nowMs_ += ms > 0 ? ms : 0;
 }
 

@@ -48,6 +48,7 @@ class HeadlessBackend : public Backend {
 
   int beeps = 0;
   std::vector<std::pair<int, int>> tones;       // {hz, ms}
+  std::vector<ScreenBuffer> shownAtTone;        // the terminal as each tone sounded
   std::vector<std::pair<int, int>> typematic;   // {delayMs, cps}
   std::vector<int> sleeps;                      // ms of every Sleep call
   int flushes = 0;
