@@ -1,5 +1,6 @@
 #include "core/dir_size.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -12,7 +13,8 @@ namespace {
 
 // A walk that runs this long shows its running figure, renewed as often.
 constexpr auto kRunningFigureAfter = std::chrono::milliseconds(200);
-// How often a walk that may be interrupted looks at the keyboard.
+// How often a walk that may be interrupted looks at the keyboard where the
+// keyboard has no descriptor to wait on (elsewhere a key ends the wait).
 constexpr int kKeyLookMs = 20;
 
 }  // namespace
@@ -24,9 +26,18 @@ void SumCurrentDir(Program& p, bool recurse, WalkEnd mode, const std::function<v
   if (mode == WalkEnd::kAtKey) {
     video::Backend& keyboard = p.tk.Terminal();
     const int keysBefore = keyboard.KeysWaiting();
+    const int input = keyboard.InputFd();
     const auto start = std::chrono::steady_clock::now();
     auto shown = start;
-    while (!walk->Wait(kKeyLookMs)) {
+    // Until the next running figure is due (the first one after
+    // kRunningFigureAfter, then as often).
+    auto waitMs = [&] {
+      if (input < 0) return kKeyLookMs;
+      const auto due = shown + kRunningFigureAfter;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+      return static_cast<int>(std::max<int64_t>(1, left.count() + 1));
+    };
+    while (!walk->Wait(waitMs(), input)) {
       if (keyboard.KeysWaiting() > keysBefore) {
         walk->Stop();
         break;
@@ -44,6 +55,7 @@ void SumCurrentDir(Program& p, bool recurse, WalkEnd mode, const std::function<v
   }
   s.DirSize = walk->Total();
   s.SizeInterrupted = !walk->Complete();
+  s.WalkSawSubdir = walk->HasPlainSubdirectory();
 }
 
 }  // namespace zb

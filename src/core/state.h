@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ struct ProgramState {
   int64_t DirSize = 0;           // 64 bits: trees of 2 GiB and more stay right
   std::string SizeText;
   bool SizeInterrupted = false;  // DirSize counts only part of the tree
+  // What the last size walk found out about plain subdirectories of the
+  // current directory (nullopt: it ended before it knew).
+  std::optional<bool> WalkSawSubdir;
   std::string SubdirFlag = "0";
 
   // Menus.

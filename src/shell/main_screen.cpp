@@ -1,6 +1,8 @@
 #include "shell/main_screen.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "config/config_file.h"
 #include "core/dir_size.h"
@@ -161,7 +163,11 @@ void SumDirTree(Program& p, WalkEnd mode) {
 }
 
 void DetectSubdirs(Program& p) {
-  p.state.SubdirFlag = std::string(p.dos.HasPlainSubdirectory(".") ? "1" : "0");
+  // The walk that sized the directory has mostly answered already; only a
+  // walk cut short before it knew leaves the question to a look of its own.
+  std::optional<bool> seen = std::exchange(p.state.WalkSawSubdir, std::nullopt);
+  const bool found = seen ? *seen : p.dos.HasPlainSubdirectory(".");
+  p.state.SubdirFlag = std::string(found ? "1" : "0");
 }
 
 }  // namespace zb

@@ -107,6 +107,32 @@ TEST_F(SizeWalkTest, StopEndsAHeldWalkAtOnce) {
   EXPECT_TRUE(walk->Wait(0));
   EXPECT_FALSE(walk->Complete());
   EXPECT_EQ(walk->Total(), 1000);
+  EXPECT_EQ(walk->HasPlainSubdirectory(), true);  // SUB was met before the stop
+}
+
+// A wait that also watches a descriptor (the terminal) ends when it has
+// something to read, while the walk goes on; and when the walk ends.
+TEST_F(SizeWalkTest, WaitEndsAtInputOrAtTheWalksEnd) {
+  tree.File("c/w/a.txt", std::string(10, 'a'));
+  tree.File("c/w/sub/b.txt", std::string(20, 'b'));
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  std::atomic<bool> release{false};
+  dos->SetSizeWalkProbe([&](const std::atomic<bool>& stopped) {
+    while (!stopped && !release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  ASSERT_EQ(dos->ChangeDir("C:\W"), kOk);
+  auto walk = dos->StartSizeWalk(".", true);
+  ASSERT_EQ(write(pipeFds[1], "k", 1), 1);
+  EXPECT_FALSE(walk->Wait(-1, pipeFds[0]));  // held for ever: only the input ends the wait
+  EXPECT_EQ(walk->HasPlainSubdirectory(), std::nullopt);  // nothing read yet
+  char key;
+  ASSERT_EQ(read(pipeFds[0], &key, 1), 1);
+  release = true;
+  EXPECT_TRUE(walk->Wait(-1, pipeFds[0]));
+  EXPECT_EQ(walk->Total(), 30);
+  close(pipeFds[0]);
+  close(pipeFds[1]);
 }
 
 TEST_F(SizeWalkTest, PlainSubdirectoryFound) {
@@ -123,8 +149,33 @@ TEST_F(SizeWalkTest, PlainSubdirectoryFound) {
   tree.Dir("c/empty");
   for (Case c : {Case{"files only", "C:\\FILES", false}, Case{"hidden only", "C:\\HIDDEN", false},
                  Case{"link only", "C:\\ONLYLINK", false}, Case{"empty", "C:\\EMPTY", false},
-                 Case{"missing", "C:\\NICHTDA", false}, Case{"plain", "C:\\LINKED", true}})
+                 Case{"missing", "C:\\NICHTDA", false}, Case{"plain", "C:\\LINKED", true}}) {
     EXPECT_EQ(dos->HasPlainSubdirectory(c.dir), c.want) << c.what;
+    // The size walk answers the same from what it read, entering
+    // subdirectories or not.
+    for (bool recurse : {false, true}) {
+      auto walk = dos->StartSizeWalk(c.dir, recurse);
+      ASSERT_TRUE(walk->Wait(-1));
+      EXPECT_EQ(walk->HasPlainSubdirectory(), c.want) << c.what << " " << recurse;
+    }
+  }
+}
+
+// A large directory, whose names other threads size in blocks: the answer
+// waits for all of them.
+TEST_F(SizeWalkTest, SubdirectoryOfALargeDirectoryFound) {
+  for (int i = 0; i < 9000; ++i) tree.File("c/gross/datei_" + std::to_string(i), "");
+  for (bool recurse : {false, true}) {
+    auto walk = dos->StartSizeWalk("C:\\GROSS", recurse);
+    ASSERT_TRUE(walk->Wait(-1));
+    EXPECT_EQ(walk->HasPlainSubdirectory(), false);
+  }
+  tree.Dir("c/gross/zz_unten");
+  for (bool recurse : {false, true}) {
+    auto walk = dos->StartSizeWalk("C:\\GROSS", recurse);
+    ASSERT_TRUE(walk->Wait(-1));
+    EXPECT_EQ(walk->HasPlainSubdirectory(), true);
+  }
 }
 
 }  // namespace

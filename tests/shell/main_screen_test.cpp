@@ -42,6 +42,22 @@ TEST_F(MainScreen, OnlyHiddenSubdirectoryGivesNoSubdirFlag) {
   EXPECT_EQ(state.SubdirFlag, "0");
 }
 
+// The flag comes from what the size walk read (the directory is not read a
+// second time); without a walk before it, the directory is looked at.
+TEST_F(MainScreen, SubdirFlagComesFromTheSizeWalk) {
+  fs::create_directories(Root() / "WORK" / "SUB");
+  for (bool recurse : {false, true}) {
+    SCOPED_TRACE(recurse);
+    fs::create_directories(Root() / "WORK" / "SUB");
+    recurse ? SumDirTree(P()) : SumDirFiles(P());
+    fs::remove(Root() / "WORK" / "SUB");
+    DetectSubdirs(P());
+    EXPECT_EQ(state.SubdirFlag, "1");
+    DetectSubdirs(P());
+    EXPECT_EQ(state.SubdirFlag, "0");
+  }
+}
+
 TEST_F(MainScreen, PanelShowsDirectoryTargetsSizeAndPacker) {
   ASSERT_TRUE(DrawMainScreen(P()));
   EXPECT_EQ(BufferRow(1).find("Zorbel-Box V3.2"), 32u);

@@ -135,15 +135,20 @@ class SizeWalk {
   SizeWalk(const SizeWalk&) = delete;
   SizeWalk& operator=(const SizeWalk&) = delete;
 
-  // Waits up to `ms` milliseconds (-1: as long as it takes); true once the
-  // walk has ended.
-  bool Wait(int ms);
+  // Waits up to `ms` milliseconds (-1: as long as it takes), with `alsoFd`
+  // also until that descriptor has something to read (a key on the
+  // terminal); true once the walk has ended.
+  bool Wait(int ms, int alsoFd = -1);
   // The bytes counted so far (the result once the walk has ended).
   int64_t Total() const;
   // Ends the walk at once; Total then holds what was counted up to here.
   void Stop();
   // Whether the walk ended by itself, having seen the whole tree.
   bool Complete() const;
+  // Whether the walked directory holds a plain subdirectory (attribute
+  // exactly 10h), once the walk knows: as soon as it met one, or when it
+  // ended having seen the whole directory; nullopt before.
+  std::optional<bool> HasPlainSubdirectory() const;
 
  private:
   std::shared_ptr<State> state_;

@@ -1,18 +1,23 @@
 // The size walk: directories are read with getdents64 in large blocks and
 // their entries looked at relative to the directory's descriptor, so a
 // directory costs the same however many siblings it has; a stat only where
-// the entry's type leaves the size or the kind open. Subdirectories, and
-// the names of very large directories in blocks, go onto a shared stack of
-// work that further threads take up as soon as there is more than one
-// piece of it.
+// the entry's type leaves the size or the kind open. A thread goes on into
+// one subdirectory of the directory it read itself; the other
+// subdirectories, and the names of very large directories in blocks, go
+// onto a shared stack of work, with as many further threads started as
+// there are pieces nobody waits for (up to the cores there are).
 #include "platform/dos/size_walk.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -24,6 +29,7 @@
 
 #include "platform/dos/dirents.h"
 #include "platform/dos/entry_kind.h"
+#include "platform/usable_cores.h"
 
 namespace zb::dos {
 
@@ -54,10 +60,7 @@ struct Task {
 constexpr size_t kNamesPerBlock = 4096;
 constexpr size_t kDirentBuffer = 64 * 1024;
 
-size_t MaxThreads() {
-  const unsigned hw = std::thread::hardware_concurrency();
-  return std::clamp<size_t>(hw == 0 ? 1 : hw, 1, 8);
-}
+size_t MaxThreads() { return std::clamp<size_t>(UsableCores(), 1, 8); }
 
 }  // namespace
 
@@ -67,6 +70,17 @@ struct SizeWalk::State {
   SizeWalkProbe probe;
   std::atomic<bool> stop{false};
   std::atomic<int64_t> total{0};
+  // The walked directory itself, and whether a plain subdirectory was met
+  // in it.
+  std::shared_ptr<OpenDirFd> root;
+  std::atomic<bool> rootHasSubdir{false};
+  // Readable once the walk has ended by itself (for a wait that also
+  // watches another descriptor).
+  int endedFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+
+  ~State() {
+    if (endedFd >= 0) close(endedFd);
+  }
 
   std::mutex mu;
   std::condition_variable work;   // new work, or the end
@@ -86,16 +100,19 @@ struct SizeWalk::State {
     std::lock_guard<std::mutex> lock(mu);
     if (stop) return;
     for (Task& t : more) tasks.push_back(std::move(t));
-    // Another thread only pays when there is work nobody waits for.
-    if (tasks.size() > waiting && threads.size() < maxThreads) {
+    // Another thread only pays for work nobody waits for: one for each such
+    // piece, so that a directory of many subdirectories spreads at once.
+    for (size_t unclaimed = tasks.size() - std::min(tasks.size(), waiting);
+         unclaimed > 0 && threads.size() < maxThreads; --unclaimed) {
       try {
         threads.emplace_back([this] { Worker(); });
       } catch (const std::system_error&) {
         // No thread to be had: those there are do the work (or the caller
         // itself, see StartHostSizeWalk).
+        break;
       }
     }
-    work.notify_all();
+    if (waiting > 0) work.notify_all();
   }
 
   void Worker() {
@@ -115,42 +132,61 @@ struct SizeWalk::State {
       lock.lock();
       --busy;
       if (busy == 0 && (tasks.empty() || stop)) {
-        if (!stop) done = true;
+        if (!stop) {
+          done = true;
+          const uint64_t one = 1;
+          if (endedFd >= 0 && write(endedFd, &one, sizeof one) < 0) {
+            // Only a full counter refuses, and it is readable then anyway.
+          }
+        }
         work.notify_all();
         ended.notify_all();
       }
     }
   }
 
+  // Does `t`, then goes on into one of the subdirectories it found, and so
+  // on down: a deep chain of directories stays on one thread.
   void Run(Task& t, std::vector<char>& buffer) {
+    std::vector<Task> subdirs;
     if (!t.names.empty()) {
-      std::vector<Task> subdirs;
       SizeNames(t.dir, t.names, subdirs);
-      Push(std::move(subdirs));
+      t = Task{};
+    } else if (!ReadDir(t, buffer, subdirs)) {
       return;
     }
-    std::shared_ptr<OpenDirFd> dir = t.dir;
+    while (!subdirs.empty() && !stop.load(std::memory_order_relaxed)) {
+      Task next = std::move(subdirs.back());
+      subdirs.pop_back();
+      Push(std::move(subdirs));
+      subdirs.clear();
+      if (!ReadDir(next, buffer, subdirs)) return;
+    }
+  }
+
+  // Reads the directory of `t` (`t.dir` itself, or its subdirectory
+  // `t.name`) and sizes its entries; the subdirectories to enter are left
+  // in `subdirs` (some may have gone to the shared stack already). False
+  // when it could not be read or the walk was stopped.
+  bool ReadDir(Task& t, std::vector<char>& buffer, std::vector<Task>& subdirs) {
+    std::shared_ptr<OpenDirFd> dir = std::move(t.dir);
     if (!t.name.empty()) {
       // O_NOFOLLOW: a link put in the place of the directory meanwhile is
       // not followed.
-      int fd = openat(t.dir->fd, t.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      t.dir.reset();
-      if (fd < 0) return;  // vanished or unreadable: adds nothing
+      int fd = openat(dir->fd, t.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      dir.reset();
+      if (fd < 0) return false;  // vanished or unreadable: adds nothing
       dir = std::make_shared<OpenDirFd>(fd);
     }
-    ReadDir(dir, buffer);
-  }
-
-  void ReadDir(const std::shared_ptr<OpenDirFd>& dir, std::vector<char>& buffer) {
+    t = Task{};
     if (probe) probe(stop);
-    std::vector<Task> subdirs;
     std::vector<std::string> names;
     const bool read = ForEachDirent(
         dir->fd, buffer,
         [&](const char* name, unsigned char type) {
           switch (type) {
             case DT_DIR:
-              if (recurse && EnteredByWalk(TypeAttr(S_IFDIR, false, 0), name, dotDirs)) subdirs.push_back({dir, name, {}});
+              Entered(dir, name, TypeAttr(S_IFDIR, false, 0), subdirs);
               break;
             case DT_REG:
             case DT_LNK:
@@ -171,11 +207,25 @@ struct SizeWalk::State {
           }
           return !stop.load(std::memory_order_relaxed);
         });
-    if (!read) return;
-    Push(std::move(subdirs));
-    subdirs.clear();
+    if (!read) return false;
+    // All but one subdirectory go to other threads before the names are
+    // sized here.
+    if (subdirs.size() > 1) {
+      std::vector<Task> others(std::make_move_iterator(subdirs.begin() + 1), std::make_move_iterator(subdirs.end()));
+      subdirs.resize(1);
+      Push(std::move(others));
+    }
     SizeNames(dir, names, subdirs);
-    Push(std::move(subdirs));
+    return true;
+  }
+
+  // An entry `name` of `dir` that is no file (attribute `attr`): a plain
+  // subdirectory of the walked directory is noted (hidden ones are not
+  // plain, whatever the walk enters), one the walk enters goes to
+  // `subdirs`.
+  void Entered(const std::shared_ptr<OpenDirFd>& dir, const char* name, uint8_t attr, std::vector<Task>& subdirs) {
+    if (dir == root && EnteredByWalk(attr, name, false)) rootHasSubdir.store(true, std::memory_order_relaxed);
+    if (recurse && EnteredByWalk(attr, name, dotDirs)) subdirs.push_back({dir, name, {}});
   }
 
   // Adds the sizes of `names` in `dir`; entries that turn out to be plain
@@ -199,8 +249,8 @@ struct SizeWalk::State {
       const uint8_t attr = TypeAttr(own.stx_mode, found, target.stx_mode);
       if (attr & 0x20)
         sum += static_cast<int64_t>(target.stx_size);
-      else if (recurse && EnteredByWalk(attr, name.c_str(), dotDirs))
-        subdirs.push_back({dir, name, {}});
+      else
+        Entered(dir, name.c_str(), attr, subdirs);
     }
     total.fetch_add(sum, std::memory_order_relaxed);
   }
@@ -227,7 +277,14 @@ SizeWalk::SizeWalk(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
 SizeWalk::~SizeWalk() { state_->Finish(true); }
 
-bool SizeWalk::Wait(int ms) {
+bool SizeWalk::Wait(int ms, int alsoFd) {
+  if (alsoFd >= 0 && state_->endedFd >= 0) {
+    if (Wait(0)) return true;
+    struct pollfd fds[2] = {{state_->endedFd, POLLIN, 0}, {alsoFd, POLLIN, 0}};
+    while (poll(fds, 2, ms) < 0 && errno == EINTR) {
+    }
+    return Wait(0);
+  }
   std::unique_lock<std::mutex> lock(state_->mu);
   if (ms < 0)
     state_->ended.wait(lock, [this] { return state_->Over(); });
@@ -245,6 +302,12 @@ bool SizeWalk::Complete() const {
   return state_->done && !state_->stop;
 }
 
+std::optional<bool> SizeWalk::HasPlainSubdirectory() const {
+  if (state_->rootHasSubdir.load()) return true;
+  if (Complete()) return false;
+  return std::nullopt;
+}
+
 std::unique_ptr<SizeWalk> StartHostSizeWalk(int dirFd, bool recurse, bool dotDirs, SizeWalkProbe probe) {
   auto state = std::make_shared<SizeWalk::State>();
   state->recurse = recurse;
@@ -256,6 +319,7 @@ std::unique_ptr<SizeWalk> StartHostSizeWalk(int dirFd, bool recurse, bool dotDir
   } else {
     std::vector<Task> first;
     first.push_back({std::make_shared<OpenDirFd>(dirFd), {}, {}});
+    state->root = first.back().dir;
     state->Push(std::move(first));
     // Without a thread of its own the walk is made here, to its end.
     bool alone = false;

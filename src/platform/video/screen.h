@@ -68,6 +68,9 @@ class Backend {
   // How many keys are waiting (without taking them); a count that grows
   // tells of a key pressed meanwhile even when others were already there.
   virtual int KeysWaiting() { return KeyWaiting() ? 1 : 0; }
+  // A descriptor that becomes readable when input arrives, for waits that
+  // watch other things too; -1 where there is none.
+  virtual int InputFd() { return -1; }
   virtual void Beep() = 0;                      // the speaker
   virtual void Tone(int hz, int ms) = 0;        // a tone (may just beep)
   virtual void Sleep(int ms) = 0;               // a pause (fake clock in tests)

@@ -362,6 +362,8 @@ int TerminalBackend::KeysWaiting() {
                                         [](const InputEvent& e) { return e.kind == InputEvent::kKey; }));
 }
 
+int TerminalBackend::InputFd() { return active_ ? STDIN_FILENO : -1; }
+
 void TerminalBackend::Beep() {
   if (active_) beep();
 }

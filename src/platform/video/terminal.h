@@ -50,6 +50,7 @@ class TerminalBackend : public Backend {
   InputEvent Poll(int timeoutMs) override;
   bool KeyWaiting() override;
   int KeysWaiting() override;
+  int InputFd() override;
   void Beep() override;
   void Tone(int hz, int ms) override;
   void Sleep(int ms) override;
