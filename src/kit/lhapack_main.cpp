@@ -12,6 +12,7 @@
 
 #include "formats/lha/lha_pack.h"
 #include "kit/work_meter.h"
+#include "platform/dos/usable_cores.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
   }
   PackRequest request;
   request.archive = argv[i++];
+  // One core is the writer's; on more, every core compresses.
+  const size_t cores = zb::dos::UsableCores();
+  request.threads = cores > 1 ? cores : 0;
   request.names.assign(argv + i, argv + argc);
   if (fromInput) {
     std::string name;

@@ -121,7 +121,7 @@ TEST_F(SizeWalkTest, WaitEndsAtInputOrAtTheWalksEnd) {
   dos->SetSizeWalkProbe([&](const std::atomic<bool>& stopped) {
     while (!stopped && !release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
-  ASSERT_EQ(dos->ChangeDir("C:\W"), kOk);
+  ASSERT_EQ(dos->ChangeDir("C:\\W"), kOk);
   auto walk = dos->StartSizeWalk(".", true);
   ASSERT_EQ(write(pipeFds[1], "k", 1), 1);
   EXPECT_FALSE(walk->Wait(-1, pipeFds[0]));  // held for ever: only the input ends the wait

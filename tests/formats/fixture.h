@@ -71,13 +71,15 @@ struct LhaTree {
   LhaTree() { tree.Dir("src"); }
 
   // Packs `names` (relative to src/) into `archive` (relative to the tree),
-  // from inside src/ as the kit adapter does.
-  PackStatus Pack(const std::string& archive, const std::vector<std::string>& names) {
+  // from inside src/ as the kit adapter does, with `threads` compressing
+  // ahead of the writer.
+  PackStatus Pack(const std::string& archive, const std::vector<std::string>& names, size_t threads = 0) {
     char here[4096];
     if (!getcwd(here, sizeof here) || chdir(tree.Path("src").c_str()) != 0) return kNothingChanged;
     PackRequest request;
     request.archive = tree.Path(archive);
     request.names = names;
+    request.threads = threads;
     PackReport report;
     report.progress = [this](const std::string& l) { progress.push_back(l); };
     report.problem = [this](const std::string& l) { problems.push_back(l); };

@@ -126,6 +126,77 @@ TEST(LhaPack, AnEntryWhoseNewFormCannotBeReadKeepsItsOldForm) {
   EXPECT_EQ("alte Fassung", t.tree.Read("back/proc/self/mem"));
 }
 
+// Files compressed in parallel are written in their order: the archive,
+// its lines and its problems are those of the writer alone, for files that
+// compress, that do not (stored), that do not fit in memory compressed,
+// that cannot be read, and for an update that replaces entries in place.
+TEST(LhaPack, ParallelPackingWritesWhatTheWriterAloneWrites) {
+  std::string text;
+  for (int i = 0; text.size() < (3u << 20); ++i) text += "Zeile " + std::to_string(i * 7919 % 100003) + " im Archiv\n";
+  std::string noise(200000, '\0');
+  uint32_t x = 1;
+  for (char& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
+  // Compressed, more than the writer keeps in memory.
+  std::string big = text;
+  for (int i = 0; i < 6; ++i) big += noise;
+  std::vector<std::string> names;
+  auto file = [&](LhaTree& t, const std::string& name, const std::string& bytes) {
+    t.tree.File("src/" + name, bytes);
+    if (t.tree.Read("src/" + name) == bytes && std::find(names.begin(), names.end(), name) == names.end())
+      names.push_back(name);
+  };
+  auto fill = [&](LhaTree& t) {
+    names.clear();
+    t.tree.File("src/proc/self/mem", "alte Fassung");
+    for (int i = 0; i < 60; ++i) file(t, "D/f" + std::to_string(i) + ".txt", text.substr(i * 977, i * 1500));
+    file(t, "gross.txt", big);
+    file(t, "rauschen.bin", noise);
+    names.insert(names.begin() + 20, "LEER/");
+    t.tree.Dir("src/LEER");
+    names.insert(names.begin() + 30, "/proc/self/mem");
+  };
+  // The same times in both trees (the headers hold them).
+  auto sameTimes = [](LhaTree& t) {
+    ASSERT_EQ(0, Sh("find " + Quoted(t.tree.Path("src")) + " -exec touch -h -d @946684800 {} +").status);
+  };
+  struct Run {
+    PackStatus first, update;
+    std::string archive;
+    std::vector<std::string> progress, problems;
+  };
+  auto run = [&](size_t threads) {
+    LhaTree t;
+    fill(t);
+    sameTimes(t);
+    Run r;
+    r.first = t.Pack("T.LZH", names, threads);
+    t.tree.File("src/D/f3.txt", "neu");  // replaced in its place, the rest kept
+    sameTimes(t);
+    r.update = t.Pack("T.LZH", {"D/f3.txt", "gross.txt", "proc/self/mem"}, threads);
+    r.archive = t.tree.Read("T.LZH");
+    r.progress = t.progress;
+    r.problems = t.problems;
+    EXPECT_EQ(0, Sh("lhasa t " + Quoted(t.tree.Path("T.LZH")) + " >/dev/null").status) << threads;
+    EXPECT_EQ(0, t.ExtractWithLhasa("T.LZH", "back")) << threads;
+    EXPECT_EQ("neu", t.tree.Read("back/D/f3.txt"));
+    EXPECT_TRUE(t.tree.Read("back/gross.txt") == big);
+    return r;
+  };
+  const Run alone = run(0);
+  EXPECT_EQ(kLeftOut, alone.first);
+  EXPECT_EQ(kPackedAll, alone.update);
+  ASSERT_EQ(1u, alone.problems.size());
+  EXPECT_EQ(0u, alone.problems[0].find("Nicht gepackt: /proc/self/mem (Lesefehler"));
+  for (size_t threads : {1, 4}) {
+    const Run parallel = run(threads);
+    EXPECT_EQ(parallel.first, alone.first) << threads;
+    EXPECT_EQ(parallel.update, alone.update) << threads;
+    EXPECT_TRUE(parallel.archive == alone.archive) << threads;
+    EXPECT_EQ(parallel.progress, alone.progress) << threads;
+    EXPECT_EQ(parallel.problems, alone.problems) << threads;
+  }
+}
+
 // A level-0 archive as old DOS packers wrote it, one stored file.
 std::string Level0Archive(const std::string& name, const std::string& data) {
   std::string h;

@@ -14,19 +14,28 @@ constexpr int kCBit = 9;  // bits of a count or symbol of the character tree
 constexpr int kTBit = 5;  // ... of the tree that codes the character tree
 constexpr int kPBit = 4;  // ... of the position tree
 // The match finder looks at this many earlier places at most, stops at a
-// match this long, and tries one byte later only for shorter matches.
-constexpr int kMaxChain = 128;
-constexpr int kNiceLength = 128;
-constexpr int kLazyLength = 32;
+// match this long, and tries one byte later only for shorter matches: a
+// short chain keeps it fast (most of a longer chain's finds are no
+// better), at about one per cent of size.
+constexpr int kMaxChain = 4;
+constexpr int kNiceLength = 16;
+constexpr int kLazyLength = 4;
 
-int BitLength(uint32_t v) {
-  int n = 0;
-  while (v) {
-    ++n;
-    v >>= 1;
+// How many leading bytes of a and b agree, up to n.
+inline int CommonLength(const uint8_t* a, const uint8_t* b, int from, int n) {
+  int len = from;
+  while (len + 8 <= n) {
+    uint64_t x, y;
+    std::memcpy(&x, a + len, 8);
+    std::memcpy(&y, b + len, 8);
+    if (x != y) return len + (__builtin_ctzll(x ^ y) >> 3);
+    len += 8;
   }
-  return n;
+  while (len < n && a[len] == b[len]) ++len;
+  return len;
 }
+
+int BitLength(uint32_t v) { return v ? 32 - __builtin_clz(v) : 0; }
 
 // Codes in canonical order: shorter codes first, equal lengths in the order
 // of their symbols (the order in which a reader rebuilds its tables).
@@ -149,7 +158,7 @@ std::vector<uint8_t> HuffmanLengths(const uint32_t* freq, int n, int maxLength) 
 }
 
 Lh5Encoder::Lh5Encoder(Sink sink)
-    : sink_(std::move(sink)), buffer_(kBufferSize), head_(size_t{1} << kHashBits, -1), prev_(kWindow, -1) {
+    : sink_(std::move(sink)), buffer_(kBufferSize), head_(size_t{1} << kHashBits, 0), prev_(kWindow, 0) {
   codes_.reserve(kBlockCodes);
   positions_.reserve(kBlockCodes);
 }
@@ -195,14 +204,14 @@ bool Lh5Encoder::Write(const uint8_t* data, size_t size) {
 bool Lh5Encoder::Finish() {
   Encode(true);
   if (!codes_.empty()) FlushBlock();
-  if (bitCount_ > 0) PutBits(8 - bitCount_, 0);
+  FlushBits();
   FlushOut(true);
   return !stopped_;
 }
 
 uint32_t Lh5Encoder::HashAt(size_t i) const {
-  return ((uint32_t{buffer_[i]} << 10) ^ (uint32_t{buffer_[i + 1]} << 5) ^ buffer_[i + 2]) &
-         ((1u << kHashBits) - 1);
+  const uint32_t v = uint32_t{buffer_[i]} | uint32_t{buffer_[i + 1]} << 8 | uint32_t{buffer_[i + 2]} << 16;
+  return (v * 2654435761u) >> (32 - kHashBits);
 }
 
 void Lh5Encoder::InsertUpTo(int64_t pos) {
@@ -211,7 +220,7 @@ void Lh5Encoder::InsertUpTo(int64_t pos) {
     if (i + kMinMatch > end_) continue;
     uint32_t h = HashAt(i);
     prev_[inserted_ & (kWindow - 1)] = head_[h];
-    head_[h] = inserted_;
+    head_[h] = static_cast<uint32_t>(inserted_);
   }
 }
 
@@ -222,16 +231,20 @@ Lh5Encoder::Match Lh5Encoder::Find(int64_t pos) const {
   const int avail = static_cast<int>(std::min<size_t>(kMaxMatch, end_ - i));
   const int64_t limit = std::max<int64_t>(start_, pos - kMaxDistance);
   const uint8_t* s = buffer_.data() + i;
+  const uint32_t here = static_cast<uint32_t>(pos);
+  const uint32_t reach = static_cast<uint32_t>(pos - limit);
   int chain = kMaxChain;
-  // Chains hold only earlier positions; an entry is still the one inserted
-  // as long as it lies within the window.
-  for (int64_t cand = head_[HashAt(i)]; cand >= limit && chain-- > 0; cand = prev_[cand & (kWindow - 1)]) {
-    const uint8_t* t = buffer_.data() + (cand - base_);
+  // Chains hold only earlier positions; an entry is taken as long as it
+  // lies within the window (a stale one only costs a comparison: every
+  // match is checked byte by byte).
+  for (uint32_t cand = head_[HashAt(i)]; chain-- > 0; cand = prev_[cand & (kWindow - 1)]) {
+    const uint32_t distance = here - cand;
+    if (distance == 0 || distance > reach) break;
+    const uint8_t* t = s - distance;
     if (t[best.length] != s[best.length] || t[0] != s[0] || t[1] != s[1]) continue;
-    int len = 2;
-    while (len < avail && t[len] == s[len]) ++len;
+    const int len = CommonLength(t, s, 2, avail);
     if (len > best.length) {
-      best = {len, static_cast<int>(pos - cand)};
+      best = {len, static_cast<int>(distance)};
       if (len >= kNiceLength || len == avail) break;
     }
   }
@@ -356,10 +369,23 @@ void Lh5Encoder::WriteCLen(const uint8_t* cLen, const uint8_t* tLen, const uint1
 }
 
 void Lh5Encoder::PutBits(int count, uint32_t value) {
-  if (count == 0) return;
-  bitBuffer_ = (bitBuffer_ << count) | (value & ((1u << count) - 1));
+  // Whole 32-bit words go out; fewer than 32 bits stay (and at most 16
+  // come at a time).
+  bitBuffer_ = (bitBuffer_ << count) | (value & ((uint64_t{1} << count) - 1));
   bitCount_ += count;
-  while (bitCount_ >= 8) {
+  if (bitCount_ >= 32) {
+    bitCount_ -= 32;
+    const uint32_t word = static_cast<uint32_t>(bitBuffer_ >> bitCount_);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(word >> 24), static_cast<uint8_t>(word >> 16),
+                              static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)};
+    out_.insert(out_.end(), bytes, bytes + 4);
+  }
+}
+
+// The bits left, padded with zeros to a whole byte.
+void Lh5Encoder::FlushBits() {
+  if (bitCount_ % 8) PutBits(8 - bitCount_ % 8, 0);
+  while (bitCount_ > 0) {
     bitCount_ -= 8;
     out_.push_back(static_cast<uint8_t>(bitBuffer_ >> bitCount_));
   }

@@ -54,6 +54,7 @@ class Lh5Encoder {
   void PutBits(int count, uint32_t value);
   void WritePtLen(const uint8_t* len, const uint32_t* freq, int n, int countBits, int special);
   void WriteCLen(const uint8_t* cLen, const uint8_t* tLen, const uint16_t* tCode);
+  void FlushBits();
   bool FlushOut(bool all);
 
   Sink sink_;
@@ -66,8 +67,10 @@ class Lh5Encoder {
   int64_t base_ = 0;
   int64_t pos_ = 0;       // next position to code
   int64_t inserted_ = 0;  // positions below this are in the hash chains
-  std::vector<int64_t> head_;
-  std::vector<int64_t> prev_;
+  // Hash chains of positions kept in 32 bits: a chain entry stands for the
+  // latest position with those 32 bits, and is taken only within the window.
+  std::vector<uint32_t> head_;
+  std::vector<uint32_t> prev_;
 
   // The block being collected.
   std::vector<uint16_t> codes_;

@@ -13,12 +13,19 @@ constexpr uint8_t kSeparator = 0xFF;  // between the parts of a stored directory
 constexpr size_t kLevel2Base = 26;    // fixed part of a level-2 header
 constexpr uint8_t kExtCommon = 0x00, kExtName = 0x01, kExtDirectory = 0x02, kExtUnixMode = 0x50;
 
-std::array<uint16_t, 256> MakeCrcTable() {
-  std::array<uint16_t, 256> t{};
+// The CRC tables for eight bytes at a time: t[0] advances the CRC by one
+// byte, t[k] gives what a byte contributes k bytes before the end of eight.
+using CrcTables = std::array<std::array<uint16_t, 256>, 8>;
+
+CrcTables MakeCrcTables() {
+  CrcTables t{};
   for (unsigned i = 0; i < 256; ++i) {
     unsigned r = i;
     for (int b = 0; b < 8; ++b) r = (r & 1) ? (r >> 1) ^ 0xA001 : r >> 1;
-    t[i] = static_cast<uint16_t>(r);
+    t[0][i] = static_cast<uint16_t>(r);
+  }
+  for (int k = 1; k < 8; ++k) {
+    for (unsigned i = 0; i < 256; ++i) t[k][i] = static_cast<uint16_t>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
   }
   return t;
 }
@@ -70,8 +77,15 @@ void TakeExtension(uint8_t type, const uint8_t* data, size_t size, std::string& 
 }  // namespace
 
 uint16_t Crc16(uint16_t crc, const uint8_t* data, size_t size) {
-  static const std::array<uint16_t, 256> table = MakeCrcTable();
-  for (size_t i = 0; i < size; ++i) crc = static_cast<uint16_t>(table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
+  static const CrcTables t = MakeCrcTables();
+  size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    const uint8_t* b = data + i;
+    const unsigned lo = (b[0] | unsigned{b[1]} << 8) ^ crc;
+    crc = static_cast<uint16_t>(t[7][lo & 0xFF] ^ t[6][lo >> 8] ^ t[5][b[2]] ^ t[4][b[3]] ^ t[3][b[4]] ^ t[2][b[5]] ^
+                                t[1][b[6]] ^ t[0][b[7]]);
+  }
+  for (; i < size; ++i) crc = static_cast<uint16_t>(t[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
   return crc;
 }
 

@@ -6,9 +6,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "formats/lha/lh5_encoder.h"
@@ -80,6 +86,255 @@ class Output {
   uint64_t pos_ = 0;
 };
 
+// A file compressed ahead of the writer, by a thread of its own: what the
+// writer needs to store it. The compressed bytes are kept in memory up to
+// kInMemory, the rest in an unnamed temporary file.
+struct Packed {
+  std::string problem;  // not stored, for this reason (as shown)
+  int writeError = 0;   // the temporary file could not be written (errno)
+  bool stored = false;  // compression does not pay: -lh0-, copied from `src`
+  int src = -1;         // open for the copy of a stored file
+  struct stat st {};
+  uint16_t crc = 0;
+  uint64_t original = 0;
+  std::vector<uint8_t> data;
+  int spill = -1;
+  uint64_t spilled = 0;
+
+  Packed() = default;
+  Packed(const Packed&) = delete;
+  Packed& operator=(const Packed&) = delete;
+  Packed(Packed&& o) noexcept { *this = std::move(o); }
+  Packed& operator=(Packed&& o) noexcept {
+    if (this != &o) {
+      Close();
+      problem = std::move(o.problem);
+      writeError = o.writeError;
+      stored = o.stored;
+      src = std::exchange(o.src, -1);
+      st = o.st;
+      crc = o.crc;
+      original = o.original;
+      data = std::move(o.data);
+      spill = std::exchange(o.spill, -1);
+      spilled = o.spilled;
+    }
+    return *this;
+  }
+  ~Packed() { Close(); }
+  void Close() {
+    if (src >= 0) close(std::exchange(src, -1));
+    if (spill >= 0) close(std::exchange(spill, -1));
+  }
+  uint64_t PackedSize() const { return data.size() + spilled; }
+};
+
+constexpr size_t kInMemory = 256 << 10;
+// Compressed bytes held in memory by files compressed ahead, beyond which
+// no further file is begun.
+constexpr size_t kAheadBytes = 32 << 20;
+
+// Reads `src` from where it stands to its end, adding to crc and original,
+// and hands each piece to take until take returns false. False on a read
+// error.
+template <typename Take>
+bool ReadThrough(int src, std::vector<uint8_t>& chunk, uint16_t& crc, uint64_t& original, Take take) {
+  for (;;) {
+    ssize_t n = read(src, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0;
+    crc = Crc16(crc, chunk.data(), static_cast<size_t>(n));
+    original += static_cast<uint64_t>(n);
+    if (!take(chunk.data(), static_cast<size_t>(n))) return true;
+  }
+}
+
+// What one thread needs to compress files.
+struct Compressor {
+  Lh5Encoder encoder;
+  std::vector<uint8_t> chunk = std::vector<uint8_t>(kChunk);
+  int spillDir = -1;                         // where temporary files are made (not owned)
+  std::atomic<uint64_t>* read = nullptr;     // bytes read by every compressor
+  std::function<void()> afterRead;           // called after every piece read (may be empty)
+
+  // Compresses the file `source` until the result would be no smaller than
+  // the file (then it is to be stored as it is).
+  Packed Compress(const std::string& source) {
+    Packed r;
+    r.src = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (r.src < 0 || fstat(r.src, &r.st) != 0 || !S_ISREG(r.st.st_mode)) {
+      r.problem = r.src < 0 ? Why() : "keine Datei";
+      r.Close();
+      return r;
+    }
+    if (static_cast<uint64_t>(r.st.st_size) > 0xFFFFFFFFu) {
+      r.problem = "4 GB oder größer, zu groß für LHA";
+      r.Close();
+      return r;
+    }
+    const uint64_t limit = static_cast<uint64_t>(r.st.st_size);
+    bool tooBig = limit == 0;
+    if (!tooBig) {
+      encoder.Reset([&](const uint8_t* data, size_t size) {
+        if (r.PackedSize() + size >= limit) {
+          tooBig = true;
+          return false;
+        }
+        return Keep(r, data, size);
+      });
+      const bool fine = ReadThrough(r.src, chunk, r.crc, r.original, [&](const uint8_t* data, size_t size) {
+        if (read) read->fetch_add(size, std::memory_order_relaxed);
+        if (afterRead) afterRead();
+        return encoder.Write(data, size);
+      });
+      if (!fine || r.original > 0xFFFFFFFFu) {
+        r.problem = !fine ? "Lesefehler: " + Why() : "4 GB oder größer, zu groß für LHA";
+        r.Close();
+        return r;
+      }
+      if (!tooBig && r.writeError == 0) encoder.Finish();
+      if (!tooBig && r.PackedSize() >= r.original) tooBig = true;
+    }
+    if (r.writeError != 0) {
+      r.Close();
+      return r;
+    }
+    if (tooBig) {
+      // The writer copies the file as it is, from its start.
+      r.stored = true;
+      r.data = {};
+      if (r.spill >= 0) close(std::exchange(r.spill, -1));
+      r.spilled = 0;
+      return r;
+    }
+    close(std::exchange(r.src, -1));
+    return r;
+  }
+
+  // Keeps compressed bytes: in memory up to kInMemory, beyond that in an
+  // unnamed temporary file.
+  bool Keep(Packed& r, const uint8_t* data, size_t size) {
+    if (r.spill < 0 && r.data.size() + size > kInMemory && spillDir >= 0) {
+      r.spill = openat(spillDir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+      if (r.spill < 0) r.spill = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    }
+    if (r.spill < 0) {
+      r.data.insert(r.data.end(), data, data + size);
+      return true;
+    }
+    if (!io::WriteAll(r.spill, data, size)) {
+      r.writeError = errno;
+      return false;
+    }
+    r.spilled += size;
+    return true;
+  }
+};
+
+// Compresses the files to store, in the order they are written, on
+// threads of their own, ahead of the writer (so far that a large file on
+// one thread leaves the others work, within kAheadBytes of memory);
+// without further threads the writer's own Take compresses.
+class Ahead {
+ public:
+  Ahead(std::vector<std::string> sources, size_t threads, int spillDir)
+      : sources_(std::move(sources)), window_(16 * threads + 1), slots_(window_) {
+    own_.spillDir = spillDir;
+    own_.read = &read_;
+    for (size_t t = 0; t < threads; ++t) {
+      try {
+        workers_.emplace_back([this, spillDir] { Work(spillDir); });
+      } catch (const std::system_error&) {
+        break;  // those there are do the work, or Take does
+      }
+    }
+  }
+  ~Ahead() {
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : workers_) t.join();
+  }
+  Ahead(const Ahead&) = delete;
+  Ahead& operator=(const Ahead&) = delete;
+
+  // The next file's result, in the order of `sources`; `meanwhile` is
+  // called now and then until it is there.
+  Packed Take(const std::function<void()>& meanwhile) {
+    const size_t k = taken_;
+    Slot& slot = slots_[k % window_];
+    std::unique_lock<std::mutex> lock(mu_);
+    if (workers_.empty() && next_ == k) {
+      ++next_;
+      lock.unlock();
+      own_.afterRead = meanwhile;
+      Packed r = own_.Compress(sources_[k]);
+      lock.lock();
+      ++taken_;
+      return r;
+    }
+    while (!changed_.wait_for(lock, std::chrono::milliseconds(100), [&] { return slot.ready; })) {
+      lock.unlock();
+      meanwhile();
+      lock.lock();
+    }
+    Packed r = std::move(slot.packed);
+    slot.ready = false;
+    held_ -= r.data.size();
+    ++taken_;
+    lock.unlock();
+    changed_.notify_all();
+    return r;
+  }
+
+  // Bytes of the files read so far, by whichever thread.
+  uint64_t Read() const { return read_.load(std::memory_order_relaxed); }
+
+ private:
+  struct Slot {
+    Packed packed;
+    bool ready = false;
+  };
+
+  void Work(int spillDir) {
+    Compressor compressor;
+    compressor.spillDir = spillDir;
+    compressor.read = &read_;
+    std::unique_lock<std::mutex> lock(mu_);
+    for (;;) {
+      // The writer's next file is always begun (it is the one it waits for).
+      changed_.wait(lock, [&] {
+        return stop_ ||
+               (next_ < sources_.size() && next_ < taken_ + window_ && (held_ <= kAheadBytes || next_ == taken_));
+      });
+      if (stop_) return;
+      const size_t k = next_++;
+      lock.unlock();
+      Packed r = compressor.Compress(sources_[k]);
+      lock.lock();
+      held_ += r.data.size();
+      slots_[k % window_].packed = std::move(r);
+      slots_[k % window_].ready = true;
+      changed_.notify_all();
+    }
+  }
+
+  std::vector<std::string> sources_;
+  const size_t window_;  // files compressed ahead at most
+  std::vector<Slot> slots_;
+  std::vector<std::thread> workers_;
+  Compressor own_;
+  std::atomic<uint64_t> read_{0};
+  std::mutex mu_;
+  std::condition_variable changed_;
+  size_t next_ = 0;   // the next file to compress
+  size_t taken_ = 0;  // files the writer has taken
+  size_t held_ = 0;   // compressed bytes in memory in the slots
+  bool stop_ = false;
+};
+
 class Packer {
  public:
   Packer(PackRequest request, const PackReport& report) : request_(std::move(request)), report_(report) {}
@@ -92,25 +347,7 @@ class Packer {
   // was written; kFailed: a write error, the run cannot go on.
   enum Stored { kDone, kSkipped, kFailed };
   Stored Store(const Item& item);
-  Stored StoreFile(const Item& item);
-  // Reads src from where it stands to its end, adding to crc and original,
-  // and hands each piece to take until take returns false. False on a
-  // read error.
-  // Reports the bytes read so far of all files under the name of `item`;
-  // a second pass over a file reports nothing new until it passes the first.
-  template <typename Take>
-  bool ReadThrough(int src, const Item& item, uint16_t& crc, uint64_t& original, Take take) {
-    for (;;) {
-      ssize_t n = read(src, chunk_.data(), chunk_.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return n == 0;
-      crc = Crc16(crc, chunk_.data(), static_cast<size_t>(n));
-      original += static_cast<uint64_t>(n);
-      reported_ = std::max(reported_, readBefore_ + original);  // a second pass does not go back
-      if (report_.working) report_.working(item.path, reported_, totalBytes_);
-      if (!take(chunk_.data(), static_cast<size_t>(n))) return true;
-    }
-  }
+  Stored StoreFile(const Item& item, Packed packed);
   void LeaveOut(const std::string& name, const std::string& why) {
     report_.problem("Nicht gepackt: " + OneLine(name) + " (" + why + ")");
     leftOut_ = true;
@@ -120,7 +357,6 @@ class Packer {
   const PackReport& report_;
   std::vector<Item> items_;
   uint64_t totalBytes_ = 0;  // the sizes of all files to store
-  uint64_t readBefore_ = 0;  // of them, those of the files done
   uint64_t reported_ = 0;    // the figure last reported
   // items_ sorted by path, each path once (the first item listed with it):
   // four bytes an entry where a hash table would take fifty.
@@ -135,11 +371,10 @@ class Packer {
   bool haveArchiveId_ = false;
   struct stat archiveSt_ {};
   Output* out_ = nullptr;
+  Ahead* ahead_ = nullptr;
   std::vector<uint8_t> chunk_ = std::vector<uint8_t>(kChunk);
-  Lh5Encoder encoder_;
 };
 
-// The stored form of a listed name; empty when it has none.
 std::string StoredPath(const std::string& name, std::string& why) {
   std::string p = name;
   for (;;) {
@@ -214,8 +449,14 @@ void Packer::Collect() {
 
 Packer::Stored Packer::Store(const Item& item) {
   if (!item.directory) {
-    const Stored stored = StoreFile(item);
-    readBefore_ += item.size;
+    // The share of all bytes read so far, under the name of the file the
+    // writer is at.
+    auto report = [&] {
+      reported_ = std::max(reported_, std::min(ahead_->Read(), totalBytes_));
+      if (report_.working) report_.working(item.path, reported_, totalBytes_);
+    };
+    const Stored stored = StoreFile(item, ahead_->Take(report));
+    report();
     return stored;
   }
   HeaderFields f;
@@ -229,91 +470,56 @@ Packer::Stored Packer::Store(const Item& item) {
   return kDone;
 }
 
-Packer::Stored Packer::StoreFile(const Item& item) {
+Packer::Stored Packer::StoreFile(const Item& item, Packed r) {
   const std::string source = item.Source();
-  int src = open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (src < 0 || fstat(src, &st) != 0 || !S_ISREG(st.st_mode)) {
-    LeaveOut(source, src < 0 ? Why() : "keine Datei");
-    if (src >= 0) close(src);
+  if (!r.problem.empty()) {
+    LeaveOut(source, r.problem);
     return kSkipped;
   }
-  if (static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFu) {
-    close(src);
-    LeaveOut(source, "4 GB oder größer, zu groß für LHA");
-    return kSkipped;
+  if (r.writeError != 0) {
+    errno = r.writeError;
+    return kFailed;
   }
   HeaderFields f;
-  f.method = "-lh5-";
-  f.mtime = Mtime(st);
-  f.mode = static_cast<uint16_t>(st.st_mode);
+  f.method = r.stored ? "-lh0-" : "-lh5-";
+  f.mtime = Mtime(r.st);
+  f.mode = static_cast<uint16_t>(r.st.st_mode);
   f.path = item.path;
+  f.packedSize = static_cast<uint32_t>(r.PackedSize());
+  f.originalSize = static_cast<uint32_t>(r.original);
+  f.dataCrc = r.crc;
   const uint64_t headerAt = out_->Position();
   std::vector<uint8_t> header = Level2Header(f);
-  if (!out_->Write(header.data(), header.size())) {
-    close(src);
-    return kFailed;
-  }
+  if (!out_->Write(header.data(), header.size())) return kFailed;
   const uint64_t dataAt = out_->Position();
-  const uint64_t limit = static_cast<uint64_t>(st.st_size);
 
-  // First pass: compress until the result would be no smaller than the file.
-  bool tooBig = limit == 0, writeFailed = false, readFailed = false;
-  uint64_t original = 0;
-  uint16_t crc = 0;
-  if (!tooBig) {
-    Lh5Encoder& encoder = encoder_;
-    encoder.Reset([&](const uint8_t* data, size_t size) {
-      if (out_->Position() - dataAt + size >= limit) {
-        tooBig = true;
-        return false;
-      }
-      if (!out_->Write(data, size)) writeFailed = true;
-      return !writeFailed;
-    });
-    readFailed = !ReadThrough(src, item, crc, original, [&](const uint8_t* data, size_t size) {
-      return encoder.Write(data, size);
-    });
-    if (!tooBig && !writeFailed && !readFailed) encoder.Finish();
-    if (!tooBig && out_->Position() - dataAt >= original) tooBig = true;
-  }
-  if (writeFailed) {
-    close(src);
-    return kFailed;
-  }
-  // Second pass where compression does not pay: the bytes as they are.
-  if (tooBig && !readFailed) {
-    if (!out_->CutTo(dataAt) || lseek(src, 0, SEEK_SET) < 0) {
-      close(src);
-      return kFailed;
-    }
-    f.method = "-lh0-";
-    original = 0;
-    crc = 0;
+  if (!r.stored) {
+    if (!out_->Write(r.data.data(), r.data.size())) return kFailed;
+    if (r.spilled > 0 && !out_->CopyFrom(r.spill, 0, r.spilled)) return kFailed;
+  } else {
+    // Compression did not pay: the bytes as they are, read again from the
+    // file's start.
+    if (lseek(r.src, 0, SEEK_SET) < 0) return kFailed;
+    uint64_t original = 0;
+    uint16_t crc = 0;
     bool wrote = true;
-    readFailed = !ReadThrough(src, item, crc, original, [&](const uint8_t* data, size_t size) {
+    const bool read = ReadThrough(r.src, chunk_, crc, original, [&](const uint8_t* data, size_t size) {
       wrote = out_->Write(data, size);
       return wrote;
     });
-    if (!wrote) {
-      close(src);
-      return kFailed;
+    if (!wrote) return kFailed;
+    if (!read || original > 0xFFFFFFFFu) {
+      LeaveOut(source, !read ? "Lesefehler: " + Why() : "4 GB oder größer, zu groß für LHA");
+      return out_->CutTo(headerAt) ? kSkipped : kFailed;
     }
+    f.packedSize = static_cast<uint32_t>(out_->Position() - dataAt);
+    f.originalSize = static_cast<uint32_t>(original);
+    f.dataCrc = crc;
+    if (!out_->WriteAt(headerAt, Level2Header(f))) return kFailed;
   }
-  int readErrno = errno;
-  close(src);
-  if (readFailed || original > 0xFFFFFFFFu) {
-    errno = readErrno;
-    LeaveOut(source, readFailed ? "Lesefehler: " + Why() : "4 GB oder größer, zu groß für LHA");
-    return out_->CutTo(headerAt) ? kSkipped : kFailed;
-  }
-  f.packedSize = static_cast<uint32_t>(out_->Position() - dataAt);
-  f.originalSize = static_cast<uint32_t>(original);
-  f.dataCrc = crc;
-  if (!out_->WriteAt(headerAt, Level2Header(f))) return kFailed;
   std::string how = "gespeichert";
   if (f.method == "-lh5-") {
-    how = "gepackt auf " + std::to_string(original ? f.packedSize * 100ull / original : 100) + " %";
+    how = "gepackt auf " + std::to_string(f.originalSize ? f.packedSize * 100ull / f.originalSize : 100) + " %";
   }
   report_.progress(OneLine(item.path) + "  " + how);
   return kDone;
@@ -366,23 +572,53 @@ PackStatus Packer::Run() {
   // Old entries keep their places; one replaced by a new entry gets the
   // new one there; the other new entries follow in their order.
   // Items listed again are done from the start.
+  struct Step {
+    size_t item;             // items_.size(): the old entry is kept
+    const StoredEntry* old;  // the old entry, or none
+  };
+  std::vector<Step> steps;
   std::vector<bool> done(items_.size(), true);
   for (uint32_t i : byPath_) done[i] = false;
   for (const StoredEntry& e : oldEntries) {
     size_t i = Find(e.path);
-    bool ok = true;
     if (i == items_.size()) {
-      ok = out.CopyFrom(old, e.offset, e.size);
+      steps.push_back({i, &e});
     } else if (!done[i]) {
       done[i] = true;
-      // An entry whose new form cannot be read keeps its old form.
-      Stored stored = Store(items_[i]);
-      ok = stored != kFailed && (stored == kDone || out.CopyFrom(old, e.offset, e.size));
+      steps.push_back({i, &e});
     }
-    if (!ok) return abandon("Schreibfehler: " + Why());
   }
   for (size_t i = 0; i < items_.size(); ++i) {
-    if (!done[i] && Store(items_[i]) == kFailed) return abandon("Schreibfehler: " + Why());
+    if (!done[i]) steps.push_back({i, nullptr});
+  }
+  done = {};
+
+  // The files are compressed ahead, in parallel, and written in this order.
+  std::vector<std::string> sources;
+  for (const Step& step : steps) {
+    if (step.item < items_.size() && !items_[step.item].directory) sources.push_back(items_[step.item].Source());
+  }
+  const size_t threads = std::min(request_.threads, sources.size());
+  const std::string dir = archive.find('/') == std::string::npos ? "." : archive.substr(0, archive.rfind('/') + 1);
+  // Closed after the threads that make temporary files in it have ended.
+  struct OpenDir {
+    int fd;
+    ~OpenDir() {
+      if (fd >= 0) close(fd);
+    }
+  } spillDir{open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  Ahead ahead(std::move(sources), threads, spillDir.fd);
+  ahead_ = &ahead;
+  for (const Step& step : steps) {
+    bool ok = true;
+    if (step.item == items_.size()) {
+      ok = out.CopyFrom(old, step.old->offset, step.old->size);
+    } else {
+      // An entry whose new form cannot be read keeps its old form.
+      Stored stored = Store(items_[step.item]);
+      ok = stored != kFailed && (stored == kDone || !step.old || out.CopyFrom(old, step.old->offset, step.old->size));
+    }
+    if (!ok) return abandon("Schreibfehler: " + Why());
   }
   const uint8_t endMark = 0;
   if (!out.Write(&endMark, 1)) return abandon("Schreibfehler: " + Why());

@@ -21,6 +21,9 @@ struct PackRequest {
   // Relative paths to store, as the kit lister writes them (directories
   // may end in "/"); a leading "./" or "/" is not stored.
   std::vector<std::string> names;
+  // Threads that compress files ahead of the writer, in parallel (0: the
+  // writer compresses each file itself).
+  size_t threads = 0;
 };
 
 struct PackReport {

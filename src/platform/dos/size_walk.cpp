@@ -29,7 +29,7 @@
 
 #include "platform/dos/dirents.h"
 #include "platform/dos/entry_kind.h"
-#include "platform/usable_cores.h"
+#include "platform/dos/usable_cores.h"
 
 namespace zb::dos {
 

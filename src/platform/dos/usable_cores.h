@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <thread>
 
-namespace zb {
+namespace zb::dos {
 
 inline size_t UsableCores() {
   cpu_set_t set;
@@ -20,4 +20,4 @@ inline size_t UsableCores() {
   return hw == 0 ? 1 : hw;
 }
 
-}  // namespace zb
+}  // namespace zb::dos
