@@ -9,6 +9,8 @@ names among them).
                                         FILES/DIRS files in each
   make_tree.py flat ROOT FILES          FILES files in one directory
   make_tree.py siblings ROOT N          N directories side by side, one file each
+  make_tree.py chain ROOT N             N directories, each inside the one before,
+                                        one file each (deeper than a path can name)
 """
 import os
 import random
@@ -17,10 +19,11 @@ import sys
 rnd = random.Random(1)
 
 
-def files(d, first, count):
+def files(d, first, count, dir_fd=None):
     for n in range(first, first + count):
         name = f"datei_{n:07d}.txt" if n % 3 else f"D{n:07d}.DAT"
-        fd = os.open(os.path.join(d, name), os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
+        path = name if dir_fd is not None else os.path.join(d, name)
+        fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644, dir_fd=dir_fd)
         os.ftruncate(fd, rnd.randrange(0, 3000))
         os.close(fd)
 
@@ -46,6 +49,17 @@ def main():
             d = os.path.join(root, f"verzeichnis_{i:05d}")
             os.mkdir(d)
             files(d, i, 1)
+    elif shape == "chain":
+        # Relative to each level's descriptor: the path of the deepest
+        # level is longer than the system lets a path be.
+        at = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+        for i in range(int(sys.argv[3])):
+            os.mkdir(f"ebene_{i:04d}", dir_fd=at)
+            below = os.open(f"ebene_{i:04d}", os.O_RDONLY | os.O_DIRECTORY, dir_fd=at)
+            os.close(at)
+            at = below
+            files(None, i, 1, dir_fd=at)
+        os.close(at)
     else:
         sys.exit(f"make_tree.py: unknown shape {shape}")
 

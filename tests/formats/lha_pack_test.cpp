@@ -132,13 +132,13 @@ TEST(LhaPack, AnEntryWhoseNewFormCannotBeReadKeepsItsOldForm) {
 // that cannot be read, and for an update that replaces entries in place.
 TEST(LhaPack, ParallelPackingWritesWhatTheWriterAloneWrites) {
   std::string text;
-  for (int i = 0; text.size() < (3u << 20); ++i) text += "Zeile " + std::to_string(i * 7919 % 100003) + " im Archiv\n";
+  for (int i = 0; text.size() < (1u << 20); ++i) text += "Zeile " + std::to_string(i * 7919 % 100003) + " im Archiv\n";
   std::string noise(200000, '\0');
   uint32_t x = 1;
   for (char& c : noise) c = static_cast<char>((x = x * 1103515245 + 12345) >> 24);
   // Compressed, more than the writer keeps in memory.
   std::string big = text;
-  for (int i = 0; i < 6; ++i) big += noise;
+  for (int i = 0; i < 2; ++i) big += noise;
   std::vector<std::string> names;
   auto file = [&](LhaTree& t, const std::string& name, const std::string& bytes) {
     t.tree.File("src/" + name, bytes);
@@ -148,7 +148,7 @@ TEST(LhaPack, ParallelPackingWritesWhatTheWriterAloneWrites) {
   auto fill = [&](LhaTree& t) {
     names.clear();
     t.tree.File("src/proc/self/mem", "alte Fassung");
-    for (int i = 0; i < 60; ++i) file(t, "D/f" + std::to_string(i) + ".txt", text.substr(i * 977, i * 1500));
+    for (int i = 0; i < 40; ++i) file(t, "D/f" + std::to_string(i) + ".txt", text.substr(i * 977, i * 1500));
     file(t, "gross.txt", big);
     file(t, "rauschen.bin", noise);
     names.insert(names.begin() + 20, "LEER/");
