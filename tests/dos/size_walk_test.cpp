@@ -152,11 +152,13 @@ TEST_F(SizeWalkTest, PlainSubdirectoryFound) {
                  Case{"missing", "C:\\NICHTDA", false}, Case{"plain", "C:\\LINKED", true}}) {
     EXPECT_EQ(dos->HasPlainSubdirectory(c.dir), c.want) << c.what;
     // The size walk answers the same from what it read, entering
-    // subdirectories or not.
+    // subdirectories or not, hidden ones too or not.
     for (bool recurse : {false, true}) {
-      auto walk = dos->StartSizeWalk(c.dir, recurse);
-      ASSERT_TRUE(walk->Wait(-1));
-      EXPECT_EQ(walk->HasPlainSubdirectory(), c.want) << c.what << " " << recurse;
+      for (bool dotDirs : {false, true}) {
+        auto walk = dos->StartSizeWalk(c.dir, recurse, dotDirs);
+        ASSERT_TRUE(walk->Wait(-1));
+        EXPECT_EQ(walk->HasPlainSubdirectory(), c.want) << c.what << " " << recurse << dotDirs;
+      }
     }
   }
 }
