@@ -15,8 +15,14 @@ void ChangeDirectory(Program& p);    // shell/main_loop.cpp
 // Pack submenu.
 void PackDirectory(Program& p);      // pack/pack_directory.cpp
 void PackSelectedFiles(Program& p);  // pack/pack_selected.cpp
+// The same, a target on A: handed to `ontoDiskettes` (the backup's guarded
+// run, PackMarkedOntoDiskettes) instead of run as it is.
+void PackSelectedFilesWith(Program& p, void (*ontoDiskettes)(Program& p));  // pack/pack_selected.cpp
 void EditDescription(Program& p);    // pack/description.cpp
 void BackupToDiskettes(Program& p);  // floppy/backup.cpp
+// The marked files (MarkedFiles) onto A: under ArchiveName, with the
+// backup's guards: the old set's question, the test, the images.
+void PackMarkedOntoDiskettes(Program& p);  // floppy/backup.cpp
 void FormatDiskette(Program& p);     // floppy/format_diskette.cpp
 void EditSettings(Program& p);       // config/settings_dialog.cpp
 

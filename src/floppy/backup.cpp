@@ -2,6 +2,7 @@
 // on A: in volumes of 1440 KB, written by ARJ in the packer window, then
 // tested whole by ARJ and, where A: is an image file, each volume written
 // into a diskette image of its own.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "floppy/floppy_texts.h"
 #include "floppy/set_images.h"
 #include "pack/notices.h"
+#include "pack/pack_commands.h"
 #include "pack/pack_prompts.h"
 #include "pack/packer_job.h"
 #include "pack/runner.h"
@@ -67,6 +69,51 @@ std::string EndText(int packer, bool tested, bool images) {
   return Cp("~Backup beendet: ~ Prüfung OK. Weiter mit ESC-Taste");
 }
 
+// A set onto A: with ARJ's volumes, guarded: the old set of the name goes
+// only on Ja; the set written is tested whole and imaged (or, on a
+// diskette drive, put on the diskettes); the end message says what came of
+// it. `line` gives the arj line for the set's file name. False when
+// nothing ran.
+bool PackSetOntoA(Program& p, const std::string& name, const std::function<std::string(const std::string& set)>& line) {
+  toolkit::Toolkit& tk = p.tk;
+  if (!OldSetCleared(p, name)) return false;
+  // The set's files on A: by the name given, whatever it holds.
+  const std::string set = SetFileStem(name);
+  // ARJ writes the volumes and talks to the user itself; then it tests the
+  // whole set while the images are made from the volumes; they stay only
+  // when the test passes. A diskette drive as A: gets each volume on the
+  // diskette in it before arj asks for the next one; no images are made.
+  bool tested = false, images = false;
+  SetOntoDiskettes ontoDiskettes(set);
+  const bool diskettes = DriveAIsDevice(p.dos);
+  WatchDuring watch(p, diskettes ? &ontoDiskettes : p.state.Watch);
+  const auto testAndImages = [&](int packer) {
+    if (packer != 0 && packer != kLeftOut) return packer;
+    const std::vector<std::string> volumes = VolumeSet(p.dos, set);
+    const bool onDiskettes = !diskettes || ontoDiskettes.Finish(p);
+    if (!volumes.empty()) {
+      SetImageWriter writer(p, set, volumes);
+      tested = RunCommand(p, BackupTestCommand(set)) == 0 && onDiskettes;
+      if (tested) {
+        images = writer.Finish(p);
+      } else {
+        writer.Discard();
+      }
+    }
+    tk.Flush();
+    return packer;
+  };
+  const auto end = [&](int packer) {
+    std::string text = EndText(packer, tested, images);
+    return EndMessage{(80 - static_cast<int>(toolkit::VisibleLength(text))) / 2 + 1, text};
+  };
+  RunInPackerWindow(p, {.lines = {line(set)},
+                        .finish = testAndImages,
+                        .end = end,
+                        .markBeforeWindow = true});
+  return true;
+}
+
 }  // namespace
 
 void BackupToDiskettes(Program& p) {
@@ -108,46 +155,25 @@ void BackupToDiskettes(Program& p) {
     tk.RestoreScreen(kOperationSlot);
     return;
   }
-  if (!OldSetCleared(p, s.ArchiveName)) {
+  if (!PackSetOntoA(p, s.ArchiveName,
+                    [&](const std::string& set) { return BackupCommand(s.settings.TempDir, set); })) {
     s.PackSubmenuChoice = kBackToMainMenu;
     tk.RestoreScreen(kOperationSlot);
     return;
   }
+  s.PackSubmenuChoice = kBackToMainMenu;
+}
 
-  // The set's files on A: by the name given, whatever it holds.
-  const std::string set = SetFileStem(s.ArchiveName);
-  // ARJ writes the volumes and talks to the user itself; then it tests the
-  // whole set while the images are made from the volumes; they stay only
-  // when the test passes. A diskette drive as A: gets each volume on the
-  // diskette in it before arj asks for the next one; no images are made.
-  bool tested = false, images = false;
-  SetOntoDiskettes ontoDiskettes(set);
-  const bool diskettes = DriveAIsDevice(p.dos);
-  WatchDuring watch(p, diskettes ? &ontoDiskettes : s.Watch);
-  const auto testAndImages = [&](int packer) {
-    if (packer != 0 && packer != kLeftOut) return packer;
-    const std::vector<std::string> volumes = VolumeSet(p.dos, set);
-    const bool onDiskettes = !diskettes || ontoDiskettes.Finish(p);
-    if (!volumes.empty()) {
-      SetImageWriter writer(p, set, volumes);
-      tested = RunCommand(p, BackupTestCommand(set)) == 0 && onDiskettes;
-      if (tested) {
-        images = writer.Finish(p);
-      } else {
-        writer.Discard();
-      }
-    }
-    tk.Flush();
-    return packer;
-  };
-  const auto end = [&](int packer) {
-    std::string text = EndText(packer, tested, images);
-    return EndMessage{(80 - static_cast<int>(toolkit::VisibleLength(text))) / 2 + 1, text};
-  };
-  RunInPackerWindow(p, {.lines = {BackupCommand(s.settings.TempDir, set)},
-                        .finish = testAndImages,
-                        .end = end,
-                        .markBeforeWindow = true});
+void PackMarkedOntoDiskettes(Program& p) {
+  ProgramState& s = p.state;
+  s.PackSubmenuChoice = kBackToMainMenu;
+  if (p.dos.DiskSize('A') == -1) {
+    NoticeNoDiskette(p);
+    return;
+  }
+  if (!PackSetOntoA(p, s.ArchiveName,
+                    [&](const std::string& set) { return DisketteMarkedCommand(set, s.MarkedFiles); }))
+    p.tk.RestoreScreen(kOperationSlot);
   s.PackSubmenuChoice = kBackToMainMenu;
 }
 

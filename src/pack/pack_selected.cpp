@@ -101,7 +101,9 @@ void MarkFiles(Program& p) {
   p.state.MarkedFiles = marked;
 }
 
-void PackSelectedFiles(Program& p) {
+void PackSelectedFiles(Program& p) { PackSelectedFilesWith(p, nullptr); }
+
+void PackSelectedFilesWith(Program& p, void (*ontoDiskettes)(Program& p)) {
   ProgramState& s = p.state;
   toolkit::Toolkit& tk = p.tk;
   tk.SaveScreen(kOperationSlot);
@@ -119,7 +121,11 @@ void PackSelectedFiles(Program& p) {
   }
   if (IsDisketteTarget(s.settings.PackDir)) {
     // Onto diskettes: always ARJ, whatever packer is set; nothing to prepare.
-    RunPackJob(p, DisketteMarkedCommand(s.ArchiveName, s.MarkedFiles), false, true);
+    if (ontoDiskettes) {
+      ontoDiskettes(p);
+    } else {
+      RunPackJob(p, DisketteMarkedCommand(s.ArchiveName, s.MarkedFiles), false, true);
+    }
     return;
   }
   const Packer* packer = FindPacker(s.CurrentPacker);

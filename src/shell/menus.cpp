@@ -46,7 +46,7 @@ void PackDirectoryStep(Program& p) {
 
 void PackSelectedStep(Program& p) {
   DescriptionStep(p);
-  PackSelectedFiles(p);
+  PackSelectedFilesWith(p, PackMarkedOntoDiskettes);
 }
 
 void PackMenuStep(Program& p) {

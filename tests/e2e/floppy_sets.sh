@@ -7,7 +7,9 @@
 #    since stays deleted);
 # 2. a tree that holds A:'s folder, A:'s image and another set's images
 #    leaves them out (named in the window, scrolled away by the test), and
-#    the set is still tested and imaged.
+#    the set is still tested and imaged;
+# 3. marked files packed onto A: have the same guards: tested, imaged, and
+#    a second pack of the name asks before it replaces the old set.
 source "$(dirname "$0")/needs.bash" tmux arj mdir
 source "$(dirname "$0")/lib.bash"
 zb_setup
@@ -106,5 +108,29 @@ names=$(arj l "$work/A/$vols" 2>&1)
 grep -qi 'x.txt' <<<"$names" || zb_fail "x.txt not packed: $names"
 grep -qi -e 'ALT' -e '\.IMG' <<<"$names" && zb_fail "the diskette's own files were packed: $names"
 [ -f "$work/WORK-1.IMG" ] || zb_fail "the set got no image"
+zb_quit
+
+# 3. Marked files onto A:.
+mkdir -p "$ZB_TREE/briefe"
+printf 'eins\n' >"$ZB_TREE/briefe/EINS.TXT"
+printf 'zwei\n' >"$ZB_TREE/briefe/ZWEI.TXT"
+printf 'C: %s\nA: A A.IMG\n' "$ZB_TREE" >"$ZB_PROG/ZORBEL.DRV"
+zb_config ARJ "" 'A:\' "" "" "" 0 0 1 0 0
+pack_marked() {
+  zb_keys d; zb_wait_for "Einzelne Dateien packen"
+  zb_keys e; zb_wait_for "SPACE  : Einzelne Dateien Makieren"
+  zb_keys Space Enter
+  zb_wait_for "Archivname:"; zb_keys Enter
+  zb_wait_for "Verzeichnis:"; zb_keys Enter
+}
+zb_start "$ZB_TREE/briefe"
+zb_wait_for "Dateien/Verzeichnisse packen"
+pack_marked
+finish_sound
+check_image BRIEFE
+pack_marked
+zb_wait_for "Altes Backup löschen ?"
+zb_keys Up Enter
+finish_sound
 zb_quit
 echo "PASS"

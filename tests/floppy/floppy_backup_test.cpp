@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 class VolumeRunner : public RecordingRunner {
  public:
   int Run(Program& p, const std::string& tail) override {
-    if (tail.rfind("/C arj a ", 0) == 0)
+    if (tail.rfind("/C arj a ", 0) == 0 || tail.rfind("/C ARJ A ", 0) == 0)
       for (const auto& [name, bytes] : volumes) std::ofstream(folder_ / name, std::ios::binary) << bytes;
     return RecordingRunner::Run(p, tail);
   }
@@ -51,6 +51,9 @@ class BackupTest : public testing::FloppyFixture {
   }
   bool Backup(const std::vector<int>& keys) {
     return RunWith([this](Program&) { BackupToDiskettes(*programV_); }, keys);
+  }
+  bool PackMarked(const std::vector<int>& keys) {
+    return RunWith([this](Program&) { PackMarkedOntoDiskettes(*programV_); }, keys);
   }
   bool ShownAnywhere(const std::string& text) const {
     for (int y = 1; y <= 25; ++y)
@@ -302,6 +305,26 @@ TEST_F(BackupTest, NoDisketteGivesTheNoticeAfterJaAndRunsNothing) {
   EXPECT_EQ(state.PackSubmenuChoice, 7);
   EXPECT_TRUE(volumes.tails.empty());
   EXPECT_TRUE(ScreenAsBefore());
+}
+
+// Marked files packed onto A: get the backup's guards: the old set's
+// question (Nein runs nothing), then the arj line, its test and the image.
+TEST_F(BackupTest, MarkedFilesOntoAHaveTheBackupsGuards) {
+  WriteHost("A/BRIEFE.ARJ", "alt");
+  state.ArchiveName = "BRIEFE";
+  state.MarkedFiles = "A.TXT ";
+  volumes.volumes = {{"BRIEFE.arj", "neu"}};
+  P().tk.SaveScreen(kOperationSlot);
+  ASSERT_FALSE(PackMarked({kKeyEnter, kKeyEnter}));  // Nein, then its note
+  EXPECT_TRUE(volumes.tails.empty());
+  EXPECT_EQ(ReadHost("A/BRIEFE.ARJ"), "alt");
+  EXPECT_TRUE(ScreenAsBefore());
+
+  ASSERT_FALSE(PackMarked({kKeyUp, kKeyEnter, kKeyEsc}));  // Ja, then the end message
+  EXPECT_EQ(volumes.tails, (std::vector<std::string>{"/C ARJ A -V1440 a:BRIEFE A.TXT  ", "/C arj t -+ -v -y a:BRIEFE"}));
+  EXPECT_EQ(FolderA(), (std::vector<std::string>{"BRIEFE.arj"}));
+  EXPECT_TRUE(HostExists("BRIEFE-1.IMG"));
+  EXPECT_EQ(state.PackSubmenuChoice, 7);
 }
 
 }  // namespace
