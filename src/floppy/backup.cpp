@@ -57,24 +57,25 @@ bool OldSetCleared(Program& p, const std::string& name) {
 // named in the window (the kit's arj, or arj's own warning).
 constexpr int kLeftOut = 1;
 
-// The end message says whether the backup can be restored, and that it is
-// not the whole tree where something was left out.
-std::string EndText(int packer, bool tested, bool images) {
-  if (packer != 0 && (packer != kLeftOut || !tested)) return EndMessageText("Backup", packer);
-  if (!tested) return Cp("~Backup nicht in Ordnung: ~ Weiter mit ESC-Taste");
+// The end message of `operation` ("Backup", "Packen") says whether the set
+// can be restored, and that it is not all where something was left out.
+std::string EndText(const std::string& operation, int packer, bool tested, bool images) {
+  if (packer != 0 && (packer != kLeftOut || !tested)) return EndMessageText(operation, packer);
+  if (!tested) return "~" + operation + " nicht in Ordnung: ~ Weiter mit ESC-Taste";
   if (packer == kLeftOut)
-    return images ? Cp("~Backup beendet, nicht alles gepackt: ~ Prüfung OK. Weiter mit ESC-Taste")
+    return images ? "~" + operation + Cp(" beendet, nicht alles gepackt: ~ Prüfung OK. Weiter mit ESC-Taste")
                   : "~Nicht alles gepackt, Abbilder fehlerhaft: ~ Weiter mit ESC-Taste";
-  if (!images) return "~Backup OK, Abbilder fehlerhaft: ~ Weiter mit ESC-Taste";
-  return Cp("~Backup beendet: ~ Prüfung OK. Weiter mit ESC-Taste");
+  if (!images) return "~" + operation + " OK, Abbilder fehlerhaft: ~ Weiter mit ESC-Taste";
+  return "~" + operation + Cp(" beendet: ~ Prüfung OK. Weiter mit ESC-Taste");
 }
 
 // A set onto A: with ARJ's volumes, guarded: the old set of the name goes
 // only on Ja; the set written is tested whole and imaged (or, on a
 // diskette drive, put on the diskettes); the end message says what came of
-// it. `line` gives the arj line for the set's file name. False when
-// nothing ran.
-bool PackSetOntoA(Program& p, const std::string& name, const std::function<std::string(const std::string& set)>& line) {
+// it, for `operation`. `line` gives the arj line for the set's file name.
+// False when nothing ran.
+bool PackSetOntoA(Program& p, const std::string& operation, const std::string& name,
+                  const std::function<std::string(const std::string& set)>& line) {
   toolkit::Toolkit& tk = p.tk;
   if (!OldSetCleared(p, name)) return false;
   // The set's files on A: by the name given, whatever it holds.
@@ -104,7 +105,7 @@ bool PackSetOntoA(Program& p, const std::string& name, const std::function<std::
     return packer;
   };
   const auto end = [&](int packer) {
-    std::string text = EndText(packer, tested, images);
+    std::string text = EndText(operation, packer, tested, images);
     return EndMessage{(80 - static_cast<int>(toolkit::VisibleLength(text))) / 2 + 1, text};
   };
   RunInPackerWindow(p, {.lines = {line(set)},
@@ -155,7 +156,7 @@ void BackupToDiskettes(Program& p) {
     tk.RestoreScreen(kOperationSlot);
     return;
   }
-  if (!PackSetOntoA(p, s.ArchiveName,
+  if (!PackSetOntoA(p, "Backup", s.ArchiveName,
                     [&](const std::string& set) { return BackupCommand(s.settings.TempDir, set); })) {
     s.PackSubmenuChoice = kBackToMainMenu;
     tk.RestoreScreen(kOperationSlot);
@@ -171,7 +172,7 @@ void PackMarkedOntoDiskettes(Program& p) {
     NoticeNoDiskette(p);
     return;
   }
-  if (!PackSetOntoA(p, s.ArchiveName,
+  if (!PackSetOntoA(p, "Packen", s.ArchiveName,
                     [&](const std::string& set) { return DisketteMarkedCommand(set, s.MarkedFiles); }))
     p.tk.RestoreScreen(kOperationSlot);
   s.PackSubmenuChoice = kBackToMainMenu;
