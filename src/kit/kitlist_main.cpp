@@ -28,6 +28,7 @@
 // Runs in the directory to pack. Every entry left out is named on standard
 // error, one line each. Exit status: the packer's when it fails, else 1 when
 // something was left out, else 0; 2 on an error of its own.
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,6 +114,14 @@ int main(int argc, char** argv) {
   if (form != "zip" && form != "arj" && form != "arc") return Usage();
   if (args.size() < 3) return Usage();
 
+  // SIGTERM and SIGHUP wait until a run is over: arj's deleted entries come
+  // back from their copy, arc's private directory goes, and no further run
+  // starts (each packer run takes them as it runs).
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  sigprocmask(SIG_BLOCK, &ending, nullptr);
   kit::DriverContext ctx;
   if (form == "arc" && args[1] == "unpack") return args.size() == 3 ? kit::UnpackArc(ctx, args[2]) : Usage();
   if (args[1] == "names") {

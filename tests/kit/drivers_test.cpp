@@ -3,6 +3,8 @@
 // and how the run ends.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -198,6 +200,25 @@ TEST(ArjDriver, StaleEntriesAreDeletedFirstAndComeBackWhenTheAddFails) {
     EXPECT_EQ(t.Read("A.ARJ"), add == 0 ? "deleted" : "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.root()), {}), 1) << "backup left";
   }
+}
+
+// A SIGTERM that came between two runs: the next one never starts, and the
+// caller hears that it is to stop.
+TEST(Drivers, NoRunStartsOnceTerminationCame) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    kill(getpid(), SIGTERM);
+    FakeRunner fake;
+    const int status = RunPacker(fake.ctx, {"arj", "a", "A"});
+    _exit(status == 128 + SIGTERM && fake.calls.empty() && fake.ctx.interrupted ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // What the packer stores must be what the walk listed: an entry rewritten,

@@ -114,6 +114,23 @@ TEST(ProcessRun, TerminationEndsTheGroupAndIsReported) {
   EXPECT_EQ(WEXITSTATUS(status), 7 * 2 + 1);
 }
 
+// A caller that keeps SIGTERM blocked between its runs: the program still
+// gets it, and one that came meanwhile stays for the caller to find.
+TEST(ProcessRun, BlockedTerminationReachesTheProgramAndStaysPendingForUs) {
+  int status = InOwnGroup([] {
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
+    Ended self = process::Run(Shell("kill -TERM $$; exit 0"));
+    if (self.status != 128 + SIGTERM || TerminationPending()) return 1;
+    kill(getpid(), SIGTERM);
+    return TerminationPending() ? 0 : 2;
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 // A program that will not end on SIGTERM is killed with the whole group
 // after the grace time.
 TEST(ProcessRun, ProgramIgnoringTerminationIsKilledAfterTheGrace) {

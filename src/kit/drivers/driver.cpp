@@ -1,6 +1,7 @@
 #include "kit/drivers/driver.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,11 @@ DriverContext::DriverContext() : say([](const std::string& line) { io::SayError(
 
 int RunPacker(DriverContext& ctx, const std::vector<std::string>& argv, int stdinFd, int keepFd,
               const std::string& cwd, bool quiet, std::vector<std::pair<std::string, std::string>> env) {
+  // Cut off before the run: nothing more starts, the caller clears up.
+  if (ctx.interrupted || process::TerminationPending()) {
+    ctx.interrupted = true;
+    return 128 + SIGTERM;
+  }
   process::Child child;
   child.argv = argv;
   child.searchPath = true;

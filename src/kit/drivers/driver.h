@@ -29,7 +29,8 @@ struct DriverContext {
 // `stdinFd` (-1: unchanged) and the descriptor `keepFd` left open to it, in
 // `cwd` (empty: unchanged), its standard input and output on /dev/null when
 // `quiet`; its exit status as a shell gives it, 2 (named) when it cannot be
-// started, 127 when it is not found.
+// started, 127 when it is not found; 128 + SIGTERM, without starting it,
+// once the run was cut off (SIGTERM or SIGHUP, pending or taken).
 int RunPacker(DriverContext& ctx, const std::vector<std::string>& argv, int stdinFd = -1, int keepFd = -1,
               const std::string& cwd = "", bool quiet = false,
               std::vector<std::pair<std::string, std::string>> env = {});

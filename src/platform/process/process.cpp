@@ -79,7 +79,13 @@ void EndGroup(const sigset_t& waitSet, pid_t main, int& mainStatus, bool& mainDo
   std::vector<char*> argv;
   for (const std::string& a : c.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  // The program gets the signals we wait for unblocked, also where the
+  // caller keeps them blocked between its runs.
+  sigset_t waited;
+  sigemptyset(&waited);
+  for (int sig : {SIGCHLD, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&waited, sig);
   sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+  sigprocmask(SIG_UNBLOCK, &waited, nullptr);
   if (c.searchPath) {
     execvp(argv[0], argv.data());
   } else {
@@ -143,6 +149,13 @@ Ended Run(const Child& child) {
     if (sig == SIGTERM || sig == SIGHUP) ended.interrupted = true;
   restore();
   return ended;
+}
+
+bool TerminationPending() {
+  sigset_t pending;
+  sigemptyset(&pending);
+  sigpending(&pending);
+  return sigismember(&pending, SIGTERM) || sigismember(&pending, SIGHUP);
 }
 
 }  // namespace zb::process

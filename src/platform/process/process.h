@@ -43,7 +43,13 @@ inline constexpr int kNotStarted = -1;
 // SIGKILL to the whole group, us included. The child gets SIGTERM when we
 // die (PR_SET_PDEATHSIG). Descendants the program leaves behind are adopted
 // (child subreaper) and reaped meanwhile. Our signal mask and dispositions
-// are as before when it returns.
+// are as before when it returns; the program gets these signals unblocked.
+// A caller that blocks SIGTERM and SIGHUP between its runs (so that it can
+// clear up first) finds one that came with TerminationPending(); Run leaves
+// it pending.
 Ended Run(const Child& child);
+
+// Whether a SIGTERM or SIGHUP is pending (blocked and not yet taken).
+bool TerminationPending();
 
 }  // namespace zb::process
