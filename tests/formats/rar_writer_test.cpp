@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -220,6 +221,33 @@ TEST(RarWriter, NamesThatCannotBeStoredAreNamedAndLeftOut) {
   std::string none = t.Path("NONE.RAR");
   EXPECT_EQ(Add(t, none, {"MISSING"}).status, kRarLeftOut);
   EXPECT_FALSE(t.Exists("NONE.RAR"));
+}
+
+// A directory swapped for a link to a place outside while the writer packs:
+// what lies behind the link is never read, the file is named.
+TEST(RarWriter, DirectorySwappedForALinkWhilePackingIsNotReadThrough) {
+  TempTree t, outside;
+  t.File("src/A.BIN", std::string(600000, 'a'));
+  t.File("src/SUB/x.txt", "inside");
+  outside.File("x.txt", "secret");
+  std::string archive = t.Path("T.RAR");
+  bool swapped = false;
+  std::ostringstream out, err;
+  int status;
+  {
+    InDir in(t.Path("src"));
+    status = AddToRar(archive, {"A.BIN", "SUB/", "SUB/x.txt"}, out, err, [&](const std::string&, uint64_t, uint64_t) {
+      if (swapped) return;
+      swapped = true;
+      std::filesystem::rename(t.Path("src/SUB"), t.Path("src/OLD"));
+      std::filesystem::create_directory_symlink(outside.root(), t.Path("src/SUB"));
+    });
+  }
+  ASSERT_TRUE(swapped);
+  EXPECT_EQ(status, kRarLeftOut);
+  EXPECT_NE(err.str().find("SUB/x.txt"), std::string::npos) << err.str();
+  std::map<std::string, std::string> back = ReadBack(archive);
+  EXPECT_EQ(back.count("SUB/x.txt"), 0u) << back["SUB/x.txt"];
 }
 
 TEST(RarWriter, ArchivesThatCannotBeUpdatedStayAsTheyWere) {
