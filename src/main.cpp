@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) {
-    std::fprintf(stderr, "zorbel: cannot find the program file: %s\n", ec.message().c_str());
+    std::fprintf(stderr, "zorbel: die eigene Programmdatei ist nicht zu finden: %s\n", ec.message().c_str());
     return 2;
   }
   return zb::RunOnTerminal(exe.string(), "zorbel", zb::RunProgram);
