@@ -89,7 +89,6 @@ bool SetOntoDiskettes::Put(Program& p, size_t index) {
   Say(p, "\r\n" + (ok ? Cp("Diskette: " + name + " geschrieben und geprüft.")
                       : Cp("Diskette: " + name + " NICHT geschrieben (" + why + ").")) +
              "\r\n");
-  if (!ok) failed_ = true;
   return ok;
 }
 
@@ -98,14 +97,39 @@ void SetOntoDiskettes::Output(Program& p, std::string_view bytes) {
   if (!volume || static_cast<size_t>(*volume) != written_ + 1) return;
   // The volume before the question is complete: it goes onto the diskette
   // in the drive before the user changes it.
-  Put(p, written_);
+  if (Put(p, written_)) {
+    ++written_;
+    Say(p, Cp("Nächste Diskette einlegen, dann y. OK to process next volume (") + std::to_string(*volume) + ")? ");
+    return;
+  }
+  retry_ = true;
+  Say(p, Cp("Andere Diskette einlegen, dann y: noch einmal (Esc: ohne sie weiter). "));
+}
+
+bool SetOntoDiskettes::BeforeKey(Program& p, int key) {
+  if (kept_.Enter(key)) return false;
+  if (!retry_) return true;
+  kept_.kept = true;
+  if (key == video::kKeyEsc) {
+    retry_ = false;
+    failed_ = true;
+    ++written_;
+    Say(p, Cp("\r\nOhne diese Diskette weiter. OK to process next volume (") + std::to_string(written_) + ")? ");
+    return false;  // arj waits for its answer still
+  }
+  if (!Put(p, written_)) {
+    Say(p, Cp("Andere Diskette einlegen, dann y: noch einmal (Esc: ohne sie weiter). "));
+    return false;
+  }
+  retry_ = false;
   ++written_;
-  Say(p, Cp("Nächste Diskette einlegen, dann y. OK to process next volume (") + std::to_string(*volume) + ")? ");
+  Say(p, Cp("Nächste Diskette einlegen, dann y. OK to process next volume (") + std::to_string(written_) + ")? ");
+  return false;  // the answer came before the diskette was changed
 }
 
 bool SetOntoDiskettes::Finish(Program& p) {
   const size_t count = VolumeSet(p.dos, set_).size();
-  if (count == written_ + 1) Put(p, written_++);
+  if (count == written_ + 1 && Put(p, written_)) ++written_;
   return !failed_ && count > 0 && written_ == count;
 }
 
@@ -180,19 +204,26 @@ void VolumesFromDiskettes::Output(Program&, std::string_view bytes) {
   if (prompt_.Feed(bytes)) pending_ = true;
 }
 
-void VolumesFromDiskettes::BeforeKey(Program& p) {
-  if (!pending_) return;
-  pending_ = false;
+bool VolumesFromDiskettes::BeforeKey(Program& p, int key) {
+  if (kept_.Enter(key)) return false;
+  if (!pending_) return true;
+  if (key == video::kKeyEsc) {
+    pending_ = false;
+    return true;
+  }
   std::vector<std::string> names;
   std::string why;
   if (!LoadDiskette(p, names, why)) {
-    Say(p, "\r\n" + Cp("Diskette nicht gelesen (" + why + ")") + "\r\n");
-    return;
+    Say(p, "\r\n" + Cp("Diskette nicht gelesen (" + why + "): andere einlegen, dann y (Esc: ohne sie). "));
+    kept_.kept = true;
+    return false;
   }
+  pending_ = false;
   p.state.DisketteSeen = DisketteHash(DiskettePath(p.dos));
   std::string list;
   for (const std::string& n : names) list += " " + n;
   Say(p, "\r\n" + Cp("Diskette gelesen:") + list + "\r\n");
+  return true;
 }
 
 }  // namespace zb

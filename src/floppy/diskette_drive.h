@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pack/runner.h"
+#include "platform/video/keys.h"
 
 namespace zb::dos { class Dos; }
 
@@ -32,14 +33,28 @@ class VolumePrompt {
   std::string tail_;
 };
 
+// The Enter that completes an answer a watch kept from arj is kept too.
+struct KeptAnswer {
+  bool kept = false;
+  // True for the Enter right after a kept key.
+  bool Enter(int key) {
+    const bool eat = kept && key == video::kKeyEnter;
+    kept = false;
+    return eat;
+  }
+};
+
 // Every volume of the backup set onto the diskettes. Watches the run of
 // arj: at each next-volume prompt the volume just finished goes onto the
-// diskette in the drive; Finish puts the last one there.
+// diskette in the drive; Finish puts the last one there. Where it cannot
+// (no diskette, not formatted, full, write-protected), the user's answer
+// to the prompt tries again with the diskette then in the drive, and goes
+// to arj only once the volume is there; Esc goes on without it.
 class SetOntoDiskettes : public RunWatch {
  public:
   explicit SetOntoDiskettes(std::string set) : set_(std::move(set)) {}
   void Output(Program& p, std::string_view bytes) override;
-  void BeforeKey(Program&) override {}
+  bool BeforeKey(Program& p, int key) override;
   // After arj: the last volume onto the diskette in the drive. True when
   // every volume of the set is on a diskette and reads back as written.
   bool Finish(Program& p);
@@ -50,17 +65,20 @@ class SetOntoDiskettes : public RunWatch {
   std::string set_;
   VolumePrompt prompt_;
   size_t written_ = 0;  // volumes on diskettes, from the first
-  bool failed_ = false;
+  bool retry_ = false;  // volume written_ is still to go onto a diskette
+  bool failed_ = false;  // a volume went on without a diskette
+  KeptAnswer kept_;
 };
 
 // Reads each diskette as arj needs it: when the user answers arj's
 // next-volume prompt, the files of the diskette now in the drive come into
 // A:'s folder first (a file of the same name replaced, nothing else
-// removed).
+// removed). A diskette that cannot be read keeps the answer from arj: the
+// next one tries again; Esc goes on without it.
 class VolumesFromDiskettes : public RunWatch {
  public:
   void Output(Program& p, std::string_view bytes) override;
-  void BeforeKey(Program& p) override;
+  bool BeforeKey(Program& p, int key) override;
   // arj's "-Y" answers its question before every further volume too, and
   // then goes on without a diskette change: for an archive on A: the
   // question stays (every other one is still answered yes).
@@ -69,6 +87,7 @@ class VolumesFromDiskettes : public RunWatch {
  private:
   VolumePrompt prompt_;
   bool pending_ = false;
+  KeptAnswer kept_;
 };
 
 // A:'s folder follows the diskette in the drive: at every pass of the main

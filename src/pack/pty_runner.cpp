@@ -60,7 +60,7 @@ struct Keyboard {
       }
       lastCtrlC = now;
     }
-    if (p.state.Watch) p.state.Watch->BeforeKey(p);
+    if (p.state.Watch && !p.state.Watch->BeforeKey(p, key)) return;
     child.Send(pty::KeyToBytes(key));
   }
 };

@@ -34,8 +34,9 @@ class RunWatch {
   virtual ~RunWatch() = default;
   // Every run of bytes the child wrote, in order, after it was shown.
   virtual void Output(Program& p, std::string_view bytes) = 0;
-  // Before a key of the user goes to the child.
-  virtual void BeforeKey(Program& p) = 0;
+  // Before the user's `key` goes to the child; false keeps it from the
+  // child (the watch took it).
+  virtual bool BeforeKey(Program& p, int key) = 0;
   // The extraction line's prefix (the packer's extract text) for the
   // archive `archivePath`, which the watch may change to suit what it does.
   virtual std::string ExtractPrefix([[maybe_unused]] const std::string& archivePath, std::string prefix) const {

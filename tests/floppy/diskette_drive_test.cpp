@@ -37,3 +37,60 @@ TEST(VolumePrompt, FoundOnceWhereTheOutputEndsWithIt) {
 
 }  // namespace
 }  // namespace zb
+
+#include "floppy/fixture.h"
+#include "platform/bios/disk_format.h"
+#include "platform/bios/fat_diskette.h"
+#include "platform/bios/sector_file.h"
+
+namespace zb {
+namespace {
+
+// A volume that cannot go onto the diskette in the drive (here A:'s image,
+// not yet formatted) keeps the user's answer from arj and is tried again
+// with it; Esc goes on without it and the set is then not whole.
+class SetOntoDiskettesTest : public testing::FloppyFixture {
+ protected:
+  std::vector<std::string> OnDiskette() {
+    std::string why;
+    std::vector<std::string> names;
+    if (auto d = bios::FatDiskette::Open((Root() / "A.IMG").string(), false, why))
+      for (const bios::FatFile& f : d->Files()) names.push_back(f.name);
+    return names;
+  }
+  void FormatDiskette() {
+    WriteHost("A.IMG", "");
+    bios::SectorFileDisk image(DosA(), (Root() / "A.IMG").string());
+    ASSERT_EQ(bios::FormatQuietly(image, DosA()), bios::QuietFormat::kOk);
+  }
+};
+
+TEST_F(SetOntoDiskettesTest, AVolumeThatCannotGoOnIsTriedAgainWithTheAnswer) {
+  WriteHost("A/WORK.arj", "eins");
+  SetOntoDiskettes watch("WORK");
+  watch.Output(PA(), "OK to process next volume (1)? ");  // no file system on the diskette
+  EXPECT_FALSE(watch.BeforeKey(PA(), 'y'));
+  EXPECT_FALSE(watch.BeforeKey(PA(), video::kKeyEnter));  // the rest of the kept answer
+  FormatDiskette();
+  EXPECT_FALSE(watch.BeforeKey(PA(), 'y'));  // written now; arj still waits
+  EXPECT_EQ(OnDiskette(), std::vector<std::string>{"WORK.ARJ"});
+  EXPECT_FALSE(watch.BeforeKey(PA(), video::kKeyEnter));
+  EXPECT_TRUE(watch.BeforeKey(PA(), 'y'));  // the answer for arj
+  EXPECT_TRUE(watch.BeforeKey(PA(), video::kKeyEnter));
+
+  // The next volume onto a diskette that is full of another file: Esc
+  // goes on without it.
+  WriteHost("A/WORK.a01", std::string(4000, 'z'));
+  {
+    std::string why;
+    auto d = bios::FatDiskette::Open((Root() / "A.IMG").string(), true, why);
+    ASSERT_TRUE(d->Write("VOLL.DAT", std::vector<uint8_t>(2843 * 512, 1), 0, 0, why)) << why;
+  }
+  watch.Output(PA(), "OK to process next volume (2)? ");
+  EXPECT_FALSE(watch.BeforeKey(PA(), video::kKeyEsc));
+  EXPECT_TRUE(watch.BeforeKey(PA(), 'y'));
+  EXPECT_FALSE(watch.Finish(PA()));  // the last volume fits nowhere either, and one is missing
+}
+
+}  // namespace
+}  // namespace zb
