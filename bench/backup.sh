@@ -6,8 +6,8 @@
 #   runner, arj through zcmd on a pseudo-terminal, on the headless screen),
 #   from "Ja" to the end message; goal at most 1.3x;
 # - the real program in tmux, timed from "Ja" at " Starten ? " to the end
-#   message of a sound backup (polled every 10 ms); it includes the packer
-#   window's 50 ms pause and the end message's 200 ms tone.
+#   message of a sound backup (polled every 10 ms); the end message's tone
+#   sounds once the message is shown, so it is not counted; goal 1.5x.
 # Paired runs (peer, then ours): medians, the median of the pairs' ratios
 # and their spread.
 source "$(dirname "$0")/common.bash"

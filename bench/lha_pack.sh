@@ -1,6 +1,9 @@
-# Packing LHA archives, two kinds of rows:
+# Packing LHA archives, three kinds of rows:
 # - the kit's writer lhapack against jlha (Java) packing the same tree
-#   (goal: faster, under 20 MB peak memory);
+#   (goal: at most 0.5x, under 20 MB peak memory);
+# - lhapack against 7zz a -tzip -mx1 (deflate at its fastest, in parallel)
+#   on a mixed tree of 1 GB (text, machine code, incompressible bytes, small
+#   files, one large file), both on 4 cores (goal: at most 2x);
 # - the whole kit (packers/LHA: listing the names, then one lhapack run)
 #   against lhapack alone with the names listed beforehand, on five trees
 #   (goal: at most 1.05x).
@@ -51,6 +54,26 @@ row() {
   tested "$1"
   bench_row "LHA pack, $1 (ours: packers/LHA, peer: lhapack alone)" "$(peak)"
 }
+
+# The mixed tree on 4 cores (fewer where the run has fewer).
+mixed="$BENCH_TMP/mixed"
+"$BENCH_PY" "$BENCH_DIR/make_mixed.py" "$mixed" "${ZB_BENCH_MIXED_MB:-1024}"
+(cd "$mixed" && find . -mindepth 1 \( -type d -printf '%P/\0' -o -type f -printf '%P\0' \) | LC_ALL=C sort -z) >"$BENCH_TMP/mixed.list"
+four=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+on_four() { taskset -c "0-$((four - 1))" "$@"; }  # bench/run gives the cores from 0 on
+zip_archive="$BENCH_TMP/A.ZIP"
+mixed_lha() { rm -f "$archive"; (cd "$mixed" && on_four /usr/bin/time -f %M -a -o "$rss" "$kit/lhapack" -0 "$archive" <"$BENCH_TMP/mixed.list"); }
+mixed_zip() { rm -f "$zip_archive"; (cd "$mixed" && on_four 7zz a -tzip -mx1 "$zip_archive" .); }
+if command -v 7zz >/dev/null 2>&1; then
+  : >"$rss"
+  bench_pairs mixed_lha mixed_zip 3
+  tested "mixed tree"
+  bench_row "LHA pack, 1 GB mixed tree on $four cores (ours: lhapack, peer: 7zz a -tzip -mx1)" "$(peak)"
+  echo "lha_pack: mixed tree: lhapack $(stat -c %s "$archive") bytes, 7zz $(stat -c %s "$zip_archive") bytes" >&2
+else
+  echo "LHA pack, 1 GB mixed tree (peer: 7zz) | 7zz not installed | | | |"
+fi
+rm -rf "$mixed"
 
 row "200 MB, 2 000 files in 100 directories" 100 20 100000 yes 3
 row "200 MB, 20 000 files of 10 KB" 100 200 10000 yes 3
