@@ -324,5 +324,38 @@ INSTANTIATE_TEST_SUITE_P(Signals, LhaPackSignal, ::testing::Values(SIGINT, SIGTE
                            return std::string(sigabbrev_np(signal.param));
                          });
 
+// A directory swapped for a link to a place outside while the writer packs:
+// what lies behind the link is never read, the file is named.
+TEST(LhaPack, DirectorySwappedForALinkWhilePackingIsNotReadThrough) {
+  LhaTree t;
+  zb::testing::TempTree outside;
+  t.tree.File("src/A.BIN", std::string(600000, 'a'));
+  t.tree.File("src/SUB/x.txt", "inside");
+  outside.File("x.txt", "secret");
+  char here[4096];
+  ASSERT_TRUE(getcwd(here, sizeof here));
+  ASSERT_EQ(chdir(t.tree.Path("src").c_str()), 0);
+  PackRequest request;
+  request.archive = t.tree.Path("T.LZH");
+  request.names = {"A.BIN", "SUB/", "SUB/x.txt"};
+  PackReport report;
+  bool swapped = false;
+  report.progress = [](const std::string&) {};
+  report.problem = [&](const std::string& l) { t.problems.push_back(l); };
+  report.working = [&](const std::string&, uint64_t, uint64_t) {
+    if (swapped) return;
+    swapped = true;
+    fs::rename(t.tree.Path("src/SUB"), t.tree.Path("src/OLD"));
+    fs::create_directory_symlink(outside.root(), t.tree.Path("src/SUB"));
+  };
+  PackStatus status = Pack(request, report);
+  ASSERT_EQ(chdir(here), 0);
+  ASSERT_TRUE(swapped);
+  EXPECT_EQ(status, kLeftOut);
+  ASSERT_EQ(t.problems.size(), 1u);
+  EXPECT_NE(t.problems[0].find("SUB/x.txt"), std::string::npos) << t.problems[0];
+  EXPECT_EQ(t.Listing("T.LZH").find("x.txt"), std::string::npos) << t.Listing("T.LZH");
+}
+
 }  // namespace
 }  // namespace zb::kit::test

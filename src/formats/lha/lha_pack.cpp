@@ -20,6 +20,7 @@
 #include "formats/lha/lh5_encoder.h"
 #include "formats/kit_list.h"
 #include "formats/lha/lha_format.h"
+#include "formats/listed_file.h"
 #include "formats/temp_output.h"
 #include "platform/io/write_all.h"
 
@@ -46,7 +47,16 @@ struct Item {
   uint16_t mode = 0;
   uint32_t mtime = 0;
   uint64_t size = 0;  // a file's size when it was listed
+  dev_t dev = 0;      // the file seen when it was listed
+  ino_t ino = 0;
   std::string Source() const { return absolute ? "/" + path : path; }
+};
+
+// A file to compress: its name and the file seen under it when listed.
+struct Source {
+  std::string name;
+  dev_t dev = 0;
+  ino_t ino = 0;
 };
 
 // The output file with the offset its next byte goes to.
@@ -159,11 +169,13 @@ struct Compressor {
 
   // Compresses the file `source` until the result would be no smaller than
   // the file (then it is to be stored as it is).
-  Packed Compress(const std::string& source) {
+  Packed Compress(const Source& source) {
     Packed r;
-    r.src = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // The file seen when the names were collected, reached the same way:
+    // one swapped, or moved behind a link, meanwhile is not read.
+    r.src = OpenListed(source.name, source.dev, source.ino);
     if (r.src < 0 || fstat(r.src, &r.st) != 0 || !S_ISREG(r.st.st_mode)) {
-      r.problem = r.src < 0 ? Why() : "keine Datei";
+      r.problem = r.src < 0 ? (ChangedSinceListed(errno) ? "hat sich beim Packen geändert" : Why()) : "keine Datei";
       r.Close();
       return r;
     }
@@ -237,7 +249,7 @@ struct Compressor {
 // without further threads the writer's own Take compresses.
 class Ahead {
  public:
-  Ahead(std::vector<std::string> sources, size_t threads, int spillDir)
+  Ahead(std::vector<Source> sources, size_t threads, int spillDir)
       : sources_(std::move(sources)), window_(16 * threads + 1), slots_(window_) {
     own_.spillDir = spillDir;
     own_.read = &read_;
@@ -321,7 +333,7 @@ class Ahead {
     }
   }
 
-  std::vector<std::string> sources_;
+  std::vector<Source> sources_;
   const size_t window_;  // files compressed ahead at most
   std::vector<Slot> slots_;
   std::vector<std::thread> workers_;
@@ -406,7 +418,7 @@ void Packer::Collect() {
   for (std::string& listed : request_.names) {
     std::string name = std::move(listed);
     struct stat st {};
-    if (stat(name.c_str(), &st) != 0) {
+    if (!StatListed(name, st)) {
       LeaveOut(name, Why());
       continue;
     }
@@ -416,6 +428,8 @@ void Packer::Collect() {
     item.directory = S_ISDIR(st.st_mode);
     item.mode = static_cast<uint16_t>(st.st_mode);
     item.mtime = Mtime(st);
+    item.dev = st.st_dev;
+    item.ino = st.st_ino;
     std::string path = name;
     if (item.directory) {
       if (path.empty() || path.back() != '/') path += '/';
@@ -594,9 +608,12 @@ PackStatus Packer::Run() {
   done = {};
 
   // The files are compressed ahead, in parallel, and written in this order.
-  std::vector<std::string> sources;
+  std::vector<Source> sources;
   for (const Step& step : steps) {
-    if (step.item < items_.size() && !items_[step.item].directory) sources.push_back(items_[step.item].Source());
+    if (step.item < items_.size() && !items_[step.item].directory) {
+      const Item& item = items_[step.item];
+      sources.push_back({item.Source(), item.dev, item.ino});
+    }
   }
   const size_t threads = std::min(request_.threads, sources.size());
   const std::string dir = archive.find('/') == std::string::npos ? "." : archive.substr(0, archive.rfind('/') + 1);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+#include "formats/listed_file.h"
 #include "formats/rar/rar_format.h"
 #include "formats/temp_output.h"
 #include "platform/io/write_all.h"
@@ -27,53 +28,6 @@ struct Source {
 
 bool UnsafeName(const std::string& name) {
   return name.empty() || name[0] == '/' || paths::HasDotPart(name, paths::kHostSeparators, true);
-}
-
-// The directory `name` (relative to the current directory) stands in,
-// opened directory by directory without following a link: a directory
-// swapped for a link after the names were listed leads nowhere. AT_FDCWD
-// for a name at the top, -1 when a directory on the way cannot be opened
-// so; `base` receives the last component.
-int OpenParent(const std::string& name, std::string& base) {
-  std::vector<std::string_view> parts = paths::SplitParts(name, paths::kHostSeparators);
-  base = std::string(parts.back());
-  int dir = AT_FDCWD;
-  for (size_t i = 0; i + 1 < parts.size(); ++i) {
-    int next = openat(dir, std::string(parts[i]).c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dir != AT_FDCWD) close(dir);
-    if (next < 0) return -1;
-    dir = next;
-  }
-  return dir;
-}
-
-// `name` as a file was seen: its status through OpenParent (a link as the
-// last component is followed: the lister let only links to files inside the
-// drives through); false when it cannot be reached so.
-bool StatListed(const std::string& name, struct stat& st) {
-  std::string base;
-  int dir = OpenParent(name, base);
-  if (dir == -1) return false;
-  bool ok = fstatat(dir, base.c_str(), &st, 0) == 0;
-  if (dir != AT_FDCWD) close(dir);
-  return ok;
-}
-
-// The file of `name` opened for reading the same way, only when it is the
-// very file `seen` was taken of; -1 otherwise.
-int OpenListed(const std::string& name, const struct stat& seen) {
-  std::string base;
-  int dir = OpenParent(name, base);
-  if (dir == -1) return -1;
-  int fd = openat(dir, base.c_str(), O_RDONLY | O_CLOEXEC);
-  if (dir != AT_FDCWD) close(dir);
-  struct stat now {};
-  if (fd >= 0 && (fstat(fd, &now) != 0 || now.st_dev != seen.st_dev || now.st_ino != seen.st_ino)) {
-    close(fd);
-    errno = ESTALE;
-    return -1;
-  }
-  return fd;
 }
 
 // The sources to pack, in the order given; what cannot be packed is named
@@ -154,13 +108,12 @@ bool StoreSource(const Source& s, int out, std::vector<char>& buffer, std::ostre
   if (entry.directory) return true;
   // The file seen when the names were collected, reached the same way: one
   // swapped, or moved behind a link, meanwhile is not read.
-  int in = OpenListed(s.name, s.st);
+  int in = OpenListed(s.name, s.st.st_dev, s.st.st_ino);
   std::string why;
   uint64_t done = 0;
   uint32_t crc = 0;
   if (in < 0) {
-    why = errno == ESTALE || errno == ENOTDIR || errno == ELOOP
-              ? std::string("hat sich beim Packen geändert")
+    why = ChangedSinceListed(errno) ? std::string("hat sich beim Packen geändert")
               : std::string("kann nicht gelesen werden: ") + std::strerror(errno);
   } else {
     posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
