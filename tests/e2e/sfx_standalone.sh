@@ -40,13 +40,14 @@ set +e; "$exe" --was-ist-das >/dev/null 2>"$ZB_TMP/err"; code=$?; set -e
 [ "$code" = 2 ] && grep -qF "Aufruf" "$ZB_TMP/err" || zb_fail "unknown argument: exit code $code"
 cd "$ZB_TMP"
 
-# A root with the C library and its loader alone (and /proc, as every
-# system has), where it extracts into its current directory.
-if [ "$(id -u)" != 0 ] || ! command -v unshare >/dev/null; then
-  echo "SKIP: the bare root needs root and unshare"; echo PASS; exit 0
+# A root with the C library and its loader alone, where it extracts into a
+# directory and lists itself: with /proc, as every system has, in a private
+# mount namespace; where none can be made (a chroot whose / is no mount
+# point), without /proc, where it finds itself by the path it was started by
+# (a sanitizer build cannot run without /proc: skipped there).
+if [ "$(id -u)" != 0 ] || ! command -v chroot >/dev/null; then
+  echo "SKIP: the bare root needs root and chroot"; echo PASS; exit 0
 fi
-# In a chroot whose / is no mount point no private mount namespace is made.
-mountpoint -q / || { echo "SKIP: / is no mount point here (a chroot), so no bare root"; echo PASS; exit 0; }
 root="$ZB_TMP/root"
 mkdir -p "$root/proc" "$root/ziel"
 while read -r lib; do
@@ -54,8 +55,15 @@ while read -r lib; do
 done < <(ldd "$exe" | grep -o '/[^ ]*')
 cp "$exe" "$root/TEST.EXE"
 find "$root" -type f | sed "s|^$root||" | sort > "$ZB_TMP/files"
-unshare -m sh -c "mount -t proc proc '$root/proc' && cd '$root/ziel' && chroot '$root' /TEST.EXE -d /ziel && chroot '$root' /TEST.EXE -l" \
-  > "$ZB_TMP/chroot.out" 2>&1 || zb_fail "in the bare root: $(cat "$ZB_TMP/chroot.out") (root: $(cat "$ZB_TMP/files"))"
+run_bare="chroot '$root' /TEST.EXE -d /ziel && chroot '$root' /TEST.EXE -l"
+if mountpoint -q / && command -v unshare >/dev/null && unshare -m true 2>/dev/null; then
+  unshare -m sh -c "mount -t proc proc '$root/proc' && $run_bare" > "$ZB_TMP/chroot.out" 2>&1
+elif grep -qa AddressSanitizer "$exe"; then
+  echo "SKIP: no private mount namespace here, and a sanitizer build needs /proc"; echo PASS; exit 0
+else
+  echo "NOTE: no private mount namespace here: the bare root has no /proc"
+  sh -c "$run_bare" > "$ZB_TMP/chroot.out" 2>&1
+fi || zb_fail "in the bare root: $(cat "$ZB_TMP/chroot.out") (root: $(cat "$ZB_TMP/files"))"
 same "$root/ziel" || zb_fail "not extracted in the bare root: $(ls -R "$root/ziel")"
 grep -qF "unter/daten.bin" "$ZB_TMP/chroot.out" || zb_fail "no listing in the bare root: $(cat "$ZB_TMP/chroot.out")"
 echo PASS
