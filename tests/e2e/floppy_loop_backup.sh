@@ -13,35 +13,42 @@ command -v losetup >/dev/null || { echo "SKIP: no losetup here (block-device bac
 zb_setup
 export MTOOLS_SKIP_CHECK=1
 
-LOOPS=()
-release() {
-  local l
-  for l in "${LOOPS[@]}"; do losetup -d "$l" 2>/dev/null || true; done
+# The diskette in the drive: one loop device at a time (others' tests need
+# theirs), over the file of that diskette.
+DEV=
+eject() {
+  if [ -n "$DEV" ]; then losetup -d "$DEV" 2>/dev/null || true; fi
+  DEV=
 }
-trap 'release; zb_cleanup' EXIT
+trap 'eject; zb_cleanup' EXIT
 trap 'exit 1' INT TERM HUP
 
 # insert N: diskette N goes into the drive (a loop device over its file,
-# made and formatted on first use); the one before leaves it.
+# made and formatted on first use), the one before comes out.
 DRIVE="$ZB_TMP/drive"
-declare -A DEV
+FIRST=1
 insert() {
-  local n=$1 f="$ZB_TMP/disk$1.img" i
+  local f="$ZB_TMP/disk$1.img" i
   if [ ! -f "$f" ]; then
     head -c 1474560 /dev/zero >"$f"
     mkfs.fat -F 12 -n "" "$f" >/dev/null || zb_fail "mkfs.fat $f"
   fi
-  if [ -z "${DEV[$n]:-}" ]; then
-    # Other tests may hold the devices for a moment: wait for a free one.
-    for ((i = 0; i < 300; i++)); do
-      DEV[$n]=$(losetup -f --show "$f" 2>/dev/null) && break
-      sleep 0.1
-    done
-    [ -b "${DEV[$n]:-}" ] || { [ "$n" = 1 ] && { echo "SKIP: no loop device here"; echo PASS; exit 0; }; zb_fail "losetup $f"; }
-    LOOPS+=("${DEV[$n]}")
+  eject
+  # Other tests may hold the devices for a moment: wait for a free one.
+  for ((i = 0; i < 300; i++)); do
+    DEV=$(losetup -f --show "$f" 2>/dev/null) && break
+    sleep 0.1
+  done
+  if [ ! -b "$DEV" ]; then
+    DEV=
+    [ "$FIRST" = 1 ] && { echo "SKIP: no loop device here (block-device backup)"; echo PASS; exit 0; }
+    zb_fail "losetup $f"
   fi
-  ln -sfn "${DEV[$n]}" "$DRIVE"
+  FIRST=
+  ln -sfn "$DEV" "$DRIVE"
 }
+# The file of diskette N (read once the drive is empty: all written back).
+disk() { echo "$ZB_TMP/disk$1.img"; }
 
 work="$ZB_TREE/work"
 mkdir -p "$work/sub/tief" "$ZB_TREE/ziel"
@@ -72,13 +79,14 @@ zb_wait_for "Dateien/Verzeichnisse packen"
 zb_quit
 
 # Each diskette lists its volume alone; its file is what arj wrote.
+eject
 rm -rf "$ZB_TMP/vols"; mkdir "$ZB_TMP/vols"
 for ((n = 1; n <= ${#volumes[@]}; n++)); do
   v=${volumes[$((n - 1))]}
-  out=$(mdir -i "${DEV[$n]}" :: 2>&1) || zb_fail "mdir diskette $n: $out"
+  out=$(mdir -i "$(disk $n)" :: 2>&1) || zb_fail "mdir diskette $n: $out"
   grep -q "^${v%.*} *${v#*.} " <<<"$out" || zb_fail "diskette $n does not list $v: $out"
   grep -q " 1 file" <<<"$out" || zb_fail "diskette $n holds more than $v: $out"
-  mcopy -n -i "${DEV[$n]}" "::$v" "$ZB_TMP/vols/$v" 2>/dev/null || zb_fail "mcopy $v from diskette $n"
+  mcopy -n -i "$(disk $n)" "::$v" "$ZB_TMP/vols/$v" || zb_fail "mcopy $v from diskette $n"
 done
 out=$(cd "$ZB_TMP/vols" && for v in *; do cmp "$v" "$(ls "$ZB_PROG/A" | grep -ix "$v" | sed "s|^|$ZB_PROG/A/|")" || echo "$v"; done)
 [ -z "$out" ] || zb_fail "the diskettes hold other bytes than arj wrote: $out"
@@ -93,8 +101,9 @@ zb_keys Escape; sleep 0.2
 zb_keys Escape
 zb_quit
 [ -z "$(ls -A "$ZB_PROG/A")" ] || zb_fail "A:'s folder after the format: $(ls -A "$ZB_PROG/A")"
+eject
 for ((n = 1; n <= ${#volumes[@]}; n++)); do
-  grep -q "${volumes[$((n - 1))]%.*}" <<<"$(mdir -i "${DEV[$n]}" :: 2>&1)" || zb_fail "diskette $n lost its volume"
+  grep -q "${volumes[$((n - 1))]%.*}" <<<"$(mdir -i "$(disk $n)" :: 2>&1)" || zb_fail "diskette $n lost its volume"
 done
 
 # 3. Plain arj from the volumes copied off the diskettes.
