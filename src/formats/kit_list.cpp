@@ -166,7 +166,7 @@ ListResult ListDirectory(const std::string& dir, ListMode mode, const std::strin
   Walker walker(dir, mode, archiveId, std::move(roots));
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    walker.result.error = dir + ": Verzeichnis kann nicht gelesen werden";
+    walker.result.unreadable = true;
     return std::move(walker.result);
   }
   walker.Walk(fd, "");
@@ -235,19 +235,5 @@ void LeaveOutDiskette(ListResult& list, const std::string& dir, const std::strin
             [](const LeftOut& a, const LeftOut& b) { return a.path < b.path; });
 }
 
-std::string LeftOutLine(const LeftOut& item) {
-  const char* why = "";
-  switch (item.reason) {
-    case LeftOutReason::kLinkOutside: why = "Verknüpfung auf eine Datei außerhalb der Laufwerke"; break;
-    case LeftOutReason::kLinkToDir: why = "Verknüpfung auf ein Verzeichnis"; break;
-    case LeftOutReason::kLinkDangling: why = "Verknüpfung ohne Ziel"; break;
-    case LeftOutReason::kSpecial: why = "weder Datei noch Verzeichnis"; break;
-    case LeftOutReason::kUnreadable: why = "Verzeichnis nicht lesbar"; break;
-    case LeftOutReason::kUnreadableFile: why = "Datei nicht lesbar"; break;
-    case LeftOutReason::kArjVolumes: why = "arj kann Diskettenarchive mit einem Punkt am Namensanfang nicht entpacken"; break;
-    case LeftOutReason::kDiskette: why = "Laufwerk A: selbst"; break;
-  }
-  return "Nicht gepackt: " + OneLine(item.path) + " (" + why + ")";
-}
 
 }  // namespace zb::kit

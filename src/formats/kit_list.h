@@ -59,7 +59,7 @@ struct LeftOut {
 struct ListResult {
   std::vector<ListEntry> entries;  // sorted bytewise by path
   std::vector<LeftOut> leftOut;    // sorted bytewise by path
-  std::string error;               // set when the directory itself cannot be read
+  bool unreadable = false;         // the directory itself cannot be read
 };
 
 // Walks the host directory `dir`. `archive` (a path as the packer gets it,
@@ -77,10 +77,6 @@ ListResult ListDirectory(const std::string& dir, ListMode mode, const std::strin
 // once. Empty paths stand for nothing.
 void LeaveOutDiskette(ListResult& list, const std::string& dir, const std::string& folder,
                       const std::string& image);
-
-// The line that names a left-out entry (German, the name shown with control
-// characters as ^X so that it stays one line).
-std::string LeftOutLine(const LeftOut& item);
 
 // A name shown on one line: bytes below 20h become ^@..^_, DEL becomes ^?.
 std::string OneLine(std::string_view name);

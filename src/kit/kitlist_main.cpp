@@ -41,6 +41,7 @@
 #include "kit/drivers/arj.h"
 #include "kit/drivers/zip.h"
 #include "kit/kit_drives.h"
+#include "kit/left_out_line.h"
 #include "platform/dos/dos.h"
 #include "platform/io/write_all.h"
 
@@ -73,8 +74,8 @@ bool List(ListMode mode, const std::string& archive, kit::ListResult& list) {
     return false;
   }
   list = kit::ListDirectory(".", mode, archive, *roots);
-  if (!list.error.empty()) {
-    Say(list.error);
+  if (list.unreadable) {
+    Say(kit::UnreadableDirectoryLine("."));
     return false;
   }
   if (a.letter == 'A') kit::LeaveOutDiskette(list, ".", a.hostDir, a.diskette);

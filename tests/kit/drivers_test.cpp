@@ -21,6 +21,7 @@
 #include "kit/drivers/arj.h"
 #include "kit/drivers/zip.h"
 #include "kit/packer_names.h"
+#include "kit/left_out_line.h"
 
 namespace zb::kit {
 namespace {

@@ -11,6 +11,7 @@
 #include "common/temp_tree.h"
 #include "formats/kit_list.h"
 #include "platform/io/write_all.h"
+#include "kit/left_out_line.h"
 
 namespace zb::kit {
 namespace {

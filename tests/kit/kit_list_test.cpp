@@ -13,6 +13,7 @@
 #include "platform/dos/dos.h"
 #include "platform/dos/names.h"
 #include "kit/packer_names.h"
+#include "kit/left_out_line.h"
 
 namespace zb::kit {
 namespace {

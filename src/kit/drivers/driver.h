@@ -9,6 +9,7 @@
 
 #include "formats/kit_list.h"
 #include "platform/process/process.h"
+#include "kit/left_out_line.h"
 
 namespace zb::kit {
 
