@@ -58,4 +58,8 @@ void SumCurrentDir(Program& p, bool recurse, WalkEnd mode, const std::function<v
   s.WalkSawSubdir = walk->HasPlainSubdirectory();
 }
 
+void SettleSubdirFlag(Program& p) {
+  if (p.state.SubdirFlag.empty()) p.state.SubdirFlag = std::string(p.dos.HasPlainSubdirectory(".") ? "1" : "0");
+}
+
 }  // namespace zb

@@ -23,4 +23,8 @@ enum class WalkEnd { kWhole, kAtKey };
 // SizeInterrupted tells afterwards whether the walk was cut short.
 void SumCurrentDir(Program& p, bool recurse, WalkEnd mode, const std::function<void()>& showRunning = {});
 
+// Answers an open subdirectory question (SubdirFlag empty) with a look at
+// the current directory; a flag already set stays.
+void SettleSubdirFlag(Program& p);
+
 }  // namespace zb

@@ -67,6 +67,8 @@ struct ProgramState {
   // What the last size walk found out about plain subdirectories of the
   // current directory (nullopt: it ended before it knew).
   std::optional<bool> WalkSawSubdir;
+  // "1" or "0"; empty while the question is open (a walk cut short before
+  // it knew: SettleSubdirFlag answers it where it is asked).
   std::string SubdirFlag = "0";
 
   // Menus.

@@ -1,5 +1,6 @@
 // "Verzeichnis packen": the current directory, with or without its
 // subdirectories, into an archive in the target directory.
+#include "core/dir_size.h"
 #include "core/messages.h"
 #include "pack/choose_packer.h"
 #include "pack/pack_commands.h"
@@ -35,6 +36,7 @@ void PackDirectory(Program& p) {
     RefuseUnknownPacker(p);
     return;
   }
+  SettleSubdirFlag(p);
   if (s.SubdirFlag != "0" && !AskSubdirectories(p)) return;
   if (!AskArchiveName(p)) return;
   if (!AskTargetDirectory(p)) return;

@@ -163,11 +163,18 @@ void SumDirTree(Program& p, WalkEnd mode) {
 }
 
 void DetectSubdirs(Program& p) {
-  // The walk that sized the directory has mostly answered already; only a
-  // walk cut short before it knew leaves the question to a look of its own.
+  // The walk that sized the directory has mostly answered already. A walk
+  // cut short by a key before it knew leaves the question open, so that the
+  // menu comes at once (a look through a large directory would hold it
+  // up): it is answered when a pack asks it.
   std::optional<bool> seen = std::exchange(p.state.WalkSawSubdir, std::nullopt);
-  const bool found = seen ? *seen : p.dos.HasPlainSubdirectory(".");
-  p.state.SubdirFlag = std::string(found ? "1" : "0");
+  if (seen) {
+    p.state.SubdirFlag = std::string(*seen ? "1" : "0");
+  } else if (p.state.SizeInterrupted) {
+    p.state.SubdirFlag.clear();
+  } else {
+    p.state.SubdirFlag = std::string(p.dos.HasPlainSubdirectory(".") ? "1" : "0");
+  }
 }
 
 }  // namespace zb

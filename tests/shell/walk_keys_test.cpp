@@ -10,6 +10,7 @@
 #include "common/program_fixture.h"
 #include "shell/main_loop.h"
 #include "shell/main_screen.h"
+#include "core/dir_size.h"
 
 namespace zb {
 namespace {
@@ -56,7 +57,7 @@ class WalkKeys : public ProgramFixture {
     // WORK itself is read; SUB is held until the walk is stopped or, with
     // `releaseOnFigure`, until the running figure has been shown.
     P().dos.SetSizeWalkProbe([this](const std::atomic<bool>& stopped) {
-      if (reads_++ == 0) return;
+      if (reads_++ < freeReads) return;
       term.held = true;
       while (!stopped && !(releaseOnFigure && term.figureShown))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -65,6 +66,7 @@ class WalkKeys : public ProgramFixture {
   std::string SizeRow() const { return tk_->Screen().Text(18, 54, 73); }
 
   bool releaseOnFigure = false;
+  int freeReads = 1;  // directories read before the walk is held
   WalkBackend term;
   std::unique_ptr<Program> p_;
 
@@ -85,6 +87,19 @@ TEST_F(WalkKeys, KeyDuringTheWalkEndsItAndGoesToTheMenu) {
   EXPECT_EQ(P().dos.CurrentDirectory(), start);
   // The menu came up over the cut-short size.
   EXPECT_NE(std::find(term.sizeRows.begin(), term.sizeRows.end(), "\xB3    \xF2 1.000 Byte  \xB3"), term.sizeRows.end());
+}
+
+// A key before the walk has read the directory itself: the menu comes at
+// once, the subdirectory question stays open until a pack asks it.
+TEST_F(WalkKeys, KeyBeforeTheDirectoryWasReadLeavesTheSubdirQuestionOpen) {
+  freeReads = 0;
+  term.press = {video::kKeyEsc};
+  SumDirTree(*p_, WalkEnd::kAtKey);
+  EXPECT_TRUE(state.SizeInterrupted);
+  DetectSubdirs(*p_);
+  EXPECT_EQ(state.SubdirFlag, "");
+  SettleSubdirFlag(*p_);
+  EXPECT_EQ(state.SubdirFlag, "1");  // WORK holds SUB
 }
 
 TEST_F(WalkKeys, LongWalkShowsARunningFigureThenTheWholeSize) {
