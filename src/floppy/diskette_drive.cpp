@@ -12,6 +12,7 @@
 #include "floppy/drive_a.h"
 #include "platform/bios/fat_diskette.h"
 #include "platform/dos/dos.h"
+#include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
 
 namespace zb {
@@ -129,7 +130,18 @@ bool SetOntoDiskettes::BeforeKey(Program& p, int key) {
 
 bool SetOntoDiskettes::Finish(Program& p) {
   const size_t count = VolumeSet(p.dos, set_).size();
-  if (count == written_ + 1 && Put(p, written_)) ++written_;
+  if (count == written_ + 1) {
+    // arj has ended: the user changes the diskette and answers here.
+    while (!Put(p, written_)) {
+      Say(p, Cp("Andere Diskette einlegen, dann eine Taste: noch einmal (Esc: aufgeben). "));
+      p.tk.Flush();
+      if (p.tk.ReadKeyDirect() == video::kKeyEsc) {
+        Say(p, "\r\n");
+        return false;
+      }
+    }
+    ++written_;
+  }
   return !failed_ && count > 0 && written_ == count;
 }
 

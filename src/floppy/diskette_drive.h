@@ -55,8 +55,9 @@ class SetOntoDiskettes : public RunWatch {
   explicit SetOntoDiskettes(std::string set) : set_(std::move(set)) {}
   void Output(Program& p, std::string_view bytes) override;
   bool BeforeKey(Program& p, int key) override;
-  // After arj: the last volume onto the diskette in the drive. True when
-  // every volume of the set is on a diskette and reads back as written.
+  // After arj: the last volume onto the diskette in the drive (where it
+  // cannot go, tried again after a key, until Esc). True when every volume
+  // of the set is on a diskette and reads back as written.
   bool Finish(Program& p);
 
  private:

@@ -89,7 +89,11 @@ TEST_F(SetOntoDiskettesTest, AVolumeThatCannotGoOnIsTriedAgainWithTheAnswer) {
   watch.Output(PA(), "OK to process next volume (2)? ");
   EXPECT_FALSE(watch.BeforeKey(PA(), video::kKeyEsc));
   EXPECT_TRUE(watch.BeforeKey(PA(), 'y'));
-  EXPECT_FALSE(watch.Finish(PA()));  // the last volume fits nowhere either, and one is missing
+  // The last volume, after arj: tried again after a key, given up with Esc.
+  WriteHost("A/WORK.a02", std::string(4000, 'w'));
+  backend.PushKeys({'y', video::kKeyEsc});
+  EXPECT_FALSE(watch.Finish(PA()));
+  EXPECT_TRUE(backend.ScriptEmpty());
 }
 
 }  // namespace
