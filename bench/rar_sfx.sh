@@ -4,9 +4,9 @@
 #   against zip -0 -r storing the same tree (goal at most 1.2x);
 # - the self-extractor made from that archive, run in an empty directory,
 #   against bsdtar -x of the same archive (goal at most 1.2x);
-# - packers/RAR X (rarx: every CRC tested before anything is written, so
-#   the archive is read twice) against bsdtar -x (no goal; the price of the
-#   test).
+# - packers/RAR X (kitx: each byte read once, every CRC tested on the way
+#   into a file that gets its name only when right) against bsdtar -x
+#   (goal at most 1.1x).
 # Warm caches; each run writes into a fresh directory (the old one is moved
 # aside, not removed, inside the timing).
 source "$(dirname "$0")/common.bash"
@@ -14,7 +14,7 @@ bench_tmp
 build=$(dirname "$ZB_BENCH_TOOLS")
 kit="$ZB_BENCH_BIN/packers"
 
-cmake --build "$build" --target rarwrite rarx sfxstub kitlist zb_bin_dir >"$BENCH_TMP/build.log" 2>&1 ||
+cmake --build "$build" --target rarwrite kitx sfxstub kitlist zb_bin_dir >"$BENCH_TMP/build.log" 2>&1 ||
   { cat "$BENCH_TMP/build.log" >&2; echo "rar_sfx: the build failed" >&2; exit 1; }
 
 tree="$BENCH_TMP/tree"
@@ -56,8 +56,8 @@ bench_pairs sfx_ours sfx_peer
 diff -r "$tree" "$BENCH_TMP/ours" >/dev/null || { echo "rar_sfx: the self-extractor did not give the tree back" >&2; exit 1; }
 bench_row "RAR self-extractor, 200 MB in 2 000 files (peer: bsdtar -x)" "$(peak)"
 
-rarx_ours() { fresh ours && /usr/bin/time -f %M -a -o "$rss" "$kit/RAR" X "$archive" "$BENCH_TMP/ours" >/dev/null; }
+kitx_ours() { fresh ours && /usr/bin/time -f %M -a -o "$rss" "$kit/RAR" X "$archive" "$BENCH_TMP/ours" >/dev/null; }
 : >"$rss"
-bench_pairs rarx_ours sfx_peer
+bench_pairs kitx_ours sfx_peer
 diff -r "$tree" "$BENCH_TMP/ours" >/dev/null || { echo "rar_sfx: RAR X did not give the tree back" >&2; exit 1; }
-bench_row "RAR X through rarx, CRCs tested first, 200 MB in 2 000 files (peer: bsdtar -x)" "$(peak)"
+bench_row "RAR X through kitx, each byte read once, CRC on the way, 200 MB in 2 000 files (peer: bsdtar -x)" "$(peak)"

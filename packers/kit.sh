@@ -55,3 +55,27 @@ kit_names() {
   "${0%/*}/kitlist" "$1" "$2" >"$kit_names" || kit_listed=$?
   [ "$kit_listed" -le 1 ] || exit 2
 }
+
+# kit_private TARGET: a new private directory in TARGET (on its file system)
+# for an external packer to extract into, named by kit_private; it goes
+# when the adapter ends, whatever happens.
+kit_private() {
+  kit_private=$("${0%/*}/kitx" private "$1") || exit 2
+  trap 'rm -rf -- "$kit_private"' EXIT
+  trap 'exit 1' HUP INT TERM
+}
+
+# kit_place x|e TARGET STATUS: after the external packer ended with
+# STATUS, the kit's extractor puts what it made in kit_private into TARGET
+# (beneath it, never through a link, replacing only as the program or the
+# user said) and ends the adapter with the worse status. A packer that
+# failed places nothing: what it wrote may be incomplete.
+kit_place() {
+  if [ "$3" -ne 0 ]; then
+    printf '%s\n' "Der Packer meldet einen Fehler (Status $3) - nichts ausgepackt" >&2
+    exit "$3"
+  fi
+  status=0
+  "${0%/*}/kitx" move "$1" "$kit_private" "$2" || status=$?
+  exit "$status"
+}

@@ -1,14 +1,12 @@
 // "Bearbeiten von einem Archiv": the archive choice, the action menu, and
 // the extraction, rename and delete of the chosen archive. The copy lives
 // in archive_copy.cpp.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <vector>
 
 #include "archive/archive_commands.h"
 #include "archive/archive_ops.h"
+#include "archive/extraction_plan.h"
 #include "pack/notices.h"
 #include "pack/packer_job.h"
 #include "pack/runner.h"
@@ -60,34 +58,22 @@ bool Confirm(Program& p, const std::string& title, const std::string& text, int 
   }
 }
 
-// The names the archive holds, read by the kit's reader through the
-// interpreter in the open packer window (so its line shows). False when
-// they cannot be read (a format without a reader, a damaged archive): the
-// packer then has its say.
-bool ReadEntries(Program& p, EntryList& entries) {
+// What extracting the archive into `target` would meet, read by the kit's
+// reader through the interpreter in the open packer window (so its line
+// shows). A run that fails, or a listing that cannot be read, makes an
+// unreadable look: the archive is then refused, never extracted unchecked.
+EntryLook ReadEntryLook(Program& p, const Packer& packer, const std::string& target) {
   const std::string listDir = ListingDirectory(p.state.settings.TempDir, ScratchDir(p.state));
   const std::string listFile = listDir + kEntriesFile;
   // The interpreter writes only into a new file.
   p.dos.Delete(listFile);
-  const int result = RunCommand(p, EntriesCommand(p.state.ArchivePath, listDir));
+  const int result = RunCommand(p, EntriesCommand(packer.entriesFormat, p.state.ArchivePath, target, listDir));
   std::string bytes;
-  const bool read = result == 0 && p.dos.ReadFile(listFile, bytes) == dos::kOk;
+  const bool read = p.dos.ReadFile(listFile, bytes) == dos::kOk;
   p.dos.Delete(listFile);
-  if (read) entries = SplitEntryList(bytes);
-  return read;
-}
-
-// The entries that would replace a file in the DOS directory `dir`.
-std::vector<std::string> EntriesInTarget(const dos::Dos& dos, std::string dir, const std::vector<std::string>& names) {
-  if (!dir.empty() && dir.back() != '\\') dir += '\\';
-  std::vector<std::string> found;
-  for (const std::string& name : names) {
-    if (name.empty() || name.back() == '/' || name.back() == '\\') continue;  // a directory
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    if (dos.FileExists(dir + path)) found.push_back(name);
-  }
-  return found;
+  EntryLook look = read ? ParseEntryLook(bytes) : EntryLook{};
+  if (!read || result != 0) look.readable = false;
+  return look;
 }
 
 // Asks once before files are replaced: how many, the first three; true for Ja.
@@ -101,72 +87,27 @@ bool AskReplace(Program& p, const std::vector<std::string>& found) {
   return p.tk.ButtonDialog(" Entpacken ", text, " ~J~a ", " ~N~ein ", "") == 1;
 }
 
-// The host files the replace question named whose names differ from their
-// entries' only in letter case (in the same directory): the unpacker writes
-// the stored name beside them, so after a successful run each goes once the
-// new file is there.
-struct CaseTwins {
-  std::vector<std::pair<std::string, std::string>> oldAndNew;  // host paths
-
-  void Note(const dos::Dos& dos, std::string dir, const std::vector<std::string>& found) {
-    if (!dir.empty() && dir.back() != '\\') dir += '\\';
-    const dos::Resolved base = dos.Resolve(dir);
-    if (base.error != dos::kOk) return;
-    std::string hostDir = base.host;
-    if (hostDir.back() != '/') hostDir += '/';
-    for (const std::string& name : found) {
-      std::string path = name;
-      std::replace(path.begin(), path.end(), '/', '\\');
-      const dos::Resolved old = dos.Resolve(dir + path);
-      std::string stored = name;
-      std::replace(stored.begin(), stored.end(), '\\', '/');
-      stored = hostDir + stored;
-      const size_t slash = stored.rfind('/');
-      if (old.error == dos::kOk && old.host != stored && old.host.compare(0, slash + 1, stored, 0, slash + 1) == 0 &&
-          dos::EqualNoCase(old.host, stored))
-        oldAndNew.emplace_back(old.host, stored);
-    }
+// The refusal's text for the " Fehler " box.
+std::string RefusalText(const ProgramState& s, const ExtractionPlan& plan) {
+  const std::string archive = EscapeMarks(s.ArchiveNamePart + s.ArchiveExtPart);
+  const std::string refused = "^Das Archiv " + archive + Cp(" wird nicht entpackt: der Eintrag|^");
+  const std::string entry = EscapeMarks(FitPath(Cp(plan.entry), 60));
+  switch (plan.refusal) {
+    case ExtractionPlan::Refusal::kUnreadable:
+      return "^Das Archiv " + archive + Cp(" wird nicht entpackt:|^sein Inhalt ist nicht vollständig lesbar") +
+             (plan.entry.empty() ? std::string(".") : ":|^" + entry);
+    case ExtractionPlan::Refusal::kOutside:
+      return refused + entry + Cp("|^käme außerhalb des Zielverzeichnisses zu liegen.");
+    case ExtractionPlan::Refusal::kLinkEntry: return refused + entry + Cp("|^ist ein Link.");
+    case ExtractionPlan::Refusal::kThroughLink:
+      return refused + entry + Cp("|^würde durch den symbolischen Link|^") + EscapeMarks(FitPath(Cp(plan.where), 60)) +
+             Cp(" geschrieben.");
+    case ExtractionPlan::Refusal::kNone: break;
   }
-
-  // Removes each old file once its new one is there, a file of its own.
-  void Settle() const {
-    for (const auto& [oldHost, newHost] : oldAndNew) {
-      struct stat o {}, n {};
-      if (lstat(newHost.c_str(), &n) != 0 || !S_ISREG(n.st_mode) || lstat(oldHost.c_str(), &o) != 0 ||
-          !S_ISREG(o.st_mode) || (o.st_dev == n.st_dev && o.st_ino == n.st_ino))
-        continue;
-      unlink(oldHost.c_str());
-    }
-  }
-};
+  return {};
+}
 
 }  // namespace
-
-std::optional<LinkOnTheWay> FirstLinkOnTheWay(const dos::Dos& dos, std::string dir,
-                                              const std::vector<std::string>& names) {
-  if (!dir.empty() && dir.back() != '\\') dir += '\\';
-  for (const std::string& name : names) {
-    // Each part in turn, as the packer would make or open it; ".." takes
-    // one back (the names are known to stay inside the target).
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t i = 0; i <= name.size(); ++i) {
-      if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;
-      const std::string part = name.substr(start, i - start);
-      start = i + 1;
-      if (part.empty() || part == ".") continue;
-      if (part == "..") {
-        if (!parts.empty()) parts.pop_back();
-        continue;
-      }
-      parts.push_back(part);
-      std::string path = dir;
-      for (size_t k = 0; k < parts.size(); ++k) path += (k ? "\\" : "") + parts[k];
-      if (dos.IsLink(path)) return LinkOnTheWay{name, path};
-    }
-  }
-  return std::nullopt;
-}
 
 void ExtractArchive(Program& p) {
   ProgramState& s = p.state;
@@ -194,50 +135,29 @@ void ExtractArchive(Program& p) {
     target.clear();
     return;
   }
-  // The archive's names first, in the window: none may land outside the
-  // target, whatever the packer would do with it, the archive may make no
-  // link, nothing may be written through a link standing in the target, and
-  // with confirmations on a file there is replaced only after a Ja. Only
-  // then is the target made. The packer is the only writer between this
-  // look and its run, and with no link entry it makes no link.
+  // First, in the window, what the extraction would meet, read by the kit's
+  // reader with the rules the extraction itself follows: no entry may land
+  // outside the target or go through a link standing in it, the archive may
+  // make no link, and with confirmations on a file there is replaced only
+  // after a Ja. Only then is the target made. The kit's extractor places
+  // every file beneath the target itself, so nothing that changes in the
+  // target meanwhile reaches outside it.
   std::string refusal;
-  CaseTwins twins;
-  const std::string refused = "^Das Archiv " + EscapeMarks(s.ArchiveNamePart + s.ArchiveExtPart) +
-                              Cp(" wird nicht entpackt: der Eintrag|^");
-  const auto throughLink = [&](const std::vector<std::string>& names) {
-    std::optional<LinkOnTheWay> link = FirstLinkOnTheWay(p.dos, target, names);
-    if (link) {
-      refusal = refused + EscapeMarks(FitPath(Cp(link->entry), 60)) + Cp("|^würde durch den symbolischen Link|^") +
-                EscapeMarks(FitPath(link->link, 60)) + Cp(" geschrieben.");
-    }
-    return link.has_value();
-  };
   const auto checked = [&](std::vector<std::string>& lines) {
-    EntryList entries;
-    if (ReadEntries(p, entries)) {
-      const std::vector<std::string>& names = entries.names;
-      std::optional<std::string> escaping = FirstEscapingEntry(names);
-      if (!escaping) escaping = FirstEscapingEntry(entries.links);
-      if (escaping) {
-        refusal = refused + EscapeMarks(FitPath(Cp(*escaping), 60)) +
-                  Cp("|^käme außerhalb des Zielverzeichnisses zu liegen.");
+    if (!packer->entriesFormat.empty()) {
+      std::string dir = target;
+      if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
+      const ExtractionPlan plan =
+          PlanExtraction(ReadEntryLook(p, *packer, dir), dir, FlagOn(s.settings.ConfirmActions));
+      if (plan.step == ExtractionPlan::Step::kRefuse) {
+        refusal = RefusalText(s, plan);
         return false;
       }
-      if (!entries.links.empty()) {
-        refusal = refused + EscapeMarks(FitPath(Cp(entries.links[0]), 60)) + Cp("|^ist ein Link.");
-        return false;
-      }
-      if (throughLink(names)) return false;
-      if (FlagOn(s.settings.ConfirmActions)) {
-        const std::vector<std::string> found = EntriesInTarget(p.dos, target, names);
-        // Nein, or the name stands for another file after the question;
-        // the target is looked at again after the wait.
-        if (!found.empty() && (!AskReplace(p, found) || !StillTheChosenArchive(p) || throughLink(names))) {
-          return false;
-        }
-        // One question: the unpackers replace without asking again.
-        s.ReplaceConfirmed = !found.empty();
-        twins.Note(p.dos, target, found);
+      if (plan.step == ExtractionPlan::Step::kAsk) {
+        // Nein, or the name stands for another file after the question.
+        if (!AskReplace(p, plan.replaced) || !StillTheChosenArchive(p)) return false;
+        // One question: the extractor replaces without asking again.
+        s.ReplaceConfirmed = true;
       }
     }
     target = MakeTargetDirectory(p.dos, target);
@@ -246,12 +166,7 @@ void ExtractArchive(Program& p) {
     lines.push_back(ExtractCommand(*packer, s.CommandPrefix, s.ArchivePath, target));
     return true;
   };
-  const auto settled = [&](int result) {
-    s.ReplaceConfirmed = false;
-    if (result == 0) twins.Settle();
-    return result;
-  };
-  RunInPackerWindow(p, {.prepare = checked, .finish = settled, .operation = "Entpacken", .column = 20});
+  RunInPackerWindow(p, {.prepare = checked, .operation = "Entpacken", .column = 20});
   s.ReplaceConfirmed = false;
   target.clear();
   if (!refusal.empty()) ShowError(p, refusal);

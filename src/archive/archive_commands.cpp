@@ -36,47 +36,9 @@ std::string ListCommand(const std::string& prefix, const std::string& archivePat
   return prefix + archivePath + " >" + listDir + kListingFile;
 }
 
-std::string EntriesCommand(const std::string& archivePath, const std::string& listDir) {
-  return "KITENTRIES " + archivePath + " >" + listDir + kEntriesFile;
-}
-
-EntryList SplitEntryList(std::string_view bytes) {
-  EntryList list;
-  while (!bytes.empty()) {
-    size_t end = bytes.find('\0');
-    if (end == std::string_view::npos) end = bytes.size();
-    const std::string_view record = bytes.substr(0, end);
-    if (!record.empty() && record[0] == '\1') {
-      list.links.emplace_back(record.substr(1));
-    } else {
-      list.names.emplace_back(record);
-    }
-    bytes.remove_prefix(std::min(bytes.size(), end + 1));
-  }
-  return list;
-}
-
-std::optional<std::string> FirstEscapingEntry(const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    const bool drive = name.size() >= 2 && name[1] == ':';
-    if (drive || (!name.empty() && (name[0] == '/' || name[0] == '\\'))) return name;
-    // Each ".." climbs one level back; below the target's own level it
-    // leaves the target ("SUB/../X" stays inside, "SUB/../../X" does not).
-    int depth = 0;
-    size_t start = 0;
-    for (size_t i = 0; i <= name.size() && depth >= 0; ++i) {
-      if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;
-      const std::string_view part(name.data() + start, i - start);
-      if (part == "..") {
-        --depth;
-      } else if (!part.empty() && part != ".") {
-        ++depth;
-      }
-      start = i + 1;
-    }
-    if (depth < 0) return name;
-  }
-  return std::nullopt;
+std::string EntriesCommand(std::string_view format, const std::string& archivePath, const std::string& target,
+                           const std::string& listDir) {
+  return "KITENTRIES " + std::string(format) + " " + archivePath + " " + target + " >" + listDir + kEntriesFile;
 }
 
 }  // namespace zb

@@ -33,20 +33,11 @@ inline constexpr const char* kEntriesFile = "zorbel.lst";
 // prefix + archive + " >" + listing directory + kListingFile.
 std::string ListCommand(const std::string& prefix, const std::string& archivePath,
                         const std::string& listDir);
-// The kit's reader of archive names, run before an extraction: every name
-// the archive holds, each ended by NUL, into listDir + kEntriesFile.
-std::string EntriesCommand(const std::string& archivePath, const std::string& listDir);
-// That file's names: `names` the plain entries, `links` those the reader
-// marked as links (01h first; the mark taken off).
-struct EntryList {
-  std::vector<std::string> names;
-  std::vector<std::string> links;
-};
-EntryList SplitEntryList(std::string_view bytes);
-// The first name that would land outside the target: an absolute one ("/",
-// "\\" or a drive first) or one whose ".." parts (either separator) climb
-// above the target ("SUB/../.env" stays inside it).
-std::optional<std::string> FirstEscapingEntry(const std::vector<std::string>& names);
+// The kit's reader, run before an extraction: what extracting the archive
+// (read as `format`) into the DOS directory `target` would meet, as
+// records (extraction_plan.h) into listDir + kEntriesFile.
+std::string EntriesCommand(std::string_view format, const std::string& archivePath, const std::string& target,
+                           const std::string& listDir);
 
 // TempDir when set, else ProgramDir (the user's temporary directory for a
 // shared install); used exactly as stored.

@@ -37,16 +37,6 @@ void TakeArchivePath(Program& p, const std::string& path, PackerTable table);
 // action's own DOS error tells.
 bool StillTheChosenArchive(Program& p, const dos::FileId* opened = nullptr);
 
-// A symbolic link an entry would be written through in the DOS directory
-// `dir`: a directory of its path that is a link, or its own name. Nothing
-// when every existing part of every path is a plain file or directory.
-struct LinkOnTheWay {
-  std::string entry;  // as the archive has it
-  std::string link;   // the DOS path of the link
-};
-std::optional<LinkOnTheWay> FirstLinkOnTheWay(const dos::Dos& dos, std::string dir,
-                                              const std::vector<std::string>& names);
-
 // The four actions on the chosen archive (ArchivePath and its parts set).
 void ExtractArchive(Program& p);
 void CopyArchive(Program& p);

@@ -32,42 +32,46 @@ struct Packer {
   ExtractOrder extractOrder;
   std::string_view choiceLabel;    // in the packer choice
   std::string_view settingsLabel;  // in the settings dialog's radio group
+  // The format the kit's reader (kitentries) reads the archive as before an
+  // extraction; empty: the packer extracts nothing on this system.
+  std::string_view entriesFormat;
 };
 
 // Name and extension; the pack switch texts flat, with subdirectories and
 // for marked files; the extract, self-extractor and list texts; comment and
-// extraction order; the labels in the packer choice and the settings dialog.
+// extraction order; the labels in the packer choice and the settings dialog;
+// the format of the check before an extraction.
 inline constexpr std::array<Packer, 6> kPackerTable = {{
     {"ARJ", ".ARJ",
      " A -I1 ", " A -R -I1 ", " A -I1 ",
      "ARJ X -Y -VV ", " y -je1 ", "ARJ l ",
      true, ExtractOrder::ArchiveThenTarget,
-     "ARJ-Packer", " ARJ -PACKER  "},
+     "ARJ-Packer", " ARJ -PACKER  ", "ARJ"},
     {"LHA", ".LZH",
      " A ", " A -R ", " A ",
      "LHA X ", " s ", "LHA l ",
      false, ExtractOrder::ArchiveThenTarget,
-     "LHA-Packer", " LHA -PACKER  "},
+     "LHA-Packer", " LHA -PACKER  ", "LHA"},
     {"RAR", ".RAR",
      " A ", " A -R ", " A ",
      "RAR X ", " s ", "RAR l ",
      true, ExtractOrder::ArchiveThenTarget,
-     "RAR-Packer", " RAR -PACKER  "},
+     "RAR-Packer", " RAR -PACKER  ", "RAR"},
     {"PKZIP", ".ZIP",
      " ", " -RP ", " ",
      "PKUNZIP -d ", "", "PKZIP -v ",
      false, ExtractOrder::ArchiveThenTarget,
-     "PKZIP-Packer", "PKZIP-PACKER"},
+     "PKZIP-Packer", "PKZIP-PACKER", "ZIP"},
     {"PKARC", ".ARC",
      " A ", " -A ", " A ",
      "PKXARC ", "", "PKXARC -V ",
      false, ExtractOrder::ArchiveThenTarget,
-     "PKARC-Packer", "PKARC-PACKER"},
+     "PKARC-Packer", "PKARC-PACKER", "ARC"},
     {"LIMIT", ".LIM",
      " A ", " A -S ", " A ",
      "LIMIT e -s -d", "", "LIMIT l ",
      false, ExtractOrder::TargetThenArchive,
-     "Limit-Packer", "LIMIT-PACKER"},
+     "Limit-Packer", "LIMIT-PACKER", ""},
 }};
 
 // The packer of that name (compared exactly, upper case), or nullptr.

@@ -1,118 +1,130 @@
 #include "formats/archive_entries.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 
 #include "formats/arc/arc_headers.h"
 #include "formats/arj/arj_headers.h"
-#include "formats/header_reader.h"
 
 namespace zb::kit {
 
 namespace {
 
-using Reader = bool (*)(const ReadAt&, uint64_t, std::vector<std::string>&, std::vector<std::string>&, std::string&);
-
-bool FromBytes(std::string_view bytes, Reader reader, std::vector<std::string>& names, std::vector<std::string>& links,
-               std::string& error) {
-  const ReadAt at = [bytes](uint64_t offset, void* buffer, size_t size) {
+ReadAt BytesReader(std::string_view bytes) {
+  return [bytes](uint64_t offset, void* buffer, size_t size) {
     if (offset > bytes.size() || bytes.size() - offset < size) return false;
     memcpy(buffer, bytes.data() + offset, size);
     return true;
   };
-  return reader(at, bytes.size(), names, links, error);
 }
 
-struct ArchiveFree {
-  void operator()(struct archive* a) const { archive_read_free(a); }
-};
+// The volume after `path` of an ARJ set: NAME.A01, .A02, ... in the letter
+// case of the extension.
+std::string NextArjVolume(const std::string& path, int number) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot);
+  const bool lower = dot != std::string::npos && dot + 1 < path.size() && path[dot + 1] >= 'a' && path[dot + 1] <= 'z';
+  char ext[8];
+  snprintf(ext, sizeof ext, ".%c%02d", lower ? 'a' : 'A', number % 100);
+  return stem + ext;
+}
 
-// ZIP, LHA and RAR through libarchive.
-bool ReadWithLibarchive(const std::string& path, std::vector<std::string>& names, std::vector<std::string>& links,
-                        std::string& error) {
-  std::unique_ptr<struct archive, ArchiveFree> a(archive_read_new());
-  archive_read_support_format_zip(a.get());
-  archive_read_support_format_lha(a.get());
-  archive_read_support_format_rar(a.get());
-  archive_read_support_format_rar5(a.get());
-  if (archive_read_open_filename(a.get(), path.c_str(), 65536) != ARCHIVE_OK) {
-    const char* e = archive_error_string(a.get());
-    error = e ? e : "kein bekanntes Archiv";
-    return false;
-  }
-  struct archive_entry* entry = nullptr;
-  for (;;) {
-    int rc = archive_read_next_header(a.get(), &entry);
-    if (rc == ARCHIVE_EOF) return true;
-    if (rc < ARCHIVE_WARN) {
-      const char* e = archive_error_string(a.get());
-      error = e ? e : "Archiv beschädigt";
-      return false;
-    }
-    const char* name = archive_entry_pathname(entry);
-    // Symbolic and hard links alike: the packer would make them.
-    const bool link = archive_entry_filetype(entry) == AE_IFLNK || archive_entry_symlink(entry) != nullptr ||
-                      archive_entry_hardlink(entry) != nullptr;
-    (link ? links : names).emplace_back(name ? name : "");
-  }
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The entries of an ARC archive: files only (ARC stores neither
+// directories nor links).
+bool ReadArcFacts(const ReadAt& at, uint64_t size, std::vector<EntryFacts>& entries, std::string& error) {
+  std::vector<ArcEntry> arc;
+  if (!ReadArcEntries(at, size, arc, error)) return false;
+  for (ArcEntry& e : arc) entries.push_back(NamedEntry(std::move(e.name), EntryFacts::kFile));
+  return true;
 }
 
 }  // namespace
 
-bool ArjEntries(std::string_view bytes, std::vector<std::string>& names, std::string& error) {
-  std::vector<std::string> links;
-  return FromBytes(bytes, ReadArj, names, links, error);
+bool EntryFormatNamed(std::string_view name, EntryFormat& format) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (upper == "ARJ") format = EntryFormat::kArj;
+  else if (upper == "ARC") format = EntryFormat::kArc;
+  else if (upper == "ZIP") format = EntryFormat::kZip;
+  else if (upper == "LHA" || upper == "LZH") format = EntryFormat::kLha;
+  else if (upper == "RAR") format = EntryFormat::kRar;
+  else return false;
+  return true;
 }
 
-bool ArcEntries(std::string_view bytes, std::vector<std::string>& names, std::string& error) {
-  std::vector<std::string> links;
-  return FromBytes(bytes, ReadArc, names, links, error);
-}
-
-bool ReadArchiveEntries(const std::string& path, std::vector<std::string>& names, std::string& error) {
-  std::vector<std::string> links;
-  return ReadArchiveEntries(path, names, links, error);
-}
-
-bool ReadArchiveEntries(const std::string& path, std::vector<std::string>& names, std::vector<std::string>& links,
-                        std::string& error) {
-  names.clear();
-  links.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "nicht lesbar: " + std::string(strerror(errno));
+bool ArjEntries(std::string_view bytes, std::vector<EntryFacts>& entries, std::string& error) {
+  bool volume = false;
+  if (!ReadArj(BytesReader(bytes), bytes.size(), entries, volume, error)) return false;
+  if (volume) {
+    error = "ARJ-Archiv mit Folgebänden";
     return false;
   }
-  const off_t end = lseek(fd, 0, SEEK_END);
-  const ReadAt at = [fd](uint64_t offset, void* buffer, size_t size) {
-    return pread(fd, buffer, size, static_cast<off_t>(offset)) == static_cast<ssize_t>(size);
-  };
-  uint8_t magic[2] = {};
-  at(0, magic, 2);
-  bool ok = false;
-  if (magic[0] == 0x1A) {
-    ok = ReadArc(at, end < 0 ? 0 : static_cast<uint64_t>(end), names, links, error);
-  } else {
-    // An ARJ archive, or a self-extractor whose stub comes first; what is
-    // none goes to libarchive.
-    std::string arjError;
-    ok = ReadArj(at, end < 0 ? 0 : static_cast<uint64_t>(end), names, links, arjError);
-    if (!ok) {
-      names.clear();
-      links.clear();
-      ok = ReadWithLibarchive(path, names, links, error);
-      if (!ok && magic[0] == 0x60 && magic[1] == 0xEA) error = arjError;
+  return true;
+}
+
+bool ArcEntries(std::string_view bytes, std::vector<EntryFacts>& entries, std::string& error) {
+  return ReadArcFacts(BytesReader(bytes), bytes.size(), entries, error);
+}
+
+bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector<EntryFacts>& entries,
+                        std::string& error) {
+  EnableZipReader();
+  entries.clear();
+  std::string file = path;
+  for (int volume = 1;; ++volume) {
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      error = volume > 1 ? "der Folgeband " + BaseName(file) + " fehlt"
+                         : "nicht lesbar: " + std::string(fd < 0 ? strerror(errno) : "keine Datei");
+      if (fd >= 0) close(fd);
+      return false;
     }
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    bool ok = false, more = false;
+    if (format == EntryFormat::kArj || format == EntryFormat::kArc) {
+      const ReadAt at = [fd](uint64_t offset, void* buffer, size_t n) {
+        return pread(fd, buffer, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
+      };
+      ok = format == EntryFormat::kArj ? ReadArj(at, size, entries, more, error) : ReadArcFacts(at, size, entries, error);
+      if (ok && more && volume >= 99) {
+        error = "ARJ-Archiv mit zu vielen Folgebänden";
+        ok = false;
+      }
+    } else {
+      const unsigned formats = format == EntryFormat::kZip   ? unsigned{kZipFormat}
+                               : format == EntryFormat::kLha ? unsigned{kLhaFormat}
+                                                             : unsigned{kRarFormat};
+      std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open({fd, 0, size}, formats, error);
+      if (reader) {
+        EntryFacts facts;
+        while (reader->Next(facts)) {
+          if (facts.encrypted) {
+            reader.reset();
+            error = "ist verschlüsselt";
+            break;
+          }
+          entries.push_back(std::move(facts));
+        }
+        ok = reader && reader->error().empty();
+        if (reader && !ok) error = reader->error();
+      }
+    }
+    close(fd);
+    if (!ok) return false;
+    if (!more) return true;
+    file = NextArjVolume(path, volume);
   }
-  close(fd);
-  return ok;
 }
 
 }  // namespace zb::kit

@@ -1,27 +1,32 @@
-// The names an archive holds, read from its headers without extracting
-// anything: ARJ and ARC by our own readers of their headers, ZIP, LHA and
-// RAR through libarchive. The program asks for them before an extraction
-// (kitentries), to refuse names that would land outside the target and to
-// ask before files there are replaced.
+// The entries an archive holds, read from its headers without extracting
+// anything, as the packer of its extension would read it: ARJ (every volume
+// of a set, every header CRC tested) and ARC by our own readers of their
+// headers, ZIP, LHA and RAR by the extractor's own reader. The program asks
+// for them before an extraction (kitentries).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "formats/archive_reader.h"
+
 namespace zb::kit {
 
-// The entry names of the archive in the host file `path`, as stored (the
-// separators as the format has them). False with a message in `error` when
-// the file cannot be read or is no archive of these formats.
-bool ReadArchiveEntries(const std::string& path, std::vector<std::string>& names, std::string& error);
-// The same with the link entries (symbolic and hard links, and the Unix
-// special files of ARJ) apart in `links`, not in `names`.
-bool ReadArchiveEntries(const std::string& path, std::vector<std::string>& names, std::vector<std::string>& links,
+// The archive formats by the packer that reads them.
+enum class EntryFormat { kArj, kArc, kZip, kLha, kRar };
+// "ARJ", "ARC", "ZIP", "LHA", "RAR" (any letter case); false for others.
+bool EntryFormatNamed(std::string_view name, EntryFormat& format);
+
+// The entries of the archive in the host file `path`. False with a message
+// in `error` when it cannot be read completely or is no archive of that
+// format (a damaged header, a missing volume, an encrypted archive).
+bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector<EntryFacts>& entries,
                         std::string& error);
 
-// The names of one ARJ or ARC archive from its bytes (tests build them).
-bool ArjEntries(std::string_view bytes, std::vector<std::string>& names, std::string& error);
-bool ArcEntries(std::string_view bytes, std::vector<std::string>& names, std::string& error);
+// The entries of one ARJ or ARC archive from its bytes (tests and fuzzing
+// build them); an ARJ volume set ends with an error here.
+bool ArjEntries(std::string_view bytes, std::vector<EntryFacts>& entries, std::string& error);
+bool ArcEntries(std::string_view bytes, std::vector<EntryFacts>& entries, std::string& error);
 
 }  // namespace zb::kit

@@ -1,14 +1,12 @@
 #include "formats/archive_extract.h"
 
-#include <archive.h>
-#include <archive_entry.h>
+#include <dirent.h>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -16,288 +14,16 @@
 #include <optional>
 #include <vector>
 
-#include "formats/rar/rar_format.h"
-#include "formats/temp_output.h"
-#include "platform/io/write_all.h"
+#include "formats/entry_path.h"
+#include "formats/target_tree.h"
 
 namespace zb::kit {
 namespace {
 
-constexpr size_t kBlock = 1 << 20;
-
-// The archive as a byte range of an open file, read by libarchive through
-// these callbacks.
-struct Range {
-  int fd;
-  uint64_t start, size, pos = 0;
-  std::vector<char> buffer = std::vector<char>(kBlock);
-};
-
-la_ssize_t ReadRange(struct archive*, void* data, const void** out) {
-  auto* r = static_cast<Range*>(data);
-  uint64_t left = r->size - r->pos;
-  size_t want = left < r->buffer.size() ? static_cast<size_t>(left) : r->buffer.size();
-  if (want == 0) return 0;
-  ssize_t n;
-  do {
-    n = pread(r->fd, r->buffer.data(), want, static_cast<off_t>(r->start + r->pos));
-  } while (n < 0 && errno == EINTR);
-  if (n < 0) return -1;
-  r->pos += static_cast<uint64_t>(n);
-  *out = r->buffer.data();
-  return n;
-}
-
-la_int64_t SkipRange(struct archive*, void* data, la_int64_t request) {
-  auto* r = static_cast<Range*>(data);
-  uint64_t left = r->size - r->pos;
-  uint64_t n = static_cast<uint64_t>(request) < left ? static_cast<uint64_t>(request) : left;
-  r->pos += n;
-  return static_cast<la_int64_t>(n);
-}
-
-la_int64_t SeekRange(struct archive*, void* data, la_int64_t offset, int whence) {
-  auto* r = static_cast<Range*>(data);
-  int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(r->pos)
-                                                             : static_cast<int64_t>(r->size);
-  int64_t to = base + offset;
-  if (to < 0 || static_cast<uint64_t>(to) > r->size) return ARCHIVE_FATAL;
-  r->pos = static_cast<uint64_t>(to);
-  return to;
-}
-
-struct ArchiveCloser {
-  void operator()(struct archive* a) const { archive_read_free(a); }
-};
-using Reader = std::unique_ptr<struct archive, ArchiveCloser>;
-
-Reader OpenRange(Range& range) {
-  Reader a(archive_read_new());
-  archive_read_support_format_rar(a.get());
-  archive_read_support_format_lha(a.get());
-  archive_read_set_read_callback(a.get(), ReadRange);
-  archive_read_set_skip_callback(a.get(), SkipRange);
-  archive_read_set_seek_callback(a.get(), SeekRange);
-  archive_read_set_callback_data(a.get(), &range);
-  if (archive_read_open1(a.get()) != ARCHIVE_OK) return nullptr;
-  return a;
-}
-
-std::string ErrorOf(struct archive* a) {
-  const char* e = archive_error_string(a);
-  return e ? e : "Lesefehler";
-}
-
-// One entry as the extractor sees it.
-struct Item {
-  std::string name;  // checked, "/"-separated, without "." parts
-  bool directory = false;
-  std::optional<uint32_t> crc;  // what the data must give, where libarchive does not test it
-};
-
-// libarchive does not test the CRC-32 of stored RAR data; the headers give
-// it, one file header per entry in the order libarchive returns them.
-bool RarCrcs(const Range& range, std::vector<uint32_t>& crcs, std::string& error) {
-  rar::Archive parsed = rar::ReadArchive(range.fd, range.start, range.size);
-  if (!parsed.error.empty()) {
-    error = parsed.error;
-    return false;
-  }
-  for (const auto& b : parsed.blocks) {
-    if (b.type == rar::kFileBlock) crcs.push_back(b.crc);
-  }
-  return true;
-}
-
-// The checked form of an archive name; false for an absolute name, a ".."
-// part or an empty name.
-bool CheckedName(const std::string& raw, std::string& name) {
-  if (raw.empty() || raw[0] == '/') return false;
-  name.clear();
-  size_t start = 0;
-  while (start <= raw.size()) {
-    size_t end = raw.find('/', start);
-    if (end == std::string::npos) end = raw.size();
-    std::string part = raw.substr(start, end - start);
-    if (part == "..") return false;
-    if (!part.empty() && part != ".") name += (name.empty() ? "" : "/") + part;
-    start = end + 1;
-  }
-  return !name.empty();
-}
-
-bool IsArchiveFormat(struct archive* a) {
-  int base = archive_format(a) & ARCHIVE_FORMAT_BASE_MASK;
-  return base == ARCHIVE_FORMAT_RAR || base == ARCHIVE_FORMAT_LHA;
-}
-
-// Reads every header of the archive (and with `readData` all of its data, so
-// that every checksum is tested). Fails with `error` set on damage, on a
-// format other than LHA and RAR, and on an unsafe name.
-bool Scan(Range& range, bool readData, std::vector<Item>& items, std::string& error) {
-  Reader a = OpenRange(range);
-  if (!a) {
-    error = "ist kein LHA- oder RAR-Archiv";
-    return false;
-  }
-  struct archive_entry* e;
-  int rc;
-  std::vector<uint32_t> crcs;
-  while ((rc = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
-    if (!IsArchiveFormat(a.get())) {
-      error = "ist kein LHA- oder RAR-Archiv";
-      return false;
-    }
-    bool isRar = (archive_format(a.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAR;
-    if (isRar && items.empty() && !RarCrcs(range, crcs, error)) return false;
-    const char* raw = archive_entry_pathname(e);
-    Item item;
-    if (!raw || !CheckedName(raw, item.name)) {
-      error = std::string("enthält den unsicheren Namen ") + (raw ? raw : "(leer)");
-      return false;
-    }
-    item.directory = archive_entry_filetype(e) == AE_IFDIR;
-    if (archive_entry_filetype(e) != AE_IFREG && !item.directory) item.name.clear();  // left out later
-    if (isRar && !item.directory) {
-      if (items.size() >= crcs.size()) {
-        error = "ist beschädigt (Köpfe passen nicht zusammen)";
-        return false;
-      }
-      item.crc = crcs[items.size()];
-    }
-    items.push_back(item);
-    if (readData) {
-      const void* buf;
-      size_t size;
-      la_int64_t offset;
-      uint32_t crc = 0;
-      while ((rc = archive_read_data_block(a.get(), &buf, &size, &offset)) == ARCHIVE_OK) {
-        crc = rar::Crc32(crc, buf, size);
-      }
-      if (rc != ARCHIVE_EOF) break;
-      // An entry left out (a link: libarchive keeps its target as no data)
-      // is not tested: it is named and skipped when the rest is written.
-      if (item.crc && !item.name.empty() && crc != *item.crc) {
-        error = "ist beschädigt: Prüfsumme von " + item.name + " falsch";
-        return false;
-      }
-    } else if (archive_read_data_skip(a.get()) != ARCHIVE_OK) {
-      rc = ARCHIVE_FATAL;
-      break;
-    }
-  }
-  if (rc != ARCHIVE_EOF) {
-    error = "ist beschädigt: " + ErrorOf(a.get());
-    return false;
-  }
-  if (range.pos < range.size && items.empty()) {
-    error = "ist kein LHA- oder RAR-Archiv";
-    return false;
-  }
-  return true;
-}
-
-// Opens the directory that holds `name` below `root`, making the missing
-// directories; never through a symbolic link. -1 with `error` set when it
-// cannot.
-int OpenParent(int root, const std::string& name, std::string& leaf, std::string& error) {
-  int dir = dup(root);
-  size_t start = 0;
-  for (size_t slash; (slash = name.find('/', start)) != std::string::npos; start = slash + 1) {
-    std::string part = name.substr(start, slash - start);
-    int next = openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0 && errno == ENOENT && mkdirat(dir, part.c_str(), 0777) == 0) {
-      next = openat(dir, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    }
-    if (next < 0) {
-      error = errno == ELOOP || errno == ENOTDIR ? "führt über eine Verknüpfung oder eine Datei"
-                                                  : std::strerror(errno);
-      close(dir);
-      return -1;
-    }
-    close(dir);
-    dir = next;
-  }
-  leaf = name.substr(start);
-  return dir;
-}
-
-// One file as the extractor writes it: its size, permissions and time, and
-// the writing of its data into the open file (false with `error` set, and
-// `damaged` when the archive is at fault).
-struct FileData {
-  uint64_t size = 0;
-  mode_t perm = 0;  // 0: none stored
-  std::optional<struct timespec> mtime;
-  std::function<bool(int fd, std::string& error, bool& damaged)> write;
-};
-
-// The data of the current entry of `a`, its CRC-32 tested where libarchive
-// does not.
-FileData LibarchiveData(struct archive* a, struct archive_entry* e, const Item& item) {
-  FileData d;
-  d.size = static_cast<uint64_t>(archive_entry_size(e));
-  d.perm = archive_entry_perm(e) & 0777;
-  if (archive_entry_mtime_is_set(e)) d.mtime = timespec{archive_entry_mtime(e), archive_entry_mtime_nsec(e)};
-  d.write = [a, &item](int fd, std::string& error, bool& damaged) {
-    const void* buf;
-    size_t size;
-    la_int64_t offset;
-    int rc;
-    uint32_t crc = 0;
-    while ((rc = archive_read_data_block(a, &buf, &size, &offset)) == ARCHIVE_OK) {
-      if (item.crc) crc = rar::Crc32(crc, buf, size);
-      if (pwrite(fd, buf, size, offset) != static_cast<ssize_t>(size)) {
-        error = std::strerror(errno);
-        return false;
-      }
-    }
-    if (rc != ARCHIVE_EOF || (item.crc && crc != *item.crc)) {
-      error = "Archiv beschädigt: " + (rc != ARCHIVE_EOF ? ErrorOf(a) : std::string("Prüfsumme falsch"));
-      damaged = true;
-      return false;
-    }
-    return true;
-  };
-  return d;
-}
-
-// Writes `data` into a new file in `dir` and renames it to `leaf`; the
-// partial file goes again when the data is bad or a signal ends the program.
-bool WriteEntry(const FileData& data, int dir, const std::string& leaf, std::string& error, bool& damaged) {
-  static unsigned counter = 0;
-  std::string tmp(1, '.');
-  tmp += leaf.substr(0, 200);
-  tmp += ".zbsfx" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-  int fd = CreateTemporaryAt(dir, tmp, 0600);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool ok = data.write(fd, error, damaged);
-  if (ok && ftruncate(fd, static_cast<off_t>(data.size)) != 0) ok = false;
-  if (ok) {
-    fchmod(fd, TempOutput::NewFileMode(data.perm ? data.perm : 0644));
-    struct timespec times[2] = {{0, UTIME_OMIT}, data.mtime.value_or(timespec{0, UTIME_OMIT})};
-    if (data.mtime) futimens(fd, times);
-  }
-  if (close(fd) != 0 && ok) {
-    error = std::strerror(errno);
-    ok = false;
-  }
-  if (ok && renameat(dir, tmp.c_str(), dir, leaf.c_str()) != 0) {
-    error = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) unlinkat(dir, tmp.c_str(), 0);
-  ForgetTemporary();
-  return ok;
-}
-
 // A stored name for a line of the listing: control characters (a line
 // break would break the table) shown as "?", everything else as it is.
-std::string Printable(const char* name) {
-  std::string out = name ? name : "?";
+std::string Printable(const std::string& name) {
+  std::string out = name;
   for (char& c : out) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   }
@@ -308,79 +34,185 @@ std::string Plural(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// Puts the checked entries into the target one after the other, naming
-// each; the directory of the last entry stays open (entries come directory
-// by directory).
-class Placer {
- public:
-  Placer(int root, const ExtractOptions& options, std::ostream& out, std::ostream& err)
-      : root_(root), options_(options), out_(out), err_(err) {}
-  ~Placer() {
-    if (parentFd_ >= 0) close(parentFd_);
+// Every header (and with `readData` all data) of the archive: false with
+// `error` set when it is not sound, encrypted, or holds a name that leaves
+// the target.
+bool Scan(const ArchiveRange& archive, unsigned formats, bool readData, std::vector<EntryFacts>& entries,
+          std::string& error) {
+  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, formats, error);
+  if (!reader) return false;
+  EntryFacts facts;
+  while (reader->Next(facts)) {
+    if (facts.encrypted) {
+      error = "ist verschlüsselt";
+      return false;
+    }
+    if (facts.parts.empty()) {
+      error = "enthält den unsicheren Namen " + Printable(facts.name);
+      return false;
+    }
+    // A link keeps its target as its data: not tested, it is left out.
+    if (readData && facts.kind == EntryFacts::kFile && !facts.oldMethod &&
+        !reader->ReadData([](const void*, size_t, uint64_t) { return true; })) {
+      error = reader->error();
+      return false;
+    }
+    entries.push_back(std::move(facts));
   }
-  Placer(const Placer&) = delete;
-  Placer& operator=(const Placer&) = delete;
+  if (!reader->error().empty()) {
+    error = reader->error();
+    return false;
+  }
+  return true;
+}
 
-  int status() const { return status_; }
-  void Fail() { status_ = kExtractFailed; }
+bool AllZero(const char* p, size_t n) {
+  static const char zeros[4096] = {};
+  while (n > 0) {
+    const size_t k = n < sizeof zeros ? n : sizeof zeros;
+    if (memcmp(p, zeros, k) != 0) return false;
+    p += k;
+    n -= k;
+  }
+  return true;
+}
 
-  // Places `item` (stored as `raw`), a file with `data`. False when the
-  // archive is damaged and the run stops.
-  bool Place(const Item& item, const char* raw, const FileData& data) {
-    if (item.name.empty()) {
-      err_ << Printable(raw) << ": weder Datei noch Verzeichnis - ausgelassen\n";
-      status_ = kExtractPartly;
-      return true;
-    }
-    if (item.directory && !options_.keepPaths) return true;
-    // Without paths the file goes straight into the target.
-    const std::string shown = options_.keepPaths ? item.name : item.name.substr(item.name.rfind('/') + 1);
-    std::string leaf, why;
-    size_t slash = shown.rfind('/');
-    std::string parent = slash == std::string::npos ? "" : shown.substr(0, slash);
-    if (parentFd_ < 0 || parent != openParent_) {
-      if (parentFd_ >= 0) close(parentFd_);
-      parentFd_ = OpenParent(root_, shown, leaf, why);
-      openParent_ = parentFd_ >= 0 ? parent : std::string("\0", 1);
-    }
-    leaf = shown.substr(slash == std::string::npos ? 0 : slash + 1);
-    int dir = parentFd_;
-    if (dir >= 0) {
-      struct stat st {};
-      bool exists = fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-      if (item.directory) {
-        if (exists && !S_ISDIR(st.st_mode)) why = "gibt es schon, aber nicht als Verzeichnis";
-        else if (!exists && mkdirat(dir, leaf.c_str(), 0777) != 0) why = std::strerror(errno);
-        else out_ << "  " << Printable(item.name.c_str()) << "/\n";
-      } else if (exists && S_ISDIR(st.st_mode)) {
-        why = "gibt es schon als Verzeichnis";
-      } else if (exists && options_.ask && !options_.ask(shown)) {
-        out_ << "  " << Printable(shown.c_str()) << " bleibt, wie es war\n";
-      } else {
-        bool damaged = false;
-        if (WriteEntry(data, dir, leaf, why, damaged)) out_ << "  " << Printable(shown.c_str()) << "\n";
-        if (damaged) {
-          err_ << Printable(shown.c_str()) << ": " << why << "\n";
-          status_ = kExtractFailed;
-          return false;
-        }
+// Writes one block at its offset; whole runs of 64 KiB zeros stay holes.
+bool WriteBlock(int fd, const void* data, size_t size, uint64_t offset) {
+  constexpr size_t kRun = 65536;
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const size_t k = size < kRun ? size : kRun;
+    if (!(k == kRun && AllZero(p, k))) {
+      for (size_t done = 0; done < k;) {
+        const ssize_t n = pwrite(fd, p + done, k - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
       }
     }
-    if (!why.empty()) {
-      err_ << Printable(shown.c_str()) << ": " << why << " - ausgelassen\n";
-      status_ = kExtractPartly;
+    p += k;
+    offset += k;
+    size -= k;
+  }
+  return true;
+}
+
+std::string Obstacle(const TargetTree::Look& look) {
+  switch (look.meets) {
+    case TargetTree::Meets::kLink: return "führt über den symbolischen Link " + Printable(look.where);
+    case TargetTree::Meets::kNotDirectory: return Printable(look.where) + " ist kein Verzeichnis";
+    case TargetTree::Meets::kDirectory: return "ein Verzeichnis steht im Weg";
+    case TargetTree::Meets::kOther: return "ein Gerät oder eine Pipe steht im Weg";
+    case TargetTree::Meets::kError: return Printable(look.where) + ": " + look.error;
+    default: return {};
+  }
+}
+
+void AppendRecord(std::string& records, char tag, const std::string& text) {
+  records += tag;
+  records += text;
+  records += '\0';
+}
+
+// Removes `name` in `dir` and all below it, never following a link.
+void RemoveTree(int dir, const std::string& name) {
+  const int fd = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    if (DIR* d = fdopendir(fd)) {
+      std::vector<std::string> names;
+      while (const struct dirent* e = readdir(d)) {
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+      }
+      for (const std::string& n : names) {
+        if (unlinkat(dirfd(d), n.c_str(), 0) != 0) RemoveTree(dirfd(d), n);
+      }
+      closedir(d);
+    } else {
+      close(fd);
     }
-    return true;
+  }
+  if (unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0) unlinkat(dir, name.c_str(), 0);
+}
+
+// What MoveExtracted walks: the private directory, depth by depth.
+struct Mover {
+  TargetTree& tree;
+  const ExtractOptions& options;
+  std::ostream& out;
+  std::ostream& err;
+  int status = kExtractOk;
+  struct Dir {
+    std::vector<std::string> parts;
+    mode_t mode;
+    struct timespec mtime;
+  };
+  std::vector<Dir> dirs;
+
+  void Walk(int dir, std::vector<std::string>& parts) {
+    const int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = copy >= 0 ? fdopendir(copy) : nullptr;
+    if (!d) {
+      if (copy >= 0) close(copy);
+      err << Printable(JoinParts(parts)) << ": " << std::strerror(errno) << "\n";
+      status = kExtractFailed;
+      return;
+    }
+    std::vector<std::string> names;
+    while (const struct dirent* e = readdir(d)) {
+      if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      parts.push_back(name);
+      Place(dir, name, parts);
+      parts.pop_back();
+    }
   }
 
- private:
-  int root_;
-  const ExtractOptions& options_;
-  std::ostream& out_;
-  std::ostream& err_;
-  int status_ = kExtractOk;
-  std::string openParent_;
-  int parentFd_ = -1;
+  void Place(int dir, const std::string& name, std::vector<std::string>& parts) {
+    const std::string shown = Printable(JoinParts(parts));
+    struct stat st {};
+    if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+      if (options.keepPaths) {
+        const TargetTree::Look look = tree.MakeDirectory(parts);
+        if (look.meets != TargetTree::Meets::kNothing) {
+          err << shown << ": " << Obstacle(look) << " - ausgelassen\n";
+          status = kExtractPartly;
+          return;
+        }
+        dirs.push_back({parts, st.st_mode & 0777, st.st_mtim});
+      }
+      const int sub = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub < 0) {
+        err << shown << ": " << std::strerror(errno) << "\n";
+        status = kExtractFailed;
+        return;
+      }
+      Walk(sub, parts);
+      close(sub);
+      return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+      err << shown << ": weder Datei noch Verzeichnis - ausgelassen\n";
+      status = kExtractPartly;
+      return;
+    }
+    const std::vector<std::string> place = options.keepPaths ? parts : std::vector<std::string>{name};
+    const TargetTree::Look look = tree.Adopt(place, dir, name, st.st_mode & 0777, [&](const std::string& path) {
+      return !options.ask || options.ask(path);
+    });
+    if (look.written) {
+      out << "  " << shown << "\n";
+    } else if (look.meets == TargetTree::Meets::kFile) {
+      out << "  " << Printable(look.where) << " nicht ersetzt\n";
+    } else {
+      err << shown << ": " << Obstacle(look) << " - ausgelassen\n";
+      status = kExtractPartly;
+    }
+  }
 };
 
 // The listing's table: a head, a line per entry, the totals.
@@ -391,28 +223,31 @@ class Table {
          << "     Größe  Datum       Zeit      Name\n"
          << "----------  ----------  --------  " << std::string(44, '-') << "\n";
   }
-  void Row(const char* name, bool dir, uint64_t bytes, std::optional<time_t> mtime) {
+  void Row(const EntryFacts& e) {
+    const bool dir = e.kind == EntryFacts::kDirectory;
     char size[24] = "     <DIR>", when[64] = "                    ";
     if (!dir) {
-      snprintf(size, sizeof size, "%10llu", static_cast<unsigned long long>(bytes));
-      total_ += bytes;
+      snprintf(size, sizeof size, "%10llu", static_cast<unsigned long long>(e.size));
+      total_ += e.size;
       ++files_;
     } else {
       ++dirs_;
     }
     struct tm tm {};
-    if (mtime && localtime_r(&*mtime, &tm)) {
-      snprintf(when, sizeof when, "%02d.%02d.%04d  %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1,
-               tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    if (e.mtime && localtime_r(&e.mtime->tv_sec, &tm)) {
+      snprintf(when, sizeof when, "%02d.%02d.%04d  %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900,
+               tm.tm_hour, tm.tm_min, tm.tm_sec);
     }
-    out_ << size << "  " << when << "  " << Printable(name) << (dir ? "/" : "") << "\n";
+    out_ << size << "  " << when << "  " << Printable(e.name) << (dir ? "/" : "")
+         << (e.encrypted ? "  (verschlüsselt)" : "") << "\n";
   }
-  void Totals() {
+  void Totals(const std::string& comment) {
     out_ << "----------\n";
     char sum[24];
     snprintf(sum, sizeof sum, "%10llu", static_cast<unsigned long long>(total_));
-    out_ << sum << "  " << Plural(files_, "Datei", "Dateien") << ", "
-         << Plural(dirs_, "Verzeichnis", "Verzeichnisse") << "\n";
+    out_ << sum << "  " << Plural(files_, "Datei", "Dateien") << ", " << Plural(dirs_, "Verzeichnis", "Verzeichnisse")
+         << "\n";
+    if (!comment.empty()) out_ << "\nKommentar:\n" << comment << "\n";
   }
 
  private:
@@ -421,132 +256,262 @@ class Table {
   size_t files_ = 0, dirs_ = 0;
 };
 
-// The checked entries of `source`; false with `error` on damage or an
-// unsafe name.
-bool SourceItems(EntrySource& source, std::vector<SourceEntry>& entries, std::vector<Item>& items,
-                 std::string& error) {
-  if (!source.Entries(entries, error)) return false;
-  items.clear();
-  for (const SourceEntry& e : entries) {
-    Item item;
-    if (!CheckedName(e.name, item.name)) {
-      error = "enthält den unsicheren Namen " + (e.name.empty() ? std::string("(leer)") : e.name);
+// The data of one file entry to `sink` (bytes, size, offset); false with
+// `error` set on damage. `writeFailed` tells a failing sink apart.
+using EntryData = std::function<bool(const std::function<bool(const void*, size_t, uint64_t)>& sink,
+                                     std::string& error)>;
+
+// Puts the checked entries into the target one after the other, naming
+// each, under the tree's rules.
+class Placer {
+ public:
+  Placer(TargetTree& tree, const ExtractOptions& options, std::ostream& out, std::ostream& err)
+      : tree_(tree), options_(options), out_(out), err_(err) {}
+
+  // False when the run must stop (damaged data, a failing write).
+  bool Place(const EntryFacts& facts, const EntryData& data) {
+    const std::string shown = Printable(facts.name);
+    if (facts.kind == EntryFacts::kLink || facts.kind == EntryFacts::kOther) {
+      err_ << shown << ": weder Datei noch Verzeichnis - ausgelassen\n";
+      status_ = kExtractPartly;
+      return true;
+    }
+    std::vector<std::string> parts = facts.parts;
+    if (!options_.keepPaths) {
+      if (facts.kind == EntryFacts::kDirectory) return true;
+      parts = {parts.back()};
+    }
+    if (facts.kind == EntryFacts::kDirectory) {
+      const TargetTree::Look look = tree_.MakeDirectory(parts);
+      if (look.meets != TargetTree::Meets::kNothing) {
+        err_ << shown << ": " << Obstacle(look) << " - ausgelassen\n";
+        status_ = kExtractPartly;
+      } else {
+        dirs_.push_back({parts, facts.mode.value_or(0777), facts.mtime});
+      }
+      return true;
+    }
+    TargetTree::NewFile file;
+    TargetTree::Look look = tree_.CreateFile(parts, file);
+    if (file.fd < 0) {
+      err_ << shown << ": " << Obstacle(look) << " - ausgelassen\n";
+      status_ = kExtractPartly;
+      return true;
+    }
+    bool writeFailed = false;
+    std::string error;
+    const bool read = data([&](const void* bytes, size_t size, uint64_t offset) {
+      if (WriteBlock(file.fd, bytes, size, offset)) return true;
+      writeFailed = true;
+      error = std::strerror(errno);
+      return false;
+    }, error);
+    if (!read || ftruncate(file.fd, static_cast<off_t>(facts.size)) != 0) {
+      tree_.Discard(file);
+      if (writeFailed) {
+        err_ << shown << ": " << error << "\n";
+      } else {
+        err_ << "Das Archiv " << error << " - Entpacken abgebrochen\n";
+      }
+      status_ = kExtractFailed;
       return false;
     }
-    item.directory = e.kind == SourceEntry::Kind::kDirectory;
-    if (e.kind == SourceEntry::Kind::kOther) item.name.clear();  // left out later
-    items.push_back(std::move(item));
+    look = tree_.Commit(file, facts.mode.value_or(0666), facts.mtime, [&](const std::string& path) {
+      return !options_.ask || options_.ask(path);
+    });
+    if (look.written) {
+      out_ << "  " << Printable(JoinParts(parts)) << "\n";
+    } else if (look.meets == TargetTree::Meets::kFile) {
+      out_ << "  " << Printable(look.where) << " nicht ersetzt\n";
+    } else {
+      err_ << shown << ": " << Obstacle(look) << " - ausgelassen\n";
+      status_ = kExtractPartly;
+    }
+    return true;
+  }
+  void Fail() { status_ = kExtractFailed; }
+
+  // The directories' modes and dates once their files are in, the deepest
+  // first; a directory stays searchable and writable for its owner.
+  int Finish() {
+    for (auto d = dirs_.rbegin(); d != dirs_.rend(); ++d) tree_.SetDirectory(d->parts, d->mode | 0700, d->mtime);
+    return status_;
+  }
+
+ private:
+  struct Dir {
+    std::vector<std::string> parts;
+    mode_t mode;
+    std::optional<struct timespec> mtime;
+  };
+  TargetTree& tree_;
+  const ExtractOptions& options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  int status_ = kExtractOk;
+  std::vector<Dir> dirs_;
+};
+
+// The facts of a source's entries; false with `error` for a name that
+// leaves the target.
+bool CheckedFacts(const std::vector<SourceEntry>& entries, std::vector<EntryFacts>& facts, std::string& error) {
+  facts = FactsOf(entries);
+  for (const EntryFacts& f : facts) {
+    if (f.parts.empty()) {
+      error = "enthält den unsicheren Namen " + (f.name.empty() ? std::string("(leer)") : Printable(f.name));
+      return false;
+    }
   }
   return true;
 }
 
-// The data of file entry `index` of `source` into the open file.
-FileData SourceData(EntrySource& source, const SourceEntry& e, size_t index) {
-  FileData d;
-  d.size = e.size;
-  d.perm = e.perm & 0777;
-  if (e.mtime) d.mtime = timespec{static_cast<time_t>(*e.mtime), 0};
-  d.write = [&source, index](int fd, std::string& error, bool& damaged) {
-    bool writeFailed = false;
-    bool ok = source.Data(index, [&](const void* p, size_t n) {
-      if (io::WriteAll(fd, p, n)) return true;
-      error = std::strerror(errno);
-      writeFailed = true;
-      return false;
+// The data of file entry `index` of `source`, in order.
+EntryData SourceData(EntrySource& source, size_t index) {
+  return [&source, index](const std::function<bool(const void*, size_t, uint64_t)>& sink, std::string& error) {
+    uint64_t offset = 0;
+    return source.Data(index, [&](const void* p, size_t n) {
+      if (!sink(p, n, offset)) return false;
+      offset += n;
+      return true;
     }, error);
-    if (!ok && !writeFailed) {
-      error = "Archiv " + error;
-      damaged = true;
-    }
-    return ok;
   };
-  return d;
 }
 
 }  // namespace
 
-// libarchive turns the archive's names into the locale's character set;
-// host names are UTF-8.
-void UseUtf8Names() {
-  std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+std::string MakePrivateDirectory(const std::string& target, std::string& error) {
+  std::string path = target;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += ".zbx-XXXXXX";
+  if (!mkdtemp(path.data())) {
+    error = std::strerror(errno);
+    return {};
+  }
+  return path;
+}
+
+int MoveExtracted(const std::string& from, const std::string& target, const ExtractOptions& options,
+                  std::ostream& out, std::ostream& err) {
+  std::string error;
+  std::string path = from;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const size_t slash = path.rfind('/');
+  const std::string parent = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const int parentFd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = parentFd < 0 ? -1 : openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  std::unique_ptr<TargetTree> tree = fd < 0 ? nullptr : TargetTree::Open(target, true, error);
+  int status = kExtractFailed;
+  if (fd < 0) {
+    err << from << ": " << std::strerror(errno) << "\n";
+  } else if (!tree) {
+    err << "Zielverzeichnis " << target << ": " << error << "\n";
+  } else {
+    Mover mover{*tree, options, out, err, kExtractOk, {}};
+    std::vector<std::string> parts;
+    mover.Walk(fd, parts);
+    for (auto d = mover.dirs.rbegin(); d != mover.dirs.rend(); ++d) tree->SetDirectory(d->parts, d->mode | 0700, d->mtime);
+    status = mover.status;
+  }
+  if (fd >= 0) close(fd);
+  if (parentFd >= 0) {
+    RemoveTree(parentFd, name);
+    close(parentFd);
+  }
+  return status;
+}
+
+std::vector<EntryFacts> FactsOf(const std::vector<SourceEntry>& entries) {
+  std::vector<EntryFacts> facts;
+  for (const SourceEntry& e : entries) {
+    EntryFacts f = NamedEntry(e.name, e.kind == SourceEntry::Kind::kDirectory ? EntryFacts::kDirectory
+                                      : e.kind == SourceEntry::Kind::kFile    ? EntryFacts::kFile
+                                                                              : EntryFacts::kOther);
+    f.size = e.size;
+    if (e.mtime) f.mtime = timespec{static_cast<time_t>(*e.mtime), 0};
+    if (e.perm != 0) f.mode = static_cast<mode_t>(e.perm & 0777);
+    facts.push_back(std::move(f));
+  }
+  return facts;
 }
 
 int ExtractArchive(const ArchiveRange& archive, const std::string& target, const ExtractOptions& options,
                    std::ostream& out, std::ostream& err) {
-  UseUtf8Names();
-  Range range{archive.fd, archive.offset, archive.size};
-  std::vector<Item> items;
+  std::vector<EntryFacts> entries;
   std::string error;
-  if (!Scan(range, options.testFirst, items, error)) {
+  if (!Scan(archive, options.formats, options.testFirst, entries, error)) {
     err << "Das Archiv " << error << " - nichts ausgepackt\n";
     return kExtractFailed;
   }
-  int root = open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (root < 0) {
-    err << "Zielverzeichnis " << target << ": " << std::strerror(errno) << "\n";
+  for (const EntryFacts& e : entries) {
+    if (e.oldMethod && e.kind == EntryFacts::kFile) return kExtractOldMethod;
+  }
+  std::unique_ptr<TargetTree> tree = TargetTree::Open(target, true, error);
+  if (!tree) {
+    err << "Zielverzeichnis " << target << ": " << error << "\n";
     return kExtractFailed;
   }
-  range.pos = 0;
-  Reader a = OpenRange(range);
-  Placer placer(root, options, out, err);
-  struct archive_entry* e;
-  for (size_t i = 0; a && i < items.size(); ++i) {
-    int rc = archive_read_next_header(a.get(), &e);
-    if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) {
-      err << "Archiv beschädigt: " << ErrorOf(a.get()) << "\n";
+  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, options.formats, error);
+  if (!reader) {
+    err << "Das Archiv " << error << " - nichts ausgepackt\n";
+    return kExtractFailed;
+  }
+  Placer placer(*tree, options, out, err);
+  EntryFacts facts;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!reader->Next(facts)) {
+      err << "Das Archiv " << reader->error() << "\n";
       placer.Fail();
       break;
     }
-    if (!placer.Place(items[i], archive_entry_pathname(e), LibarchiveData(a.get(), e, items[i]))) break;
+    const EntryData data = [&](const std::function<bool(const void*, size_t, uint64_t)>& sink, std::string& why) {
+      if (reader->ReadData(sink)) return true;
+      why = reader->error();
+      return false;
+    };
+    if (!placer.Place(facts, data)) break;
   }
-  close(root);
-  return placer.status();
+  return placer.Finish();
 }
 
 int ExtractEntries(EntrySource& source, const std::string& target, const ExtractOptions& options,
                    std::ostream& out, std::ostream& err) {
   std::vector<SourceEntry> entries;
-  std::vector<Item> items;
+  std::vector<EntryFacts> facts;
   std::string error;
-  if (!SourceItems(source, entries, items, error)) {
+  if (!source.Entries(entries, error) || !CheckedFacts(entries, facts, error)) {
     err << "Das Archiv " << error << " - nichts ausgepackt\n";
     return kExtractFailed;
   }
   for (size_t i = 0; options.testFirst && i < entries.size(); ++i) {
     if (entries[i].kind != SourceEntry::Kind::kFile) continue;
     if (!source.Data(i, [](const void*, size_t) { return true; }, error)) {
-      err << "Das Archiv " << error << " (" << Printable(entries[i].name.c_str()) << ") - nichts ausgepackt\n";
+      err << "Das Archiv " << error << " (" << Printable(entries[i].name) << ") - nichts ausgepackt\n";
       return kExtractFailed;
     }
   }
-  int root = open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (root < 0) {
-    err << "Zielverzeichnis " << target << ": " << std::strerror(errno) << "\n";
+  std::unique_ptr<TargetTree> tree = TargetTree::Open(target, true, error);
+  if (!tree) {
+    err << "Zielverzeichnis " << target << ": " << error << "\n";
     return kExtractFailed;
   }
-  int status;
-  {
-    Placer placer(root, options, out, err);
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (!placer.Place(items[i], entries[i].name.c_str(), SourceData(source, entries[i], i))) break;
-    }
-    status = placer.status();
+  Placer placer(*tree, options, out, err);
+  for (size_t i = 0; i < facts.size(); ++i) {
+    if (!placer.Place(facts[i], SourceData(source, i))) break;
   }
-  close(root);
-  return status;
+  return placer.Finish();
 }
 
 bool TestEntries(EntrySource& source, size_t& count, std::string& error) {
   std::vector<SourceEntry> entries;
-  std::vector<Item> items;
+  std::vector<EntryFacts> facts;
   count = 0;
-  if (!SourceItems(source, entries, items, error)) return false;
+  if (!source.Entries(entries, error) || !CheckedFacts(entries, facts, error)) return false;
   count = entries.size();
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].kind != SourceEntry::Kind::kFile) continue;
     if (!source.Data(i, [](const void*, size_t) { return true; }, error)) {
-      error += " (" + Printable(entries[i].name.c_str()) + ")";
+      error += " (" + Printable(entries[i].name) + ")";
       return false;
     }
   }
@@ -561,53 +526,79 @@ int ListEntries(EntrySource& source, const std::string& title, std::ostream& out
     return kExtractFailed;
   }
   Table table(title, out);
-  for (const SourceEntry& e : entries) {
-    table.Row(e.name.c_str(), e.kind == SourceEntry::Kind::kDirectory, e.size,
-              e.mtime ? std::optional<time_t>(static_cast<time_t>(*e.mtime)) : std::nullopt);
-  }
-  table.Totals();
+  for (const EntryFacts& e : FactsOf(entries)) table.Row(e);
+  table.Totals("");
   return kExtractOk;
 }
 
 bool TestArchive(const ArchiveRange& archive, size_t& entries, std::string& error) {
-  UseUtf8Names();
-  Range range{archive.fd, archive.offset, archive.size};
-  std::vector<Item> items;
-  bool ok = Scan(range, true, items, error);
-  entries = items.size();
+  std::vector<EntryFacts> list;
+  const bool ok = Scan(archive, kAnyFormat, true, list, error);
+  entries = list.size();
   return ok;
 }
 
-int ListArchive(const ArchiveRange& archive, const std::string& title, std::ostream& out, std::ostream& err) {
-  UseUtf8Names();
-  Range range{archive.fd, archive.offset, archive.size};
-  Reader a = OpenRange(range);
-  if (!a) {
-    err << title << " ist kein LHA- oder RAR-Archiv\n";
+int ListArchive(const ArchiveRange& archive, const std::string& title, std::ostream& out, std::ostream& err,
+                unsigned formats) {
+  std::string error;
+  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, formats, error);
+  if (!reader) {
+    err << title << " " << error << "\n";
     return kExtractFailed;
   }
-  struct archive_entry* e;
-  int rc;
   Table table(title, out);
-  while ((rc = archive_read_next_header(a.get(), &e)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
-      if (!IsArchiveFormat(a.get())) {
-        err << title << " ist kein LHA- oder RAR-Archiv\n";
-        return kExtractFailed;
-      }
-      table.Row(archive_entry_pathname(e), archive_entry_filetype(e) == AE_IFDIR,
-                static_cast<uint64_t>(archive_entry_size(e)),
-                archive_entry_mtime_is_set(e) ? std::optional<time_t>(archive_entry_mtime(e)) : std::nullopt);
-      if (archive_read_data_skip(a.get()) != ARCHIVE_OK) {
-        rc = ARCHIVE_FATAL;
-        break;
-      }
-  }
-  table.Totals();
-  if (rc != ARCHIVE_EOF) {
-    err << title << " ist beschädigt: " << ErrorOf(a.get()) << "\n";
+  EntryFacts e;
+  while (reader->Next(e)) table.Row(e);
+  table.Totals(reader->comment());
+  if (!reader->error().empty()) {
+    err << title << " " << reader->error() << "\n";
     return kExtractFailed;
   }
   return kExtractOk;
+}
+
+bool LookAt(const std::vector<EntryFacts>& entries, const std::string& target, std::string& records,
+            std::string& error) {
+  std::unique_ptr<TargetTree> tree = TargetTree::Open(target, false, error);
+  if (!tree) return false;
+  for (const EntryFacts& e : entries) {
+    if (e.parts.empty()) {
+      AppendRecord(records, 'X', e.name);
+      continue;
+    }
+    const bool directory = e.kind == EntryFacts::kDirectory;
+    AppendRecord(records, e.kind == EntryFacts::kLink ? 'L' : directory ? 'D' : 'F', e.name);
+    if (e.kind == EntryFacts::kLink || e.kind == EntryFacts::kOther) continue;
+    const TargetTree::Look look = tree->Inspect(e.parts, directory);
+    if (look.meets == TargetTree::Meets::kFile) {
+      AppendRecord(records, 'R', look.where);
+    } else if (look.meets != TargetTree::Meets::kNothing) {
+      AppendRecord(records, look.meets == TargetTree::Meets::kLink ? 'W' : 'B', e.name);
+      records += look.where;
+      records += '\0';
+    }
+  }
+  return true;
+}
+
+bool LookBeforeExtraction(const ArchiveRange& archive, unsigned formats, const std::string& target,
+                          std::string& records, std::string& error) {
+  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, formats, error);
+  if (!reader) return false;
+  std::vector<EntryFacts> entries;
+  EntryFacts facts;
+  while (reader->Next(facts)) {
+    if (facts.encrypted) {
+      error = "ist verschlüsselt";
+      return false;
+    }
+    entries.push_back(std::move(facts));
+  }
+  if (!reader->error().empty()) {
+    error = reader->error();
+    return false;
+  }
+  return LookAt(entries, target, records, error);
 }
 
 }  // namespace zb::kit

@@ -1,9 +1,10 @@
-// Reading LHA and RAR archives through libarchive, and archives that a
-// decoder of the kit's own reads (EntrySource), with the kit's own safety
-// rules: extraction for the self-extractor and for the kit's RAR (rarx) and
-// ARJ (arjx), a test of every checksum, and a plain listing. libarchive does
-// not test the CRC-32 of stored RAR data; these functions do, from the file
-// headers.
+// Extracting ZIP, LHA and RAR archives (read by ArchiveReader over
+// libarchive) and archives that a decoder of the kit's own reads
+// (EntrySource: ARJ) with the kit's own safety rules, for the packer
+// adapters (kitx, arjx) and the self-extractor; a test of every checksum,
+// a plain listing, and the look before an extraction that tells the
+// program what it would meet. Every entry is placed by TargetTree, so the
+// check and the extraction cannot disagree.
 #pragma once
 
 #include <cstdint>
@@ -13,21 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "formats/archive_reader.h"
+
 namespace zb::kit {
 
-// Exit statuses: all done, some entries left out, an error.
-inline constexpr int kExtractOk = 0, kExtractPartly = 1, kExtractFailed = 2;
+// Exit statuses: all done, some entries left out, an error; and nothing
+// done because a ZIP entry uses a method only unzip decodes.
+inline constexpr int kExtractOk = 0, kExtractPartly = 1, kExtractFailed = 2, kExtractOldMethod = 3;
 
-// An archive as `size` bytes at `offset` of the open file `fd` (a whole
-// archive file, or the archive a self-extractor carries).
-struct ArchiveRange {
-  int fd = -1;
-  uint64_t offset = 0;
-  uint64_t size = 0;
-};
-
-// What the extractor asks before it replaces an existing file: the answer
-// to "replace NAME?" (true = replace).
+// What the extractor asks before it replaces an existing file (its path
+// below the target, which may differ from the entry's in letter case):
+// true = replace.
 using OverwriteQuestion = std::function<bool(const std::string& name)>;
 
 struct ExtractOptions {
@@ -35,17 +32,23 @@ struct ExtractOptions {
   // directories (which are not made).
   bool keepPaths = true;
   // True: all data is read and every checksum tested before anything is
-  // written, so a damaged archive leaves the target as it was.
+  // written, so a damaged archive leaves the target as it was. False: each
+  // byte is read once, and each file appears only when its data is right.
   bool testFirst = false;
   // Asked before an existing file is replaced; empty: replaced.
   OverwriteQuestion ask;
+  // The formats the archive may be (ArchiveFormats).
+  unsigned formats = kAnyFormat;
 };
 
-// Extracts the archive into the directory `target`. Every name is checked
-// before anything is written: an absolute name or a ".." component refuses
-// the whole archive; a path through a symbolic link is left out. Each file
-// is written under a temporary name and renamed when its data is complete
-// and right, so damage leaves no half file behind (and stops the run).
+// Extracts the archive into the directory `target`. Every header is read
+// before anything is written: an encrypted or damaged archive, or a name
+// that leaves the target, refuses the whole archive. Every directory and
+// file is made beneath the target, never through a link (an entry whose
+// way meets one is named and left out), and link entries are named and
+// left out. Each file is written under a temporary name and renamed when
+// its data is complete and right, so damage leaves no half file behind
+// (and stops the run). `out` gets one line per entry written.
 int ExtractArchive(const ArchiveRange& archive, const std::string& target, const ExtractOptions& options,
                    std::ostream& out, std::ostream& err);
 
@@ -81,17 +84,44 @@ int ExtractEntries(EntrySource& source, const std::string& target, const Extract
                    std::ostream& out, std::ostream& err);
 bool TestEntries(EntrySource& source, size_t& entries, std::string& error);
 int ListEntries(EntrySource& source, const std::string& title, std::ostream& out, std::ostream& err);
+// A source's entries as the look before an extraction takes them.
+std::vector<EntryFacts> FactsOf(const std::vector<SourceEntry>& entries);
+
+// Puts what an external packer extracted into the private directory `from`
+// (on the target's file system, see MakePrivateDirectory) into `target`
+// with the same rules: beneath the target, never through a link, files
+// replaced only as `options.ask` says; links and special files the packer
+// made are named and left out. `from` is removed afterwards, whatever
+// happened. `out` gets one line per file placed.
+int MoveExtracted(const std::string& from, const std::string& target, const ExtractOptions& options,
+                  std::ostream& out, std::ostream& err);
+// A new private directory (mode 700) in `target` for an external packer;
+// empty with `error` set when it cannot be made.
+std::string MakePrivateDirectory(const std::string& target, std::string& error);
 
 // Reads every header and all data, testing every checksum. False with
-// `error` set on damage, on an unsafe name and on a format other than LHA
-// and RAR; `entries` is the number of entries.
+// `error` set on damage, on an unsafe name and on a format other than ZIP,
+// LHA and RAR; `entries` is the number of entries.
 bool TestArchive(const ArchiveRange& archive, size_t& entries, std::string& error);
 
-// Writes a table of the entries (size, date and time, name as stored, in
-// UTF-8) and a total line to `out`, headed by `title`.
-int ListArchive(const ArchiveRange& archive, const std::string& title, std::ostream& out, std::ostream& err);
+// Writes a table of the entries (size, date and time, name in UTF-8), a
+// total line and the archive's comment to `out`, headed by `title`.
+int ListArchive(const ArchiveRange& archive, const std::string& title, std::ostream& out, std::ostream& err,
+                unsigned formats = kAnyFormat);
 
-// Sets the locale so that libarchive gives names in UTF-8, as host names are.
-void UseUtf8Names();
+// The look before an extraction into `target` (which need not exist yet),
+// as records of one tag byte, a text and NUL for the program (kitentries):
+//   F name, D name, L name   a file, directory or link entry
+//   X name                   an entry that would land outside the target
+//   R path                   a file in the target the extraction replaces
+//   W name NUL path          an entry whose way (or name) meets a link
+//   B name NUL path          an entry whose place a file, directory or
+//                            device takes (the extraction leaves it out)
+// False with `error` set when the archive cannot be read completely.
+bool LookBeforeExtraction(const ArchiveRange& archive, unsigned formats, const std::string& target, std::string& records,
+                          std::string& error);
+// The same records for entries another reader gave (ARJ, ARC).
+bool LookAt(const std::vector<EntryFacts>& entries, const std::string& target, std::string& records,
+            std::string& error);
 
 }  // namespace zb::kit

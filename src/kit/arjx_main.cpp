@@ -7,11 +7,10 @@
 //   arjx x ARCHIVE TARGET   extracts into the directory TARGET, keeping the
 //                           archive's directories, with dates and modes
 //   arjx e ARCHIVE TARGET   extracts every file straight into TARGET
-//   arjx d ARCHIVE          exit status 0 when the archive holds a stored
-//                           path that begins with a dot (arj hangs on one)
-//                           and is no piece of a set of volumes, 1 when not
-//                           (or when it is no ARJ archive at all), 2 when
-//                           it is damaged
+//   arjx d ARCHIVE          exit status 0 when arjx unpacks the archive
+//                           (it is no piece of a set of volumes), 1 when
+//                           arj must (a set of volumes, or no ARJ archive
+//                           at all), 2 when it is damaged
 // An existing file is replaced (the program has asked before it runs the
 // extraction), never written through; the whole archive is tested first,
 // so a damaged archive or an unsafe name extracts nothing. A piece of a set
@@ -25,7 +24,8 @@
 
 namespace {
 
-// Whether arjx rather than arj must unpack the archive.
+// Whether arjx unpacks the archive (0): one sound ARJ archive; arj unpacks
+// a piece of a set of volumes and what is no ARJ archive at all (1).
 int NeedsArjx(zb::kit::ArjSource& source, const std::string& title) {
   const zb::arj::Status s = source.Read();
   // What is no ARJ archive at all is arj's to answer.
@@ -34,11 +34,7 @@ int NeedsArjx(zb::kit::ArjSource& source, const std::string& title) {
     std::cerr << "ARJ: Das Archiv " << title << " " << zb::kit::ArjProblem(s) << "\n";
     return zb::kit::kExtractFailed;
   }
-  if (source.archive().main.multiVolume()) return 1;
-  for (const auto& e : source.archive().entries) {
-    if (!e.name.empty() && e.name[0] == '.') return 0;
-  }
-  return 1;
+  return source.archive().main.multiVolume() ? 1 : 0;
 }
 
 }  // namespace

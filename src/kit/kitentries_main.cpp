@@ -1,40 +1,78 @@
-// kitentries: the names an archive holds, for the program to look at
+// kitentries: what an extraction would meet, for the program to look at
 // before it extracts.
 //
-//   kitentries ARCHIVE
-//       writes every entry name as stored, each ended by a NUL byte, to
-//       standard output; the name of a link entry (symbolic or hard) has
-//       the byte 01h before it. Exit status 0; 2 when the archive cannot be read
-//       (the reason on standard error).
+//   kitentries FORMAT ARCHIVE TARGET
+//       reads ARCHIVE as FORMAT (ARJ, ARC, ZIP, LHA or RAR: the format of
+//       the packer that extracts it) with the reader the extraction uses,
+//       and writes to standard output one record per entry and per thing
+//       in TARGET it would meet (which need not exist yet): a tag byte, a
+//       text and a NUL byte (F file, D directory, L link, X outside the
+//       target, R a file replaced, W an entry whose way meets a link, followed by that place as one more text; B the same for an
+//       entry whose place something else takes). Exit status 0; 2 when
+//       the archive cannot be read completely: the reason on standard
+//       error, and as the record E on standard output.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <string>
 #include <vector>
 
 #include "formats/archive_entries.h"
+#include "formats/archive_extract.h"
+#include "kit/arj_source.h"
 #include "platform/io/write_all.h"
 
+namespace {
+
+using namespace zb::kit;
+
+// An ARJ archive as arjx reads it (every header, every CRC); a set of
+// volumes, which arj unpacks, volume by volume.
+bool ReadArj(const std::string& path, std::vector<EntryFacts>& facts, std::string& error) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) {
+    error = std::string("nicht lesbar: ") + std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  ArjSource source({fd, 0, static_cast<uint64_t>(st.st_size)});
+  const zb::arj::Status status = source.Read();
+  bool ok = false;
+  if (status != zb::arj::Status::kOk) {
+    error = ArjProblem(status);
+  } else if (source.archive().main.multiVolume()) {
+    ok = ReadArchiveEntries(path, EntryFormat::kArj, facts, error);
+  } else {
+    std::vector<SourceEntry> entries;
+    ok = source.Entries(entries, error);
+    if (ok) facts = FactsOf(entries);
+  }
+  close(fd);
+  return ok;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    zb::io::SayError("Aufruf: kitentries ARCHIV\n");
+  EntryFormat format;
+  if (argc != 4 || !EntryFormatNamed(argv[1], format)) {
+    zb::io::SayError("Aufruf: kitentries FORMAT ARCHIV ZIEL\n");
     return 2;
   }
-  std::vector<std::string> names, links;
-  std::string error;
-  if (!zb::kit::ReadArchiveEntries(argv[1], names, links, error)) {
-    // The line above it in the window names the archive in its DOS form.
+  std::vector<EntryFacts> entries;
+  std::string error, records;
+  // The line above it in the window names the archive in its DOS form.
+  const bool read = format == EntryFormat::kArj ? ReadArj(argv[2], entries, error)
+                                               : ReadArchiveEntries(argv[2], format, entries, error);
+  if (!read || !LookAt(entries, argv[3], records, error)) {
+    zb::io::WriteAll(STDOUT_FILENO, "E" + error + std::string(1, '\0'));
     zb::io::SayError("kitentries: Inhalt nicht lesbar (" + error + ")\n");
     return 2;
   }
-  std::string out;
-  for (const std::string& n : names) {
-    out += n;
-    out += '\0';
-  }
-  for (const std::string& n : links) {
-    out += '\1';
-    out += n;
-    out += '\0';
-  }
-  return zb::io::WriteAll(STDOUT_FILENO, out) ? 0 : 2;
+  return zb::io::WriteAll(STDOUT_FILENO, records) ? 0 : 2;
 }

@@ -8,6 +8,6 @@
 namespace zb::kit {
 
 inline constexpr std::array<std::string_view, 7> kPrograms = {
-    "arjx", "kitentries", "kitlist", "lhapack", "rarwrite", "rarx", "sfxstub"};
+    "arjx", "kitentries", "kitlist", "kitx", "lhapack", "rarwrite", "sfxstub"};
 
 }  // namespace zb::kit

@@ -24,33 +24,9 @@
 #include "formats/archive_extract.h"
 #include "formats/sfx.h"
 #include "kit/arj_source.h"
+#include "kit/ask_replace.h"
 
 namespace {
-
-// Asks on the terminal (standard input) whether to replace a file; "alle"
-// and "keine" hold for the rest of the run. No answer means no.
-class Asker {
- public:
-  bool operator()(const std::string& name) {
-    if (all_ != 0) return all_ > 0;
-    for (;;) {
-      std::cout << name << " gibt es schon. Ersetzen? (J)a, (N)ein, (A)lle, (K)eine: " << std::flush;
-      std::string line;
-      if (!std::getline(std::cin, line)) {
-        std::cout << "\n";
-        return false;
-      }
-      char c = line.empty() ? ' ' : static_cast<char>(line[0] | 0x20);
-      if (c == 'j') return true;
-      if (c == 'n') return false;
-      if (c == 'a') return (all_ = 1) > 0;
-      if (c == 'k') return (all_ = -1) > 0;
-    }
-  }
-
- private:
-  int all_ = 0;
-};
 
 void Usage(std::ostream& out, const std::string& name) {
   out << "Selbstentpacker: entpackt das Archiv, das er mitbringt.\n"
@@ -99,7 +75,8 @@ int main(int argc, char** argv) {
     std::optional<ArjSource> arj;
     if (LooksLikeArj(range)) arj.emplace(range);
     if (args.size() == 1 && (args[0] == "-l" || args[0] == "--list")) {
-      return arj ? ListEntries(*arj, name, std::cout, std::cerr) : ListArchive(range, name, std::cout, std::cerr);
+      return arj ? ListEntries(*arj, name, std::cout, std::cerr)
+                 : ListArchive(range, name, std::cout, std::cerr, kLhaFormat | kRarFormat);
     }
     std::string target = ".";
     if (args.size() == 2 && args[0] == "-d" && !args[1].empty()) {
@@ -115,9 +92,10 @@ int main(int argc, char** argv) {
       Usage(std::cerr, name);
       return kSfxFailed;
     }
-    Asker ask;
+    AskReplace ask;
     ExtractOptions options;
     options.ask = std::ref(ask);
+    options.formats = kLhaFormat | kRarFormat;
     return arj ? ExtractEntries(*arj, target, options, std::cout, std::cerr)
                : ExtractArchive(range, target, options, std::cout, std::cerr);
   }

@@ -28,13 +28,13 @@ class ArchiveActionsTest : public ArchiveFixture {
 };
 
 TEST_F(ArchiveActionsTest, ChoiceSetsPackerStatusAndExtractionLine) {
-  struct Case { const char* ext; const char* packer; const char* line; } cases[] = {
-      {"ARJ", "ARJ", "ARJ X -Y -VV C:\\WORK\\DATEN.ARJ C:\\WORK\\"},
-      {"LZH", "LHA", "LHA X C:\\WORK\\DATEN.LZH C:\\WORK\\"},
-      {"RAR", "RAR", "RAR X C:\\WORK\\DATEN.RAR C:\\WORK\\"},
-      {"ZIP", "PKZIP", "PKUNZIP -d C:\\WORK\\DATEN.ZIP C:\\WORK\\"},
-      {"ARC", "PKARC", "PKXARC C:\\WORK\\DATEN.ARC C:\\WORK\\"},
-      {"LIM", "LIMIT", "LIMIT e -s -dC:\\WORK\\ C:\\WORK\\DATEN.LIM"},
+  struct Case { const char* ext; const char* packer; const char* format; const char* line; } cases[] = {
+      {"ARJ", "ARJ", "ARJ", "ARJ X -Y -VV C:\\WORK\\DATEN.ARJ C:\\WORK\\"},
+      {"LZH", "LHA", "LHA", "LHA X C:\\WORK\\DATEN.LZH C:\\WORK\\"},
+      {"RAR", "RAR", "RAR", "RAR X C:\\WORK\\DATEN.RAR C:\\WORK\\"},
+      {"ZIP", "PKZIP", "ZIP", "PKUNZIP -d C:\\WORK\\DATEN.ZIP C:\\WORK\\"},
+      {"ARC", "PKARC", "ARC", "PKXARC C:\\WORK\\DATEN.ARC C:\\WORK\\"},
+      {"LIM", "LIMIT", "", "LIMIT e -s -dC:\\WORK\\ C:\\WORK\\DATEN.LIM"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ext);
@@ -49,10 +49,15 @@ TEST_F(ArchiveActionsTest, ChoiceSetsPackerStatusAndExtractionLine) {
     EXPECT_EQ(state.CurrentPacker, c.packer);
     EXPECT_EQ(BufferRow(25, 65, 72 + static_cast<int>(strlen(c.packer))),
               std::string("PACKER: ") + c.packer);
-    // The archive's names are read first, in the same window.
-    ASSERT_EQ(runner.tails.size(), 2u);
-    EXPECT_EQ(runner.tails[0], std::string("/C KITENTRIES C:\\WORK\\DATEN.") + c.ext + " >C:\\ZB\\zorbel.lst");
-    EXPECT_EQ(runner.tails[1], std::string("/C ") + c.line);
+    // What the extraction would meet is read first, in the same window, as
+    // the packer's format (LIMIT extracts nothing here: no reader).
+    const bool read = *c.format != 0;
+    ASSERT_EQ(runner.tails.size(), read ? 2u : 1u);
+    if (read) {
+      EXPECT_EQ(runner.tails[0], std::string("/C KITENTRIES ") + c.format + " C:\\WORK\\DATEN." + c.ext +
+                                     " C:\\WORK >C:\\ZB\\zorbel.lst");
+    }
+    EXPECT_EQ(runner.tails.back(), std::string("/C ") + c.line);
     EXPECT_EQ(state.settings.UnpackDir, "");  // emptied after the run
     EXPECT_TRUE(Shown("Entpacken beendet:  Weiter mit ESC-Taste"));
     fs::remove(Root() / file);
@@ -377,9 +382,8 @@ TEST_F(ArchiveActionsTest, EndMessagesOfExtractionAndConversionTellFailures) {
     SCOPED_TRACE(c.shown);
     WriteHost("WORK/DATEN.ARJ", "x");
     runner.tails.clear();
-    // The extraction reads the names first (a run that fails here: the
-    // packer has its say).
-    runner.results = c.run == ExtractArchive ? std::vector<int>{1, c.result} : std::vector<int>{c.result};
+    // The extraction reads the archive first.
+    runner.results = c.run == ExtractArchive ? std::vector<int>{0, c.result} : std::vector<int>{c.result};
     if (c.run == ExtractArchive) {
       Choose("WORK/DATEN.ARJ", "x");
       backend.PushKey(kKeyEnter);  // the proposed target
@@ -394,24 +398,18 @@ TEST_F(ArchiveActionsTest, EndMessagesOfExtractionAndConversionTellFailures) {
   }
 }
 
-// The extraction with the names the kit's reader gives for the archive.
+// The extraction with what the kit's reader says it would meet.
 class ExtractionEntriesTest : public ArchiveFixture {
  protected:
   void SetUp() override {
     ArchiveFixture::SetUp();
-    runner.onRun = [this](const std::string& tail) {
-      if (tail.rfind("/C KITENTRIES ", 0) != 0) return;
-      std::string bytes;
-      for (const std::string& n : names) bytes += n + '\0';
-      WriteHost("ZB/zorbel.lst", bytes);
-    };
     WriteHost("ZIEL/EINS.TXT", "alt");
-    WriteHost("ZIEL/SUB/ZWEI.BIN", "alt");
-    for (const char* n : {"A.TXT", "B.TXT", "C.TXT"}) WriteHost(std::string("ZIEL/") + n, "alt");
   }
-  // Extracts DATEN.ARJ into C:\ZIEL with `keys` after the target; the
-  // lines that ran.
-  std::vector<std::string> Extract(const char* confirm, std::vector<int> keys) {
+  // Extracts DATEN.ARJ into C:\ZIEL with `keys` after the target, the
+  // reader giving `records`; the lines that ran.
+  std::vector<std::string> Extract(const char* confirm, const std::vector<std::string>& records,
+                                   std::vector<int> keys) {
+    look = Records(records);
     Choose("ARCHIV/DATEN.ARJ");
     state.settings.ConfirmActions = confirm;
     state.settings.UnpackDir = "C:\\ZIEL";
@@ -424,133 +422,83 @@ class ExtractionEntriesTest : public ArchiveFixture {
     EXPECT_EQ(state.settings.UnpackDir, "");
     return runner.tails;
   }
-  std::vector<std::string> names;
-  const std::string entries = "/C KITENTRIES C:\\ARCHIV\\DATEN.ARJ >C:\\ZB\\zorbel.lst";
+  const std::string entries = "/C KITENTRIES ARJ C:\\ARCHIV\\DATEN.ARJ C:\\ZIEL >C:\\ZB\\zorbel.lst";
   const std::string extract = "/C ARJ X -Y -VV C:\\ARCHIV\\DATEN.ARJ C:\\ZIEL\\";
 };
 
-TEST_F(ExtractionEntriesTest, AsksOnceBeforeFilesInTheTargetAreReplaced) {
-  names = {"EINS.TXT", "SUB/", "SUB/ZWEI.BIN", "NEU.TXT"};
-  // Nein: nothing runs after the names (the question is the last picture).
-  EXPECT_EQ(Extract("1", {'n'}), (std::vector<std::string>{entries}));
+TEST_F(ExtractionEntriesTest, AsksOnceNamingEveryFileThatWouldBeReplaced) {
+  const std::vector<std::string> two = {"FEINS.TXT", "REINS.TXT", "DSUB/", "FSUB/ZWEI.BIN", "RSUB/ZWEI.BIN", "FNEU.TXT"};
+  std::vector<bool> confirmed;
+  auto read = runner.onRun;
+  runner.onRun = [&](const std::string& tail) {
+    read(tail);
+    confirmed.push_back(state.ReplaceConfirmed);
+  };
+  // Nein: nothing runs after the look (the question is the last picture).
+  EXPECT_EQ(Extract("1", two, {'n'}), (std::vector<std::string>{entries}));
   EXPECT_TRUE(Shown(Cp("2 Dateien im Ziel würden ersetzt:")));
   EXPECT_TRUE(Shown("SUB/ZWEI.BIN"));
   EXPECT_TRUE(Shown("Ersetzen ?"));
-  // Ja: the packer runs.
-  EXPECT_EQ(Extract("1", {'j', kKeyEsc}), (std::vector<std::string>{entries, extract}));
-  EXPECT_TRUE(Shown("Entpacken beendet:"));
-  // More than three: the first three and how many more.
-  names = {"A.TXT", "B.TXT", "C.TXT", "EINS.TXT", "SUB\\ZWEI.BIN"};
-  EXPECT_EQ(Extract("1", {'n'}), (std::vector<std::string>{entries}));
-  EXPECT_TRUE(Shown(Cp("5 Dateien im Ziel würden ersetzt:")));
-  EXPECT_TRUE(Shown("und 2 weitere"));
-  EXPECT_FALSE(Shown("SUB\\ZWEI.BIN"));
-  // Nothing to replace, or confirmations off: no question.
-  names = {"NEU.TXT", "SUB/NEU.BIN"};
-  EXPECT_EQ(Extract("1", {kKeyEsc}), (std::vector<std::string>{entries, extract}));
-  names = {"EINS.TXT"};
-  EXPECT_EQ(Extract("0", {kKeyEsc}), (std::vector<std::string>{entries, extract}));
   EXPECT_EQ(ReadHost("ZIEL/EINS.TXT"), "alt");
-}
-
-TEST_F(ExtractionEntriesTest, JaHoldsForTheRunAndTheOldFileInOtherLetterCaseGoesAfterSuccess) {
-  names = {"EINS.TXT", "SUB/ZWEI.BIN", "NEU.TXT"};
-  fs::rename(Root() / "ZIEL" / "EINS.TXT", Root() / "ZIEL" / "eins.txt");
-  auto list = runner.onRun;
-  std::vector<bool> confirmed;
-  runner.onRun = [&](const std::string& tail) {
-    list(tail);
-    confirmed.push_back(state.ReplaceConfirmed);
-    // The unpacker writes the stored names.
-    if (tail == extract) WriteHost("ZIEL/EINS.TXT", "neu");
-  };
-  // A failed run keeps the old file; Nein runs nothing.
-  runner.results = {0, 2};
-  EXPECT_EQ(Extract("1", {'j', kKeyEsc}), (std::vector<std::string>{entries, extract}));
-  EXPECT_EQ(ReadHost("ZIEL/eins.txt"), "alt");
-  fs::remove(Root() / "ZIEL" / "EINS.TXT");
-  runner.results.clear();
-  EXPECT_EQ(Extract("1", {'n'}), (std::vector<std::string>{entries}));
-  EXPECT_EQ(ReadHost("ZIEL/eins.txt"), "alt");
-  // Ja and success: one file, the new one; a file in its own letter case
-  // is left to the unpacker.
-  EXPECT_EQ(Extract("1", {'j', kKeyEsc}), (std::vector<std::string>{entries, extract}));
-  EXPECT_FALSE(HostExists("ZIEL/eins.txt"));
-  EXPECT_EQ(ReadHost("ZIEL/EINS.TXT"), "neu");
-  EXPECT_EQ(ReadHost("ZIEL/SUB/ZWEI.BIN"), "alt");
-  EXPECT_EQ(confirmed, (std::vector<bool>{false, true, false, false, true}));
+  // Ja: the packer runs, told that the user said Ja (ZB_REPLACE=1).
+  EXPECT_EQ(Extract("1", two, {'j', kKeyEsc}), (std::vector<std::string>{entries, extract}));
+  EXPECT_TRUE(Shown("Entpacken beendet:"));
+  EXPECT_EQ(confirmed, (std::vector<bool>{false, false, true}));
   EXPECT_FALSE(state.ReplaceConfirmed);
+  // Names of any characters, the first three and how many more.
+  EXPECT_EQ(Extract("1", {"RA.TXT", "R\xC3\x9C" "bung.txt", "R\xD1\x82\xD0\xB5\xD1\x81\xD1\x82.txt", "Reins.txt", "RSUB/X"},
+                    {'n'}),
+            (std::vector<std::string>{entries}));
+  EXPECT_TRUE(Shown(Cp("5 Dateien im Ziel würden ersetzt:")));
+  EXPECT_TRUE(Shown(Cp("Übung.txt")));
+  EXPECT_TRUE(Shown("und 2 weitere"));
+  // Nothing to replace, or confirmations off: no question.
+  EXPECT_EQ(Extract("1", {"FNEU.TXT", "FSUB/NEU.BIN"}, {kKeyEsc}), (std::vector<std::string>{entries, extract}));
+  EXPECT_EQ(Extract("0", {"FEINS.TXT", "REINS.TXT"}, {kKeyEsc}), (std::vector<std::string>{entries, extract}));
 }
 
 TEST_F(ExtractionEntriesTest, AnotherFileUnderTheNameAfterTheQuestionRunsNothing) {
-  names = {"EINS.TXT"};
-  auto list = runner.onRun;
+  auto read = runner.onRun;
   runner.onRun = [&](const std::string& tail) {
-    list(tail);
+    read(tail);
     WriteHost("ARCHIV/ANDERE.ARJ", "andere");
     fs::rename(Root() / "ARCHIV" / "ANDERE.ARJ", Root() / "ARCHIV" / "DATEN.ARJ");
   };
-  EXPECT_EQ(Extract("1", {'j', kKeyEnter}), (std::vector<std::string>{entries}));
+  EXPECT_EQ(Extract("1", {"FEINS.TXT", "REINS.TXT"}, {'j', kKeyEnter}), (std::vector<std::string>{entries}));
   EXPECT_TRUE(Shown(Cp("DATEN.ARJ ist nicht mehr die ausgewählte Datei:")));
   EXPECT_EQ(ReadHost("ZIEL/EINS.TXT"), "alt");
 }
 
-TEST_F(ExtractionEntriesTest, ANameOutsideTheTargetRefusesTheArchive) {
-  for (const char* confirm : {"1", "0"}) {
-    for (const char* bad : {"..\\EVIL.TXT", "../EVIL.TXT", "SUB/../../EVIL.TXT", "/etc/passwd", "\\X.TXT",
-                            "C:\\AUTOEXEC.BAT", "SUB\\..\\..", "./../X"}) {
-      SCOPED_TRACE(bad);
-      names = {"EINS.TXT", bad, "../ZWEITER.TXT"};
-      EXPECT_EQ(Extract(confirm, {kKeyEnter}), (std::vector<std::string>{entries}));
-      EXPECT_TRUE(Shown("Das Archiv DATEN.ARJ wird nicht entpackt: der Eintrag"));
-      EXPECT_TRUE(Shown(bad));
-    }
-  }
-  // Names that stay inside, or only look alike, pass.
-  names = {"..X.TXT", "A..B", "SUB/.../X", "SUB/../.env", "SUB\\..", "./X", "X:"};
-  EXPECT_EQ(FirstEscapingEntry(names), "X:");
-  names.pop_back();
-  EXPECT_EQ(FirstEscapingEntry(names), std::nullopt);
-}
-
-TEST_F(ExtractionEntriesTest, NothingIsWrittenThroughALinkOrMadeAsOne) {
-  // Links standing in the target: a directory on an entry's way, the
-  // entry's own name (dangling too), in any case of the name.
-  fs::create_directories(Root() / "DRAUSSEN");
-  fs::create_symlink(Root() / "DRAUSSEN", Root() / "ZIEL" / "lnk");
-  fs::create_symlink(Root() / "DRAUSSEN" / "V", Root() / "ZIEL" / "F.TXT");
-  fs::create_symlink(Root() / "DRAUSSEN", Root() / "ZIEL" / "SUB" / ".d");
+TEST_F(ExtractionEntriesTest, RefusalsNameTheEntryAndRunNothing) {
   const struct {
-    std::vector<std::string> names;
-    const char* entry;
-    const char* link;
+    std::vector<std::string> records;
+    std::vector<std::string> shown;
   } cases[] = {
-      {{"NEU.TXT", "lnk/through.txt"}, "lnk/through.txt", "C:\\ZIEL\\lnk"},
-      {{"LNK\\X\\Y.TXT"}, "LNK\\X\\Y.TXT", "C:\\ZIEL\\LNK"},
-      {{"F.TXT"}, "F.TXT", "C:\\ZIEL\\F.TXT"},
-      {{"SUB/.d/x"}, "SUB/.d/x", "C:\\ZIEL\\SUB\\.d"},
-      {{"NEU/../lnk"}, "NEU/../lnk", "C:\\ZIEL\\lnk"},
+      {{"FEINS.TXT", "X..\\EVIL.TXT"}, {"..\\EVIL.TXT", Cp("käme außerhalb des Zielverzeichnisses zu liegen.")}},
+      {{"FEINS.TXT", "Lok"}, {"ok", "ist ein Link."}},
+      {{"Flnk/x.txt", std::string("Wlnk/x.txt\0lnk", 14)}, {"lnk/x.txt", "durch den symbolischen Link", "C:\\ZIEL\\lnk geschrieben."}},
+      {{"EARJ-Archiv beschädigt (Prüfsumme eines Kopfes falsch)"},
+       {Cp("sein Inhalt ist nicht vollständig lesbar:"), Cp("Prüfsumme eines Kopfes falsch")}},
+      {{"Qunbekannt"}, {Cp("sein Inhalt ist nicht vollständig lesbar.")}},
   };
   for (const char* confirm : {"1", "0"}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(c.entry);
-      names = c.names;
-      EXPECT_EQ(Extract(confirm, {kKeyEnter}), (std::vector<std::string>{entries}));
-      EXPECT_TRUE(Shown("Das Archiv DATEN.ARJ wird nicht entpackt: der Eintrag"));
-      EXPECT_TRUE(Shown(c.entry));
-      EXPECT_TRUE(Shown("durch den symbolischen Link"));
-      EXPECT_TRUE(Shown(c.link));
+      SCOPED_TRACE(c.shown[0]);
+      EXPECT_EQ(Extract(confirm, c.records, {kKeyEnter}), (std::vector<std::string>{entries}));
+      EXPECT_TRUE(Shown("Das Archiv DATEN.ARJ wird nicht entpackt:"));
+      for (const std::string& text : c.shown) EXPECT_TRUE(Shown(text)) << text;
     }
-    // A link entry in the archive: refused by its name, whatever it points to.
-    names = {"EINS.TXT", "\1ok"};
-    EXPECT_EQ(Extract(confirm, {kKeyEnter}), (std::vector<std::string>{entries}));
-    EXPECT_TRUE(Shown("ok"));
-    EXPECT_TRUE(Shown("ist ein Link."));
   }
-  // Plain directories and files along the way pass.
-  names = {"SUB/ZWEI.BIN", "SUB/NEU/X", "DRAUSSEN/X"};
-  EXPECT_EQ(FirstLinkOnTheWay(P().dos, "C:\\ZIEL", names), std::nullopt);
-  EXPECT_FALSE(fs::exists(Root() / "DRAUSSEN" / "V"));
+  // The reader failing, or its listing missing (a directory took its name):
+  // refused, never extracted unchecked.
+  runner.results = {2};
+  EXPECT_EQ(Extract("1", {"FEINS.TXT"}, {kKeyEnter}), (std::vector<std::string>{entries}));
+  EXPECT_TRUE(Shown(Cp("sein Inhalt ist nicht vollständig lesbar")));
+  runner.results.clear();
+  runner.onRun = nullptr;
+  EXPECT_EQ(Extract("1", {"FEINS.TXT"}, {kKeyEnter}), (std::vector<std::string>{entries}));
+  EXPECT_TRUE(Shown(Cp("sein Inhalt ist nicht vollständig lesbar")));
+  EXPECT_EQ(ReadHost("ZIEL/EINS.TXT"), "alt");
 }
 
 TEST_F(ArchiveActionsTest, UnknownPackerIsRefused) {

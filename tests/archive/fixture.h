@@ -17,7 +17,19 @@ class ArchiveFixture : public ProgramFixture {
     ProgramFixture::SetUp();
     state.CurrentDir = "C:\\WORK";
     state.CurrentPacker = "ARJ";
+    // The kit's reader before an extraction: `look`, its records.
+    runner.onRun = [this](const std::string& tail) {
+      if (tail.rfind("/C KITENTRIES ", 0) == 0) WriteHost("ZB/zorbel.lst", look);
+    };
   }
+
+  // Records of the kit's reader: each a tag and a text, NUL after each.
+  static std::string Records(const std::vector<std::string>& records) {
+    std::string bytes;
+    for (const std::string& r : records) bytes += r + '\0';
+    return bytes;
+  }
+  std::string look;
 
   // An archive file in the host tree, chosen as the picker would have it.
   void Choose(const std::string& rel, const std::string& bytes = "archive") {

@@ -171,7 +171,7 @@ TEST_F(InterpreterTest, FindsProgramsInKitCurrentDirectoryAndPath) {
   t.tree.File("c/WORK/pkzip", "#!/bin/sh\n", 0755);  // planted beside the kit's
   t.tree.File("c/WORK/limit", "#!/bin/sh\n", 0755);  // planted, none in the kit
   t.tree.File("c/WORK/kitentries", "#!/bin/sh\n", 0755);  // a kit program, missing from the kit
-  t.tree.File("c/BIN/rarx", "#!/bin/sh\n", 0755);
+  t.tree.File("c/BIN/kitx", "#!/bin/sh\n", 0755);
   t.tree.File("c/OTHER/arj", "#!/bin/sh\n", 0755);
   t.tree.File("c/OTHER/zip", "#!/bin/sh\n", 0755);
   t.dos->SetEnv("PATH", "C:\\NOPE;C:\\BIN;C:\\OTHER");
@@ -187,7 +187,7 @@ TEST_F(InterpreterTest, FindsProgramsInKitCurrentDirectoryAndPath) {
       {"LIMIT", std::nullopt},      // a packer name: the kit only, never the current directory
       {"Arj", std::nullopt},        // ... nor PATH
       {"KITENTRIES", std::nullopt},  // a program of the kit: the kit only as well
-      {"rarx", std::nullopt},
+      {"kitx", std::nullopt},
       {"C:\\OTHER\\ARJ", C("OTHER/arj")},  // a path names its program
       {"..\\BIN\\ARJ", C("BIN/arj")},
       {"README", std::nullopt},     // not executable

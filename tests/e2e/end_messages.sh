@@ -9,7 +9,16 @@ zb_setup
 zb_config ARJ "" 'C:\ARCHIV' "" "" "" 0 0 0 0 0
 
 mkdir -p "$ZB_TREE/WORK/VIELE"
-head -c 300 /dev/urandom > "$ZB_TREE/WORK/DEFEKT.ARJ"
+# An archive whose headers are sound and whose data is damaged: arj fails
+# on it, and what it wrote is not placed.
+head -c 5000 /dev/urandom > "$ZB_TMP/F.BIN"
+(cd "$ZB_TMP" && arj a -y "$ZB_TREE/WORK/DEFEKT.ARJ" F.BIN >/dev/null)
+python3 - "$ZB_TREE/WORK/DEFEKT.ARJ" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+data[len(data) // 2] ^= 1
+open(sys.argv[1], 'wb').write(bytes(data))
+PY
 for i in $(seq 1 30); do printf '%s\r\n' "$i" > "$ZB_TREE/WORK/VIELE/F$i.TXT"; done
 
 zb_start "$ZB_TREE/WORK"
@@ -19,8 +28,10 @@ zb_wait_for "Bearbeiten von einem Archiv"
 zb_keys b; zb_wait_for "Datei ausw"; zb_keys D Enter
 zb_wait_for "Entpacken"; zb_keys Enter
 zb_wait_for "Verzeichnis:"; zb_keys Enter
-zb_wait_for "Entpacken mit Fehler beendet (Code 9)" 20
+zb_wait_for "Entpacken mit Fehler beendet (Code 3)" 20
 zb_screen_grep -qF 'C:\WORK>ARJ X -Y -VV C:\WORK\DEFEKT.ARJ C:\WORK\' || zb_fail "the line as run is not shown"
+zb_screen_grep -qF 'nichts ausgepackt' || zb_fail "the failure does not say that nothing was placed"
+[ ! -e "$ZB_TREE/WORK/F.BIN" ] || zb_fail "a file of the failed run was placed"
 zb_screen_grep -qF "Entpacken beendet" && zb_fail "a success message after a failure"
 # A packer that Linux does not have (the settings are read at the menu).
 zb_config LIMIT "" 'C:\ARCHIV' "" "" "" 0 0 0 0 0

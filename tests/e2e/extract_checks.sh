@@ -13,11 +13,17 @@ printf 'neu\r\n' > "$ZB_TMP/src/EINS.TXT"
 printf 'zwei\r\n' > "$ZB_TMP/src/SUB/ZWEI.BIN"
 (cd "$ZB_TMP/src" && arj a -r -y "$ZB_TREE/WORK/DATEN.ARJ" EINS.TXT SUB/ZWEI.BIN >/dev/null)
 printf 'alt\r\n' > "$ZB_TREE/ZIEL/EINS.TXT"
-# A DOS "..\" name put into an ARJ header by hand, and a zip entry "../".
+# A DOS "..\" name put into an ARJ header by hand (its CRC made right), and
+# a zip entry "../".
 python3 - "$ZB_TREE/WORK/DATEN.ARJ" "$ZB_TREE/WORK/BOESE.ARJ" "$ZB_TREE/WORK/BOESE.ZIP" <<'PY'
-import sys, zipfile
-data = open(sys.argv[1], 'rb').read().replace(b'EINS.TXT', b'..\\E.TXT', 1)
-open(sys.argv[2], 'wb').write(data)
+import struct, sys, zipfile, zlib
+data = bytearray(open(sys.argv[1], 'rb').read())
+at = data.find(b'EINS.TXT')
+data[at:at + 8] = b'..\\E.TXT'
+start = data.rfind(b'\x60\xea', 0, at)
+size = struct.unpack_from('<H', data, start + 2)[0]
+struct.pack_into('<I', data, start + 4 + size, zlib.crc32(bytes(data[start + 4:start + 4 + size])))
+open(sys.argv[2], 'wb').write(bytes(data))
 z = zipfile.ZipFile(sys.argv[3], 'w'); z.writestr('OK.TXT', 'a'); z.writestr('../RAUS.TXT', 'b'); z.close()
 PY
 
@@ -30,7 +36,7 @@ zb_wait_for "Bearbeiten von einem Archiv"
 extract D
 zb_wait_for "1 Datei im Ziel würde ersetzt:"
 zb_screen_grep -qF "EINS.TXT" || zb_fail "the question does not name EINS.TXT"
-zb_screen_grep -qF 'KITENTRIES C:\WORK\DATEN.ARJ' || zb_fail "the reader's line is not shown"
+zb_screen_grep -qF 'KITENTRIES ARJ C:\WORK\DATEN.ARJ C:\ZIEL' || zb_fail "the reader's line is not shown"
 zb_keys n
 zb_wait_for "Programm verlassen"
 [ "$(cat "$ZB_TREE/ZIEL/EINS.TXT")" = $'alt\r' ] || zb_fail "Nein replaced EINS.TXT"

@@ -56,13 +56,13 @@ kt_zcmd 'RAR l C:\ARCHIV\BAUM.RAR >C:\ARCHIV\zorbel.tmp' </dev/null
 grep -qx ' *7  [0-9.]*  [0-9:]*  SUB/C.TXT' "$A/zorbel.tmp" || kt_fail "listing lacks SUB/C.TXT"
 grep -qx ' *55  9 Dateien, 2 Verzeichnisse' "$A/zorbel.tmp" || kt_fail "listing lacks the total: $(cat "$A/zorbel.tmp")"
 # E: every file straight into the target; X again replaces without a
-# question (the program has asked).
+# question when the program has asked (ZB_REPLACE=1).
 mkdir "$KT/c/FLACH"
 kt_zcmd 'RAR E C:\ARCHIV\BAUM.RAR C:\FLACH\' </dev/null >/dev/null
 kt_same "RAR E" "$(kt_sorted .hidden .profile A.TXT B.TXT C.TXT config x 'a;rm -rf x' '$(touch y)')" \
   "$(ls -A "$KT/c/FLACH" | LC_ALL=C sort)"
 printf 'mine\n' >"$KT/c/ZIEL/A.TXT"
-kt_zcmd 'RAR X C:\ARCHIV\BAUM.RAR C:\ZIEL\' </dev/null >/dev/null
+ZB_REPLACE=1 kt_zcmd 'RAR X C:\ARCHIV\BAUM.RAR C:\ZIEL\' </dev/null >/dev/null
 diff -r "$W" "$KT/c/ZIEL" || kt_fail "RAR X did not replace A.TXT"
 
 # Marked files; adding again replaces a same-named entry and keeps the rest;
@@ -109,7 +109,8 @@ done
 cmp "$A/KAPUTT.RAR" "$KT/kaputt.orig" || kt_fail "the damaged archive was changed"
 [ ! -e "$A/KAPUTT.EXE" ] || kt_fail "a program was made from a damaged archive"
 # A wrong CRC in the stored data (which bsdtar does not test), a cut
-# archive, and a name with "..": RAR X extracts nothing, with a message.
+# archive, and a name with "..": RAR X fails with a message; the file whose
+# data is wrong never appears (the files before it may).
 /usr/bin/python3 -c "
 import sys
 data = bytearray(open(sys.argv[1], 'rb').read())
@@ -121,7 +122,10 @@ for want in 'CRC.RAR:Prüfsumme von SUB/C.TXT falsch' 'KAPUTT.RAR:beschädigt' '
   status=0
   out=$(kt_zcmd "RAR X C:\\ARCHIV\\${want%%:*} C:\\LEER\\" </dev/null 2>&1) || status=$?
   [ "$status" -eq 2 ] && grep -qF "${want#*:}" <<<"$out" || kt_fail "RAR X ${want%%:*}: $status $out"
-  [ -z "$(ls -A "$KT/c/LEER")" ] || kt_fail "RAR X ${want%%:*} wrote $(ls -A "$KT/c/LEER")"
+  [ ! -e "$KT/c/LEER/SUB/C.TXT" ] || kt_fail "RAR X ${want%%:*} wrote the damaged file"
+  if [ "${want%%:*}" != CRC.RAR ] && [ -n "$(ls -A "$KT/c/LEER")" ]; then
+    kt_fail "RAR X ${want%%:*} wrote $(ls -A "$KT/c/LEER")"
+  fi
 done
 [ ! -e "$KT/c/FLUCHT.TXT" ] || kt_fail "a name with .. was written outside the target"
 head -c -100 "$A/BAUM.EXE" >"$KT/cut.exe" && chmod +x "$KT/cut.exe"

@@ -150,8 +150,8 @@ zb_wait_for "Entpacken beendet" 30
 diff -r "$N" "$ZB_TREE/NAMENZ" || zb_fail "the names did not come back as they were"
 leave "Entpacken beendet"
 
-# A wrong CRC in the stored data: nothing is extracted, the run ends with
-# an error.
+# A wrong CRC in the stored data: that file never appears, the run stops
+# there and ends with an error.
 /usr/bin/python3 -c "
 import sys
 data = bytearray(open(sys.argv[1], 'rb').read())
@@ -159,8 +159,8 @@ data[data.index(b'g\r\n')] ^= 1
 open(sys.argv[2], 'wb').write(data)" "$ZB_TREE/ARCHIV/NAMEN.RAR" "$ZB_TREE/ARCHIV/KAPUTT.RAR"
 extract K 'C:\KAPUTTZ'
 zb_wait_for "Entpacken mit Fehler beendet (Code 2)" 30
-zb_screen_grep -qF "Prüfsumme von Ärger/Größe/Maß.txt falsch - nichts a" || zb_fail "no clear message for the damaged archive"
-[ -z "$(ls -A "$ZB_TREE/KAPUTTZ" 2>/dev/null)" ] || zb_fail "the damaged archive wrote $(ls -A "$ZB_TREE/KAPUTTZ")"
+zb_screen_grep -qF "Prüfsumme von Ärger/Größe/Maß.txt falsch - Entpacke" || zb_fail "no clear message for the damaged archive"
+[ ! -e "$ZB_TREE/KAPUTTZ/Ärger/Größe/Maß.txt" ] || zb_fail "the damaged file was written"
 leave "Entpacken mit Fehler"
 
 # A name outside the target refuses the archive before anything runs.

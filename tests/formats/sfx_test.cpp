@@ -147,7 +147,7 @@ TEST(SfxExtract, DamagedDataLeavesNoHalfFile) {
   EXPECT_EQ(Count(t.Path("target")), 1u);
 }
 
-// The reader of rarx: without paths, replacing without a question, and
+// The reader of kitx: without paths, replacing without a question, and
 // with every checksum tested before anything is written.
 TEST(RarReader, WithoutPathsEveryFileGoesStraightIntoTheTarget) {
   TempTree t;
@@ -238,7 +238,7 @@ TEST(RarReader, ListsSizesDatesNamesAndATotal) {
   EXPECT_EQ(list(archive.substr(0, archive.size() - 1000), out, err), kExtractFailed);
   EXPECT_NE(err.find("L.RAR ist beschädigt"), std::string::npos) << err;
   EXPECT_EQ(list("no archive", out, err), kExtractFailed);
-  EXPECT_NE(err.find("kein LHA- oder RAR-Archiv"), std::string::npos) << err;
+  EXPECT_NE(err.find("kein ZIP-, LHA- oder RAR-Archiv"), std::string::npos) << err;
 }
 
 // A file being extracted is made in the target's directory by descriptor;

@@ -1,0 +1,45 @@
+// The safety rules of an extraction, decided before anything is written on
+// what the kit's reader says the extraction would meet (kitentries: the
+// same reader and the same rules for where an entry lands that the
+// extraction then uses): refuse the archive, ask before files are
+// replaced, or extract.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zb {
+
+// kitentries' records, one tag byte, a text and NUL each (W and B carry a
+// second text, the place, and E the reason the archive cannot be read).
+struct EntryLook {
+  std::vector<std::string> entries;   // F files and D directories
+  std::vector<std::string> links;     // L link entries
+  std::vector<std::string> outside;   // X names that leave the target
+  std::vector<std::string> replaced;  // R files in the target that would be replaced
+  std::vector<std::pair<std::string, std::string>> throughLink;  // W entry, the link on its way
+  bool readable = true;               // false: the reader could not read it all
+  std::string error;                  // E: why
+};
+EntryLook ParseEntryLook(std::string_view records);
+
+struct ExtractionPlan {
+  enum class Step { kRefuse, kAsk, kExtract };
+  enum class Refusal { kNone, kUnreadable, kOutside, kLinkEntry, kThroughLink };
+  Step step = Step::kExtract;
+  Refusal refusal = Refusal::kNone;
+  std::string entry;  // the entry the refusal names (or the reader's reason)
+  std::string where;  // the link on its way, a DOS path
+  std::vector<std::string> replaced;  // what the question names, all of it
+};
+
+// The plan for extracting into the DOS directory `target` (ending in a
+// backslash or not) with confirmations on (`confirm`) or off. The first
+// rule that holds decides: an unreadable archive, a name outside the
+// target, a link entry, an entry whose way meets a link are refused; with
+// confirmations on, files to replace are asked about first.
+ExtractionPlan PlanExtraction(const EntryLook& look, const std::string& target, bool confirm);
+
+}  // namespace zb

@@ -1,0 +1,86 @@
+// kitx: the kit's checked extractor. It reads ZIP, LHA and RAR archives
+// (RAR 1.5 to 5) with the same reader the program's check before an
+// extraction uses, and it places every file of an extraction, its own or an
+// external packer's, beneath the target and never through a link.
+//   kitx l FORMAT ARCHIVE          lists the entries: size, date and time,
+//                                  name (UTF-8), a total and the comment
+//   kitx x|e FORMAT ARCHIVE TARGET extracts into the directory TARGET, with
+//                                  the archive's directories (x) or every
+//                                  file straight into TARGET (e)
+//   kitx private TARGET            makes a private directory in TARGET for
+//                                  an external packer and prints its path
+//   kitx move x|e PRIVATE TARGET   puts what a packer extracted into
+//                                  PRIVATE into TARGET and removes PRIVATE
+// FORMAT is ZIP, LHA or RAR. An existing file is replaced when ZB_REPLACE=1
+// (the program asked before), else the user is asked on the terminal.
+// Exit status 0, 1 when some entries were left out, 2 on an error, 3 when
+// a ZIP archive needs unzip (an old method such as implode): nothing done.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "formats/archive_entries.h"
+#include "formats/archive_extract.h"
+#include "kit/archive_file.h"
+#include "kit/ask_replace.h"
+
+namespace {
+
+using namespace zb::kit;
+
+int Usage() {
+  std::cerr << "Aufruf: kitx l FORMAT ARCHIV | kitx x|e FORMAT ARCHIV ZIEL | kitx private ZIEL |"
+               " kitx move x|e PRIVAT ZIEL\n";
+  return kExtractFailed;
+}
+
+bool FormatsOf(const std::string& name, unsigned& formats) {
+  EntryFormat f;
+  if (!EntryFormatNamed(name, f)) return false;
+  switch (f) {
+    case EntryFormat::kZip: formats = kZipFormat; return true;
+    case EntryFormat::kLha: formats = kLhaFormat; return true;
+    case EntryFormat::kRar: formats = kRarFormat; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  EnableZipReader();
+  const std::string command = argc > 1 ? argv[1] : "";
+  AskReplace ask;
+  ExtractOptions options;
+  const char* replace = std::getenv("ZB_REPLACE");
+  if (!(replace && std::string(replace) == "1")) options.ask = std::ref(ask);
+  if (command == "private" && argc == 3) {
+    std::string error;
+    const std::string dir = MakePrivateDirectory(argv[2], error);
+    if (dir.empty()) {
+      std::cerr << "Zielverzeichnis " << argv[2] << ": " << error << "\n";
+      return kExtractFailed;
+    }
+    std::cout << dir << "\n";
+    return kExtractOk;
+  }
+  if (command == "move" && argc == 5) {
+    options.keepPaths = std::string(argv[2]) != "e";
+    return MoveExtracted(argv[3], argv[4], options, std::cout, std::cerr);
+  }
+  const bool list = command == "l" && argc == 4;
+  if (!list && !((command == "x" || command == "e") && argc == 5)) return Usage();
+  if (!FormatsOf(argv[2], options.formats)) return Usage();
+  const ArchiveFile file(argv[3], argv[2], std::cerr);
+  if (!file.ok()) return kExtractFailed;
+  const ArchiveRange& archive = file.range();
+  const std::string& title = file.title();
+  int status;
+  if (list) {
+    status = ListArchive(archive, title, std::cout, std::cerr, options.formats);
+  } else {
+    options.keepPaths = command == "x";
+    status = ExtractArchive(archive, argv[4], options, std::cout, std::cerr);
+  }
+  return status;
+}

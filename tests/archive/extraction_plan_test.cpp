@@ -1,0 +1,59 @@
+// The extraction's safety rules as a table: what the kit's reader said the
+// extraction would meet, and what the program does about it.
+#include "archive/extraction_plan.h"
+
+#include <gtest/gtest.h>
+
+namespace zb {
+namespace {
+
+using Step = ExtractionPlan::Step;
+using Refusal = ExtractionPlan::Refusal;
+
+std::string Records(const std::vector<std::string>& records) {
+  std::string bytes;
+  for (const std::string& r : records) bytes += r + '\0';
+  return bytes;
+}
+
+TEST(ExtractionPlan, TheFirstRuleThatHoldsDecides) {
+  const std::string wayThroughLink = std::string("Wlnk/x\0lnk", 10);
+  const struct {
+    std::vector<std::string> records;
+    bool confirm;
+    Step step;
+    Refusal refusal;
+    std::string entry, where;
+    std::vector<std::string> replaced;
+  } cases[] = {
+      {{"FA.TXT", "DSUB/"}, true, Step::kExtract, Refusal::kNone, "", "", {}},
+      {{"FA.TXT", "RA.TXT", "Fb", "Rsub/B"}, true, Step::kAsk, Refusal::kNone, "", "", {"A.TXT", "sub/B"}},
+      {{"FA.TXT", "RA.TXT"}, false, Step::kExtract, Refusal::kNone, "", "", {"A.TXT"}},
+      {{"FA.TXT", "X../B", "Lc"}, true, Step::kRefuse, Refusal::kOutside, "../B", "", {}},
+      {{"FA.TXT", "Lc", wayThroughLink}, false, Step::kRefuse, Refusal::kLinkEntry, "c", "", {}},
+      {{"Flnk/x", "RA.TXT", wayThroughLink}, true, Step::kRefuse, Refusal::kThroughLink, "lnk/x", "C:\\ZIEL\\lnk", {}},
+      // A file in a directory's way is left to the extractor, which names it.
+      {{"Fa/x", std::string("Ba/x\0a", 6)}, true, Step::kExtract, Refusal::kNone, "", "", {}},
+      {{"FA.TXT", "Eist beschädigt"}, true, Step::kRefuse, Refusal::kUnreadable, "ist beschädigt", "", {}},
+      {{"FA.TXT", "?neu"}, true, Step::kRefuse, Refusal::kUnreadable, "", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records.back());
+    const ExtractionPlan plan = PlanExtraction(ParseEntryLook(Records(c.records)), "C:\\ZIEL", c.confirm);
+    EXPECT_EQ(plan.step, c.step);
+    EXPECT_EQ(plan.refusal, c.refusal);
+    EXPECT_EQ(plan.entry, c.entry);
+    EXPECT_EQ(plan.where, c.where);
+    EXPECT_EQ(plan.replaced, c.replaced);
+  }
+}
+
+TEST(ExtractionPlan, AnUnreadLookIsRefused) {
+  EntryLook look;
+  look.readable = false;
+  EXPECT_EQ(PlanExtraction(look, "C:\\", true).refusal, Refusal::kUnreadable);
+  EXPECT_EQ(PlanExtraction(ParseEntryLook(""), "C:\\", true).step, Step::kExtract);  // an empty archive
+}
+
+}  // namespace
+}  // namespace zb

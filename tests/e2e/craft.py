@@ -1,0 +1,103 @@
+#!/usr/bin/python3
+# craft.py KIND OUT [ARGS...]: archives written byte by byte from the
+# published format descriptions, for the crafted cases of the extraction
+# tests (names no packer writes on purpose, headers that lie).
+#   zip OUT SPEC...        stored members; SPEC is NAME=DATA with optional
+#                          prefixes: "u:" UTF-8 flag, "d:" made by DOS,
+#                          "l:" a symbolic link (DATA its target),
+#                          "local=NAME2:" another name in the local header,
+#                          "sig:" a broken local header signature;
+#                          DATA "@FILE" is that file's bytes
+#   fakearj OUT NAME       a 47-byte ARJ main header with a right CRC
+#   badarj OUT IN          IN with a 47-byte ARJ main header of a wrong CRC
+#                          in front
+#   arjname OUT IN OLD NEW IN with the entry name OLD (same length) made NEW,
+#                          its header CRC made right
+#   lzh0 OUT METHOD NAME=DATA...  a level-0 LHA archive, stored data
+#                          under METHOD (e.g. -lh0-, or -lhz- that no
+#                          reader knows)
+import struct, sys, zlib
+
+
+def zip_stored(specs):
+    out, central = b"", b""
+    for spec in specs:
+        flags, system, mode, local, sig = 0, 3, 0o100644, None, b"PK\x03\x04"
+        while True:
+            if spec.startswith("u:"):
+                flags |= 0x800
+            elif spec.startswith("d:"):
+                system = 0
+            elif spec.startswith("l:"):
+                mode = 0o120777
+            elif spec.startswith("sig:"):
+                sig = b"PK\x03\x05"
+            elif spec.startswith("local="):
+                local, spec = spec[6:].split(":", 1)
+                local = local.encode("utf-8", "surrogateescape")
+                continue
+            else:
+                break
+            spec = spec.split(":", 1)[1]
+        name, data = spec.split("=", 1)
+        name = name.encode("utf-8" if flags or system == 3 else "cp437", "surrogateescape")
+        data = open(data[1:], "rb").read() if data.startswith("@") else data.encode()
+        crc = zlib.crc32(data)
+        offset = len(out)
+        lname = local if local is not None else name
+        out += sig + struct.pack("<HHHIIIIHH", 20, flags, 0, 0, crc, len(data), len(data), len(lname), 0) + lname + data
+        central += b"PK\x01\x02" + struct.pack("<BBHHHIIIIHHHHHII", 20, system, 20, flags, 0, 0, crc, len(data),
+                                                len(data), len(name), 0, 0, 0, 0,
+                                                (mode << 16) if system == 3 else 0, offset) + name
+    at = len(out)
+    out += central + b"PK\x05\x06" + struct.pack("<HHHHIIH", 0, 0, len(specs), len(specs), len(central), at, 0)
+    return out
+
+
+def arj_main_header(name, good_crc=True):
+    basic = struct.pack("<BBBBBBBBIIIIHHH", 30, 11, 1, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0) + name + b"\0\0"
+    crc = zlib.crc32(basic) ^ (0 if good_crc else 1)
+    return b"\x60\xea" + struct.pack("<H", len(basic)) + basic + struct.pack("<I", crc) + b"\0\0"
+
+
+def arj_rename(data, old, new):
+    data = bytearray(data)
+    at = data.find(old)
+    assert at >= 0 and len(old) == len(new)
+    data[at:at + len(old)] = new
+    start = data.rfind(b"\x60\xea", 0, at)
+    size = struct.unpack_from("<H", data, start + 2)[0]
+    struct.pack_into("<I", data, start + 4 + size, zlib.crc32(bytes(data[start + 4:start + 4 + size])))
+    return bytes(data)
+
+
+def lzh0(method, specs):
+    out = b""
+    for spec in specs:
+        name, data = spec.split("=", 1)
+        name, data = name.encode(), data.encode()
+        body = method.encode() + struct.pack("<IIIBBB", len(data), len(data), 0x5A8E4000, 0x20, 0, len(name)) + name
+        crc = 0
+        for b in data:  # CRC-16 (0x8005, reflected)
+            crc ^= b
+            for _ in range(8):
+                crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+        body += struct.pack("<H", crc)
+        out += bytes([len(body), sum(body) & 0xFF]) + body + data
+    return out + b"\0"
+
+
+kind, target, args = sys.argv[1], sys.argv[2], sys.argv[3:]
+if kind == "zip":
+    result = zip_stored(args)
+elif kind == "fakearj":
+    result = arj_main_header(args[0].encode())
+elif kind == "badarj":
+    result = arj_main_header(b"FAKE.ARJ", good_crc=False) + open(args[0], "rb").read()
+elif kind == "arjname":
+    result = arj_rename(open(args[0], "rb").read(), args[1].encode(), args[2].encode())
+elif kind == "lzh0":
+    result = lzh0(args[0], args[1:])
+else:
+    sys.exit("craft.py: unknown kind " + kind)
+open(target, "wb").write(result)
