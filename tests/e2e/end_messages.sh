@@ -9,8 +9,8 @@ zb_setup
 zb_config ARJ "" 'C:\ARCHIV' "" "" "" 0 0 0 0 0
 
 mkdir -p "$ZB_TREE/WORK/VIELE"
-# An archive whose headers are sound and whose data is damaged: arj fails
-# on it, and what it wrote is not placed.
+# An archive whose headers are sound and whose data is damaged: the kit's
+# ARJ reader tests it first and writes nothing.
 head -c 5000 /dev/urandom > "$ZB_TMP/F.BIN"
 (cd "$ZB_TMP" && arj a -y "$ZB_TREE/WORK/DEFEKT.ARJ" F.BIN >/dev/null)
 python3 - "$ZB_TREE/WORK/DEFEKT.ARJ" <<'PY'
@@ -28,9 +28,9 @@ zb_wait_for "Bearbeiten von einem Archiv"
 zb_keys b; zb_wait_for "Datei ausw"; zb_keys D Enter
 zb_wait_for "Entpacken"; zb_keys Enter
 zb_wait_for "Verzeichnis:"; zb_keys Enter
-zb_wait_for "Entpacken mit Fehler beendet (Code 3)" 20
+zb_wait_for "Entpacken mit Fehler beendet (Code 2)" 20
 zb_screen_grep -qF 'C:\WORK>ARJ X -Y -VV C:\WORK\DEFEKT.ARJ C:\WORK\' || zb_fail "the line as run is not shown"
-zb_screen_grep -qF 'nichts ausgepackt' || zb_fail "the failure does not say that nothing was placed"
+zb_screen_grep -qF 'Prüfsumme falsch (F.BIN) - nichts ausgepackt' || zb_fail "the failure does not say that nothing was written"
 [ ! -e "$ZB_TREE/WORK/F.BIN" ] || zb_fail "a file of the failed run was placed"
 zb_screen_grep -qF "Entpacken beendet" && zb_fail "a success message after a failure"
 # A packer that Linux does not have (the settings are read at the menu).

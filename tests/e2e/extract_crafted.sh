@@ -3,7 +3,9 @@
 # target: every one is refused (or its entry left out) before anything is
 # written, nothing appears outside, and the message names the refusal. The
 # fixtures are written byte by byte from the formats' descriptions
-# (craft.py), or made by the real packers and then changed.
+# (craft.py), or made by the real packers and then changed. A bad-CRC ARJ
+# header in front is refused as damage (arj would skip it and unpack what
+# follows).
 source "$(dirname "$0")/needs.bash" tmux arj arc
 source "$(dirname "$0")/lib.bash"
 zb_setup
@@ -69,7 +71,7 @@ refused D 'A/../lnk/x' 'C:\ZIEL\T\lnk geschrieben.'
 refused C 'b/x' 'C:\ZIEL\T\b geschrieben.'
 refused S "nicht vollständig lesbar"
 refused L "nicht vollständig lesbar"
-refused E 'sub/../../x' "außerhalb des Zielverzeichnisses"
+refused E "Prüfsumme eines Kopfes falsch"
 refused V '../ZZ' "außerhalb des Zielverzeichnisses"
 refused W "nicht vollständig lesbar" "Folgeband W.A02 fehlt"
 refused R "nicht vollständig lesbar"
