@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formats/arj/arj_decode.h"
-#include "formats/arj/arj_headers.h"
+#include "formats/archive_entries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zb;
@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::copy_n(bytes.data() + offset, n, static_cast<char*>(buffer));
     return true;
   };
-  std::vector<std::string> names, links;
+  std::vector<kit::EntryFacts> entries;
   std::string error;
-  kit::ReadArj(at, size, names, links, error);
+  kit::ArjEntries(bytes, entries, error);
 
   arj::Archive archive;
   const arj::Status s = arj::ReadArchive(bytes, archive);

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "formats/arc/arc_headers.h"
-#include "formats/arj/arj_headers.h"
+#include "formats/arj/arj_decode.h"
 
 namespace zb::kit {
 
@@ -38,6 +38,35 @@ std::string NextArjVolume(const std::string& path, int number) {
 }
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
+// The entries of one ARJ archive (or volume) as the kit's decoder reads
+// them, every header CRC tested; `volume` says whether another volume
+// follows. A file continued from the volume before is not named again.
+bool ReadArj(const ReadAt& at, uint64_t size, std::vector<EntryFacts>& entries, bool& volume, std::string& error) {
+  arj::Archive archive;
+  const arj::Status status = arj::ReadArchive(at, size, archive);
+  if (status != arj::Status::kOk) {
+    error = status == arj::Status::kNotArj     ? "kein ARJ-Archiv"
+            : status == arj::Status::kHeaderCrc ? "ARJ-Archiv beschädigt (Prüfsumme eines Kopfes falsch)"
+                                                : "ARJ-Archiv beschädigt";
+    return false;
+  }
+  volume = archive.main.multiVolume();
+  for (const arj::Entry& e : archive.entries) {
+    if (e.continuedFromPrevious()) continue;
+    // A Unix special file (links, devices, pipes): its type, or on a Unix
+    // host the packer's kind of file in the mode's top bits.
+    const bool special = e.fileType == arj::kTypeUnixSpecial ||
+                         (e.unixHost() && ((e.access >> 12) == 4 || (e.access & 0xF000) == 0xA000));
+    const EntryFacts::Kind kind = e.fileType == arj::kTypeDirectory ? EntryFacts::kDirectory
+                                  : special                          ? EntryFacts::kLink
+                                  : e.fileType == arj::kTypeVolumeLabel || e.fileType == arj::kTypeChapterLabel
+                                      ? EntryFacts::kOther
+                                      : EntryFacts::kFile;
+    entries.push_back(NamedEntry(e.name, kind));
+  }
+  return true;
+}
 
 // The entries of an ARC archive: files only (ARC stores neither
 // directories nor links).

@@ -386,6 +386,14 @@ bool ArchiveReader::Next(EntryFacts& facts) {
       }
       for (const auto& b : parsed.blocks) {
         if (b.type == rar::kFileBlock) s.rarCrcs.push_back(b.crc);
+        // The comment: a "CMT" service block, shown when stored (method 30h
+        // at offset 25 of its header, as in a file header).
+        uint8_t method = 0;
+        if (b.type == rar::kServiceBlock && b.name == "CMT" && b.dataSize < 65536 &&
+            ReadAt(s.range, b.offset + 25, &method, 1) && method == 0x30) {
+          comment_.assign(b.dataSize, '\0');
+          if (!ReadAt(s.range, b.offset + b.headerSize, comment_.data(), comment_.size())) comment_.clear();
+        }
       }
     }
   }

@@ -16,6 +16,8 @@
 #   lzh0 OUT METHOD NAME=DATA...  a level-0 LHA archive, stored data
 #                          under METHOD (e.g. -lh0-, or -lhz- that no
 #                          reader knows)
+#   rar5 OUT NAME=DATA...  a RAR 5 archive of stored files (Unix host)
+#   rar4lock OUT NAME=DATA a RAR 1.5-4.x archive whose file is encrypted
 import struct, sys, zlib
 
 
@@ -87,6 +89,48 @@ def lzh0(method, specs):
     return out + b"\0"
 
 
+def vint(n):
+    out = b""
+    while True:
+        b = n & 0x7F
+        n >>= 7
+        out += bytes([b | (0x80 if n else 0)])
+        if not n:
+            return out
+
+
+def rar5_header(kind, flags, body, data_size=None):
+    fields = vint(kind) + vint(flags) + (vint(data_size) if data_size is not None else b"") + body
+    head = vint(len(fields)) + fields
+    return struct.pack("<I", zlib.crc32(head)) + head
+
+
+def rar5(specs):
+    out = b"Rar!\x1a\x07\x01\x00" + rar5_header(1, 0, vint(0))
+    for spec in specs:
+        name, data = spec.split("=", 1)
+        name, data = name.encode(), data.encode()
+        # File flags: a Unix time and a CRC-32; compression info 0: stored.
+        body = (vint(0x0006) + vint(len(data)) + vint(0o100644) + struct.pack("<II", 978350400, zlib.crc32(data)) +
+                vint(0) + vint(1) + vint(len(name)) + name)
+        out += rar5_header(2, 0x0002, body, len(data)) + data
+    return out + rar5_header(5, 0, vint(0))
+
+
+def rar4_locked(spec):
+    name, data = spec.split("=", 1)
+    name, data = name.encode(), data.encode()
+
+    def block(kind, flags, body, extra=b""):
+        head = struct.pack("<BHH", kind, flags, 7 + len(body)) + body
+        return struct.pack("<H", zlib.crc32(head) & 0xFFFF) + head + extra
+
+    body = struct.pack("<IIBIIBBHI", len(data), len(data), 3, zlib.crc32(data), 0x5A8E4000, 29, 0x30, len(name),
+                       0o100644) + name
+    return (b"Rar!\x1a\x07\x00" + block(0x73, 0, b"\0" * 6) + block(0x74, 0x8004, body, data) +
+            block(0x7B, 0x4000, b""))
+
+
 kind, target, args = sys.argv[1], sys.argv[2], sys.argv[3:]
 if kind == "zip":
     result = zip_stored(args)
@@ -98,6 +142,10 @@ elif kind == "arjname":
     result = arj_rename(open(args[0], "rb").read(), args[1].encode(), args[2].encode())
 elif kind == "lzh0":
     result = lzh0(args[0], args[1:])
+elif kind == "rar5":
+    result = rar5(args)
+elif kind == "rar4lock":
+    result = rar4_locked(args[0])
 else:
     sys.exit("craft.py: unknown kind " + kind)
 open(target, "wb").write(result)
