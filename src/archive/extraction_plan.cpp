@@ -24,7 +24,8 @@ EntryLook ParseEntryLook(std::string_view records) {
       case 'X': look.outside.push_back(std::move(record)); break;
       case 'R': look.replaced.push_back(std::move(record)); break;
       case 'W': look.throughLink.emplace_back(std::move(record), next()); break;
-      case 'B': next(); break;  // a file in a directory's way: the extractor names it
+      case 'B': next(); break;
+      case 'V': look.missingVolume = std::move(record); break;  // a file in a directory's way: the extractor names it
       case 'E':
         look.readable = false;
         look.error = std::move(record);
@@ -38,12 +39,15 @@ EntryLook ParseEntryLook(std::string_view records) {
   return look;
 }
 
-ExtractionPlan PlanExtraction(const EntryLook& look, const std::string& target, bool confirm) {
+ExtractionPlan PlanExtraction(const EntryLook& look, const std::string& target, bool confirm, bool fromDiskette) {
   ExtractionPlan plan;
   plan.step = ExtractionPlan::Step::kRefuse;
   if (!look.readable) {
     plan.refusal = ExtractionPlan::Refusal::kUnreadable;
     plan.entry = look.error;
+  } else if (!look.missingVolume.empty() && !fromDiskette) {
+    plan.refusal = ExtractionPlan::Refusal::kUnreadable;
+    plan.entry = "der Folgeband " + look.missingVolume + " fehlt";
   } else if (!look.outside.empty()) {
     plan.refusal = ExtractionPlan::Refusal::kOutside;
     plan.entry = look.outside[0];

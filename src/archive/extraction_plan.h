@@ -20,6 +20,7 @@ struct EntryLook {
   std::vector<std::string> outside;   // X names that leave the target
   std::vector<std::string> replaced;  // R files in the target that would be replaced
   std::vector<std::pair<std::string, std::string>> throughLink;  // W entry, the link on its way
+  std::string missingVolume;          // V: a later volume that is not there
   bool readable = true;               // false: the reader could not read it all
   std::string error;                  // E: why
 };
@@ -40,6 +41,11 @@ struct ExtractionPlan {
 // rule that holds decides: an unreadable archive, a name outside the
 // target, a link entry, an entry whose way meets a link are refused; with
 // confirmations on, files to replace are asked about first.
-ExtractionPlan PlanExtraction(const EntryLook& look, const std::string& target, bool confirm);
+// A later volume that is not there refuses the archive too, unless it
+// comes from the diskette drive (`fromDiskette`): the volumes there come
+// in one by one at arj's prompt, each read as arj reaches it, and what arj
+// makes is placed by the kit's extractor, never through a link.
+ExtractionPlan PlanExtraction(const EntryLook& look, const std::string& target, bool confirm,
+                              bool fromDiskette = false);
 
 }  // namespace zb

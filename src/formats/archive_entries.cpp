@@ -106,7 +106,7 @@ bool ArcEntries(std::string_view bytes, std::vector<EntryFacts>& entries, std::s
 }
 
 bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector<EntryFacts>& entries,
-                        std::string& error) {
+                        std::string& error, std::string* missingVolume) {
   EnableZipReader();
   entries.clear();
   std::string file = path;
@@ -114,9 +114,13 @@ bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      if (fd >= 0) close(fd);
+      if (volume > 1 && missingVolume) {
+        *missingVolume = BaseName(file);
+        return true;
+      }
       error = volume > 1 ? "der Folgeband " + BaseName(file) + " fehlt"
                          : "nicht lesbar: " + std::string(fd < 0 ? strerror(errno) : "keine Datei");
-      if (fd >= 0) close(fd);
       return false;
     }
     const uint64_t size = static_cast<uint64_t>(st.st_size);

@@ -78,7 +78,8 @@ bool AllZero(const char* p, size_t n) {
 }
 
 // Writes one block at its offset; whole runs of 64 KiB zeros stay holes.
-bool WriteBlock(int fd, const void* data, size_t size, uint64_t offset) {
+// `written` is moved to the end of what was written.
+bool WriteBlock(int fd, const void* data, size_t size, uint64_t offset, uint64_t& written) {
   constexpr size_t kRun = 65536;
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -90,6 +91,7 @@ bool WriteBlock(int fd, const void* data, size_t size, uint64_t offset) {
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
       }
+      written = std::max(written, offset + k);
     }
     p += k;
     offset += k;
@@ -300,13 +302,15 @@ class Placer {
     }
     bool writeFailed = false;
     std::string error;
+    uint64_t end = 0;
     const bool read = data([&](const void* bytes, size_t size, uint64_t offset) {
-      if (WriteBlock(file.fd, bytes, size, offset)) return true;
+      if (WriteBlock(file.fd, bytes, size, offset, end)) return true;
       writeFailed = true;
       error = std::strerror(errno);
       return false;
     }, error);
-    if (!read || ftruncate(file.fd, static_cast<off_t>(facts.size)) != 0) {
+    // A file that ends in a hole gets its size; the others have it.
+    if (!read || (end < facts.size && ftruncate(file.fd, static_cast<off_t>(facts.size)) != 0)) {
       tree_.Discard(file);
       if (writeFailed) {
         err_ << shown << ": " << error << "\n";

@@ -17,7 +17,7 @@
 namespace zb::kit {
 namespace {
 
-constexpr size_t kBlock = 1 << 20;
+constexpr size_t kBlock = 1 << 20, kFirstRead = 16 << 10;
 
 // The archive as a byte range of an open file, read by libarchive through
 // these callbacks.
@@ -25,13 +25,17 @@ struct Range {
   int fd;
   uint64_t start, size, pos = 0;
   std::vector<char> buffer = std::vector<char>(kBlock);
+  // How much the next read takes: small after a skip or a seek (libarchive
+  // reads a header there), growing to kBlock while it streams data.
+  size_t next = kFirstRead;
 };
 
 la_ssize_t ReadRange(struct archive*, void* data, const void** out) {
   auto* r = static_cast<Range*>(data);
   const uint64_t left = r->size - r->pos;
-  const size_t want = left < r->buffer.size() ? static_cast<size_t>(left) : r->buffer.size();
+  const size_t want = left < r->next ? static_cast<size_t>(left) : r->next;
   if (want == 0) return 0;
+  r->next = std::min(r->next * 4, kBlock);
   ssize_t n;
   do {
     n = pread(r->fd, r->buffer.data(), want, static_cast<off_t>(r->start + r->pos));
@@ -47,6 +51,7 @@ la_int64_t SkipRange(struct archive*, void* data, la_int64_t request) {
   const uint64_t left = r->size - r->pos;
   const uint64_t n = static_cast<uint64_t>(request) < left ? static_cast<uint64_t>(request) : left;
   r->pos += n;
+  r->next = kFirstRead;
   return static_cast<la_int64_t>(n);
 }
 
@@ -58,6 +63,7 @@ la_int64_t SeekRange(struct archive*, void* data, la_int64_t offset, int whence)
   const int64_t to = base + offset;
   if (to < 0 || static_cast<uint64_t>(to) > r->size) return ARCHIVE_FATAL;
   r->pos = static_cast<uint64_t>(to);
+  r->next = kFirstRead;
   return to;
 }
 

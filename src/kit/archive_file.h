@@ -1,4 +1,4 @@
-// The archive file a reader of the kit (rarx, arjx) is named on its command
+// The archive file a reader of the kit (kitx, arjx) is named on its command
 // line, open for reading as one range of bytes.
 #pragma once
 

@@ -10,7 +10,8 @@
 //       target, R a file replaced, W an entry whose way meets a link, followed by that place as one more text; B the same for an
 //       entry whose place something else takes). Exit status 0; 2 when
 //       the archive cannot be read completely: the reason on standard
-//       error, and as the record E on standard output.
+//       error, and as the record E on standard output. A later volume of
+//       an ARJ set that is not there gives the record V with its name.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +33,7 @@ using namespace zb::kit;
 
 // An ARJ archive as arjx reads it (every header, every CRC); a set of
 // volumes, which arj unpacks, volume by volume.
-bool ReadArj(const std::string& path, std::vector<EntryFacts>& facts, std::string& error) {
+bool ReadArj(const std::string& path, std::vector<EntryFacts>& facts, std::string& error, std::string& missing) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) {
@@ -46,7 +47,7 @@ bool ReadArj(const std::string& path, std::vector<EntryFacts>& facts, std::strin
   if (status != zb::arj::Status::kOk) {
     error = ArjProblem(status);
   } else if (source.archive().main.multiVolume()) {
-    ok = ReadArchiveEntries(path, EntryFormat::kArj, facts, error);
+    ok = ReadArchiveEntries(path, EntryFormat::kArj, facts, error, &missing);
   } else {
     std::vector<SourceEntry> entries;
     ok = source.Entries(entries, error);
@@ -67,12 +68,15 @@ int main(int argc, char** argv) {
   std::vector<EntryFacts> entries;
   std::string error, records;
   // The line above it in the window names the archive in its DOS form.
-  const bool read = format == EntryFormat::kArj ? ReadArj(argv[2], entries, error)
+  std::string missing;
+  const bool read = format == EntryFormat::kArj ? ReadArj(argv[2], entries, error, missing)
                                                : ReadArchiveEntries(argv[2], format, entries, error);
   if (!read || !LookAt(entries, argv[3], records, error)) {
     zb::io::WriteAll(STDOUT_FILENO, "E" + error + std::string(1, '\0'));
     zb::io::SayError("kitentries: Inhalt nicht lesbar (" + error + ")\n");
     return 2;
   }
+  // A volume on another diskette: read when arj asks for it.
+  if (!missing.empty()) records += "V" + missing + std::string(1, '\0');
   return zb::io::WriteAll(STDOUT_FILENO, records) ? 0 : 2;
 }

@@ -48,6 +48,17 @@ TEST(ExtractionPlan, TheFirstRuleThatHoldsDecides) {
   }
 }
 
+TEST(ExtractionPlan, AVolumeNotThereIsRefusedButOnTheDiskette) {
+  const EntryLook look = ParseEntryLook(Records({"FA.TXT", "VWORK.A01"}));
+  const ExtractionPlan here = PlanExtraction(look, "C:\\ZIEL", true);
+  EXPECT_EQ(here.refusal, Refusal::kUnreadable);
+  EXPECT_EQ(here.entry, "der Folgeband WORK.A01 fehlt");
+  EXPECT_EQ(PlanExtraction(look, "C:\\ZIEL", true, true).step, Step::kExtract);
+  // The other rules still hold for what was read.
+  const EntryLook outside = ParseEntryLook(Records({"X../A", "VWORK.A01"}));
+  EXPECT_EQ(PlanExtraction(outside, "C:\\ZIEL", true, true).refusal, Refusal::kOutside);
+}
+
 TEST(ExtractionPlan, AnUnreadLookIsRefused) {
   EntryLook look;
   look.readable = false;

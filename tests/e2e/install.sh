@@ -15,7 +15,7 @@ DESTDIR="$stage" cmake --install "$ZB_BIN_DIR/.." --prefix /usr/local >/dev/null
   zb_fail "cmake --install failed"
 prog="$stage/usr/local/lib/zorbel"
 for f in zorbel zcmd packers/ARJ packers/LHA packers/RAR packers/kit.sh packers/kitlist \
-  packers/kitentries packers/lhapack packers/rarwrite packers/rarx packers/sfxstub; do
+  packers/kitentries packers/lhapack packers/rarwrite packers/kitx packers/sfxstub; do
   [ -x "$prog/$f" ] || zb_fail "not installed: lib/zorbel/$f"
 done
 cmp "$ZB_SOURCE_DIR/dist/ZORBEL.CFG" "$prog/ZORBEL.CFG" || zb_fail "ZORBEL.CFG is not the shipped one"

@@ -1,7 +1,7 @@
 #!/bin/bash
 # RAR through zcmd with the command lines the program builds: packing and
 # comments over the kit's writer, self-extractors over its stub, listing and
-# extracting over its reader (rarx). Every archive is checked by readers we
+# extracting over its reader (kitx). Every archive is checked by readers we
 # did not write: unrar-free, bsdtar and python3-rarfile (the one that shows
 # the comment).
 source "$(dirname "$0")/needs.bash" arc bsdtar python3 py:rarfile unrar
