@@ -29,4 +29,22 @@ mkdir -p "$KT/tmp"
 [ -s "$A/FLACH.ARC" ] || kt_fail "PKARC made no archive"
 left=$(find "$KT/tmp" -mindepth 1; find "$A" -name '.zb*')
 [ -z "$left" ] || kt_fail "PKARC left temporary files: $left"
+
+# PKARC cut off while it packs (SIGTERM to the whole run, as the window's
+# end does): the old archive is as it was, and nothing of the run stays.
+cp "$A/FLACH.ARC" "$KT/before.arc"
+head -c 60000000 /dev/urandom >"$KT/c/WORK/BIG1.BIN"
+head -c 60000000 /dev/urandom >"$KT/c/WORK/BIG2.BIN"
+(cd "$KT/c/WORK" && TMPDIR=$KT/tmp exec setsid "$KT/prog/zcmd" '/C PKARC A C:\ARCHIV\FLACH') </dev/null >/dev/null 2>&1 &
+run=$!
+for _ in $(seq 100); do
+  [ -z "$(find "$A" -mindepth 2 -name '*.arc' -size +1M 2>/dev/null)" ] || break
+  sleep 0.05
+done
+[ -n "$(find "$A" -mindepth 2 -name '*.arc' 2>/dev/null)" ] || kt_fail "arc's new archive never appeared in its private directory"
+kill -TERM -- -"$run"
+wait "$run" || true
+cmp -s "$KT/before.arc" "$A/FLACH.ARC" || kt_fail "the old archive changed after the cut-off run"
+left=$(find "$KT/tmp" -mindepth 1; find "$A" -name '.zb*')
+[ -z "$left" ] || kt_fail "the cut-off PKARC run left: $left"
 echo "kit_pack_safety: ok"
