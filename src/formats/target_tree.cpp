@@ -216,7 +216,8 @@ TargetTree::Look TargetTree::MakeDirectory(const std::vector<std::string>& parts
   return look;
 }
 
-TargetTree::Look TargetTree::CreateFile(const std::vector<std::string>& parts, NewFile& file) {
+TargetTree::Look TargetTree::NewPlace(const std::vector<std::string>& parts, NewFile& file,
+                                      const std::function<int(int dir, const std::string& temp)>& make) {
   Look look;
   const size_t depth = parts.size() - 1;
   const int dir = Directory(parts, depth, true, look);
@@ -229,45 +230,38 @@ TargetTree::Look TargetTree::CreateFile(const std::vector<std::string>& parts, N
     return look;
   }
   file.temp = TempName(leaf, ++counter_);
-  file.fd = CreateTemporaryAt(dir, file.temp, 0600);
-  if (file.fd < 0) {
-    look.meets = Meets::kError;
-    look.error = std::strerror(errno);
-    return look;
-  }
   file.dir = dir;
   file.depth = depth;
   file.leaf = leaf;
   file.path = look.where;
+  file.fd = make(dir, file.temp);
+  if (file.fd < 0) {
+    look.meets = Meets::kError;
+    look.error = std::strerror(errno);
+    Discard(file);
+  }
   return look;
+}
+
+TargetTree::Look TargetTree::CreateFile(const std::vector<std::string>& parts, NewFile& file) {
+  return NewPlace(parts, file, [](int dir, const std::string& temp) { return CreateTemporaryAt(dir, temp, 0600); });
 }
 
 TargetTree::Look TargetTree::Adopt(const std::vector<std::string>& parts, int from, const std::string& name,
                                    mode_t mode, const std::function<bool(const std::string& path)>& replace) {
-  Look look;
-  const size_t depth = parts.size() - 1;
-  const int dir = Directory(parts, depth, true, look);
-  if (dir < 0) return look;
-  const std::string& leaf = parts.back();
-  look.where = Join(PathOf(depth), leaf);
   NewFile file;
-  file.temp = TempName(leaf, ++counter_);
-  if (renameat2(from, name.c_str(), dir, file.temp.c_str(), RENAME_NOREPLACE) != 0) {
-    look.meets = Meets::kError;
-    look.error = std::strerror(errno);
-    return look;
-  }
-  file.dir = dir;
-  file.depth = depth;
-  file.leaf = leaf;
-  file.path = look.where;
-  file.fd = openat(dir, file.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  struct stat st {};
-  if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    look.meets = Meets::kOther;
-    Discard(file);
-    return look;
-  }
+  const Look look = NewPlace(parts, file, [&](int dir, const std::string& temp) {
+    if (renameat2(from, name.c_str(), dir, temp.c_str(), RENAME_NOREPLACE) != 0) return -1;
+    const int fd = openat(dir, temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+      close(fd);
+      errno = EINVAL;
+      return -1;
+    }
+    return fd;
+  });
+  if (file.fd < 0) return look;
   return Commit(file, mode, std::nullopt, replace);
 }
 

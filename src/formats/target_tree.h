@@ -105,6 +105,11 @@ class TargetTree {
   // the twins in other letter case; read once per directory.
   std::unordered_map<std::string, std::vector<std::string>>& Names(size_t depth);
   std::string PathOf(size_t depth) const;
+  // A new temporary name in the directory of `parts` (made as needed) for
+  // `file`, the file made there by `make` (its descriptor, or -1 with errno
+  // set); what stands at the name is looked at first.
+  Look NewPlace(const std::vector<std::string>& parts, NewFile& file,
+                const std::function<int(int dir, const std::string& temp)>& make);
 
   int root_;
   struct Step {
