@@ -10,6 +10,11 @@ namespace zb {
 void ConvertToSfx(Program& p) {
   ProgramState& s = p.state;
   if (!ChooseArchive(p, kSfxMask, PackerTable::SfxOnly)) return;
+  // The picker offers the archives that are only read, to say so here.
+  if (const Packer* kind = PackerForExtension(s.ArchiveExtPart); kind && kind->readOnly) {
+    RefuseReadOnly(p, std::string(kind->name), ReadOnlyAction::kSfx);
+    return;
+  }
   const Packer* packer = FindPacker(s.CurrentPacker);
   if (!packer || packer->sfx.empty()) {
     RefuseUnknownPacker(p);

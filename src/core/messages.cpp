@@ -38,4 +38,12 @@ void RefuseUnknownPacker(Program& p) {
   ShowError(p, Cp("^Unbekannter Packer: ") + EscapeMarks(p.state.CurrentPacker));
 }
 
+void RefuseReadOnly(Program& p, const std::string& kind, ReadOnlyAction action) {
+  const std::string what = action == ReadOnlyAction::kPack
+                               ? "^Gepackt wird mit ARJ, LHA, RAR, PKZIP, PKARC oder LIMIT."
+                               : "^Selbstentpackend werden nur ARJ-, LHA- und RAR-Archive.";
+  ShowError(p, "^" + EscapeMarks(kind) + Cp("-Archive werden nur aufgelistet und entpackt.|") + Cp(what) +
+                   Cp("|^Es wurde nichts ausgeführt."));
+}
+
 }  // namespace zb

@@ -20,5 +20,10 @@ std::string DosErrorText(int code);
 // The packer named by CurrentPacker is not in the operation's table: says
 // so and nothing runs.
 void RefuseUnknownPacker(Program& p);
+// An action that archives of a kind that is only read cannot have (packing,
+// a self-extractor): names the kind (`kind`, as in the status line) and
+// what can, and nothing runs.
+enum class ReadOnlyAction { kPack, kSfx };
+void RefuseReadOnly(Program& p, const std::string& kind, ReadOnlyAction action);
 
 }  // namespace zb

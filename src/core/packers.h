@@ -1,6 +1,8 @@
-// The six packers the program knows, one record each: everything that
-// differs from one packer to the next (switch texts, command words, the
-// archive extension, the dialog labels) is in this file and nowhere else.
+// The six packers the program knows, one record each, and the archives of
+// today that it only reads (tar, cpio, 7z, cab, ISO 9660), one record per
+// kind: everything that differs from one packer to the next (switch texts,
+// command words, the archive extensions, the dialog labels) is in this file
+// and nowhere else.
 // The dialogs keep their own orders, as lists of names that point into the
 // table; the pickers' masks are below it.
 #pragma once
@@ -35,13 +37,22 @@ struct Packer {
   // The format the kit's reader (kitentries) reads the archive as before an
   // extraction; empty: the packer extracts nothing on this system.
   std::string_view entriesFormat;
+  // More extensions of its archives, each with its dot, one blank between
+  // them: the last part of a host name as the DOS view shows it
+  // (projekt.tar.gz as an alias ending in .GZ).
+  std::string_view moreExts = "";
+  // Only listed and extracted (by the kit's reader): no packing, no
+  // self-extractor, in no packer choice.
+  bool readOnly = false;
 };
 
 // Name and extension; the pack switch texts flat, with subdirectories and
 // for marked files; the extract, self-extractor and list texts; comment and
 // extraction order; the labels in the packer choice and the settings dialog;
 // the format of the check before an extraction.
-inline constexpr std::array<Packer, 6> kPackerTable = {{
+// The rows that are only read come last: their name is the status line's,
+// their lines run the kit's checked extractor.
+inline constexpr std::array<Packer, 11> kPackerTable = {{
     {"ARJ", ".ARJ",
      " A -I1 ", " A -R -I1 ", " A -I1 ",
      "ARJ X -Y -VV ", " y -je1 ", "ARJ l ",
@@ -72,7 +83,29 @@ inline constexpr std::array<Packer, 6> kPackerTable = {{
      "LIMIT e -s -d", "", "LIMIT l ",
      false, ExtractOrder::TargetThenArchive,
      "Limit-Packer", "LIMIT-PACKER", ""},
+    {"TAR", ".TAR", "", "", "", "KITX x TAR ", "", "KITX l TAR ", false, ExtractOrder::ArchiveThenTarget, "", "",
+     "TAR", ".GZ .TGZ .TAZ .Z .BZ2 .TBZ .XZ .TXZ .LZM .ZST .TZS .LZ4 .LZ .TLZ", true},
+    {"CPIO", ".CPI", "", "", "", "KITX x CPIO ", "", "KITX l CPIO ", false, ExtractOrder::ArchiveThenTarget, "", "",
+     "CPIO", "", true},
+    {"7Z", ".7Z", "", "", "", "KITX x 7Z ", "", "KITX l 7Z ", false, ExtractOrder::ArchiveThenTarget, "", "",
+     "7Z", "", true},
+    {"CAB", ".CAB", "", "", "", "KITX x CAB ", "", "KITX l CAB ", false, ExtractOrder::ArchiveThenTarget, "", "",
+     "CAB", "", true},
+    {"ISO", ".ISO", "", "", "", "KITX x ISO ", "", "KITX l ISO ", false, ExtractOrder::ArchiveThenTarget, "", "",
+     "ISO", "", true},
 }};
+
+// Whether `ext` (with its dot) is one of the packer's extensions.
+constexpr bool HasExtension(const Packer& packer, std::string_view ext) {
+  if (ext == packer.ext) return true;
+  std::string_view rest = packer.moreExts;
+  while (!rest.empty()) {
+    const size_t blank = rest.find(' ');
+    if (rest.substr(0, blank) == ext) return true;
+    rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+  }
+  return false;
+}
 
 // The packer of that name (compared exactly, upper case), or nullptr.
 constexpr const Packer* FindPacker(std::string_view name) {
@@ -86,7 +119,7 @@ constexpr const Packer* FindPacker(std::string_view name) {
 // only the packers that make self-extracting programs. nullptr otherwise.
 constexpr const Packer* PackerForExtension(std::string_view ext, bool sfxOnly = false) {
   for (const Packer& packer : kPackerTable) {
-    if (ext == packer.ext && !(sfxOnly && packer.sfx.empty())) return &packer;
+    if (HasExtension(packer, ext) && !(sfxOnly && packer.sfx.empty())) return &packer;
   }
   return nullptr;
 }
@@ -94,9 +127,15 @@ constexpr const Packer* PackerForExtension(std::string_view ext, bool sfxOnly = 
 // "" and "***" both mean that no packer is set.
 inline bool NoPackerSet(const std::string& packer) { return packer.empty() || packer == "***"; }
 
-// The file masks of the three archive pickers.
-inline constexpr std::string_view kActionMask = "*.arj *.lzh *.zip *.rar *.lim *.arc";
-inline constexpr std::string_view kSfxMask = "*.arj *.rar *.lzh ";
-inline constexpr std::string_view kListMask = "*.ARJ *.RAR *.LIM *.ZIP *.LZH *.ARC";
+// The file masks of the three archive pickers: the packers' archives, then
+// those only read (the self-extractor's picker offers them too, to say
+// that they cannot become one).
+#define ZB_READ_ONLY_MASK                                                                              \
+  " *.tar *.gz *.tgz *.taz *.z *.bz2 *.tbz *.xz *.txz *.lzm *.zst *.tzs *.lz4 *.lz *.tlz *.cpi *.7z" \
+  " *.cab *.iso"
+inline constexpr std::string_view kActionMask = "*.arj *.lzh *.zip *.rar *.lim *.arc" ZB_READ_ONLY_MASK;
+inline constexpr std::string_view kSfxMask = "*.arj *.rar *.lzh" ZB_READ_ONLY_MASK " ";
+inline constexpr std::string_view kListMask = "*.ARJ *.RAR *.LIM *.ZIP *.LZH *.ARC" ZB_READ_ONLY_MASK;
+#undef ZB_READ_ONLY_MASK
 
 }  // namespace zb

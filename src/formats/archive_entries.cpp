@@ -87,8 +87,29 @@ bool EntryFormatNamed(std::string_view name, EntryFormat& format) {
   else if (upper == "ZIP") format = EntryFormat::kZip;
   else if (upper == "LHA" || upper == "LZH") format = EntryFormat::kLha;
   else if (upper == "RAR") format = EntryFormat::kRar;
+  else if (upper == "TAR") format = EntryFormat::kTar;
+  else if (upper == "CPIO") format = EntryFormat::kCpio;
+  else if (upper == "7Z") format = EntryFormat::k7z;
+  else if (upper == "CAB") format = EntryFormat::kCab;
+  else if (upper == "ISO") format = EntryFormat::kIso;
   else return false;
   return true;
+}
+
+unsigned ReaderFormats(EntryFormat format) {
+  switch (format) {
+    case EntryFormat::kZip: return kZipFormat;
+    case EntryFormat::kLha: return kLhaFormat;
+    case EntryFormat::kRar: return kRarFormat;
+    case EntryFormat::kTar: return kTarFormat | kCpioFormat;
+    case EntryFormat::kCpio: return kCpioFormat;
+    case EntryFormat::k7z: return k7zFormat;
+    case EntryFormat::kCab: return kCabFormat;
+    case EntryFormat::kIso: return kIsoFormat;
+    case EntryFormat::kArj:
+    case EntryFormat::kArc: break;
+  }
+  return 0;
 }
 
 bool ArjEntries(std::string_view bytes, std::vector<EntryFacts>& entries, std::string& error) {
@@ -108,6 +129,7 @@ bool ArcEntries(std::string_view bytes, std::vector<EntryFacts>& entries, std::s
 bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector<EntryFacts>& entries,
                         std::string& error, std::string* missingVolume) {
   EnableZipReader();
+  EnableReadOnlyFormats();
   entries.clear();
   std::string file = path;
   for (int volume = 1;; ++volume) {
@@ -135,9 +157,7 @@ bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector
         ok = false;
       }
     } else {
-      const unsigned formats = format == EntryFormat::kZip   ? unsigned{kZipFormat}
-                               : format == EntryFormat::kLha ? unsigned{kLhaFormat}
-                                                             : unsigned{kRarFormat};
+      const unsigned formats = ReaderFormats(format);
       std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open({fd, 0, size}, formats, error);
       if (reader) {
         EntryFacts facts;

@@ -14,9 +14,13 @@
 namespace zb::kit {
 
 // The archive formats by the packer that reads them.
-enum class EntryFormat { kArj, kArc, kZip, kLha, kRar };
-// "ARJ", "ARC", "ZIP", "LHA", "RAR" (any letter case); false for others.
+enum class EntryFormat { kArj, kArc, kZip, kLha, kRar, kTar, kCpio, k7z, kCab, kIso };
+// "ARJ", "ARC", "ZIP", "LHA", "RAR", "TAR", "CPIO", "7Z", "CAB", "ISO"
+// (any letter case); false for others.
 bool EntryFormatNamed(std::string_view name, EntryFormat& format);
+// The reader's formats (ArchiveFormats) of a format that ArchiveReader
+// reads; 0 for ARJ and ARC. TAR takes cpio as well: a .gz may be either.
+unsigned ReaderFormats(EntryFormat format);
 
 // The entries of the archive in the host file `path`. False with a message
 // in `error` when it cannot be read completely or is no archive of that

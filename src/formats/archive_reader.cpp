@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "formats/entry_path.h"
 #include "formats/rar/rar_format.h"
@@ -224,14 +226,20 @@ std::string BytesOfLatin1(const std::string& utf8) {
   return out;
 }
 
+// "ist kein ZIP-Archiv", "ist kein LHA- oder RAR-Archiv", ...
 std::string NotThe(unsigned formats) {
-  switch (formats) {
-    case kZipFormat: return "ist kein ZIP-Archiv";
-    case kLhaFormat: return "ist kein LHA-Archiv";
-    case kRarFormat: return "ist kein RAR-Archiv";
-    case kLhaFormat | kRarFormat: return "ist kein LHA- oder RAR-Archiv";
-    default: return "ist kein ZIP-, LHA- oder RAR-Archiv";
+  static constexpr std::pair<unsigned, const char*> kNames[] = {
+      {kZipFormat, "ZIP"}, {kLhaFormat, "LHA"}, {kRarFormat, "RAR"}, {kTarFormat, "TAR"},
+      {kCpioFormat, "CPIO"}, {k7zFormat, "7Z"}, {kCabFormat, "CAB"}, {kIsoFormat, "ISO"}};
+  std::vector<const char*> names;
+  for (const auto& [bit, name] : kNames)
+    if (formats & bit) names.push_back(name);
+  std::string text = "ist kein ";
+  for (size_t i = 0; i < names.size(); ++i) {
+    text += names[i];
+    text += i + 1 == names.size() ? "-Archiv" : i + 2 == names.size() ? "- oder " : "-, ";
   }
+  return text;
 }
 
 // The ZIP methods libarchive decodes: stored, deflate, bzip2, LZMA, xz, PPMd.
@@ -241,6 +249,24 @@ bool LibarchiveMethod(uint16_t method) {
 
 // How ZIP is read, once a program has asked for it (EnableZipReader).
 int (*zipSupport)(struct archive*) = nullptr;
+// How the read-only formats are read (EnableReadOnlyFormats).
+void (*readOnlySupport)(struct archive*, unsigned formats) = nullptr;
+
+// The reader's format bit for libarchive's format.
+unsigned FormatBit(int base) {
+  switch (base) {
+    case ARCHIVE_FORMAT_ZIP: return kZipFormat;
+    case ARCHIVE_FORMAT_LHA: return kLhaFormat;
+    case ARCHIVE_FORMAT_RAR:
+    case ARCHIVE_FORMAT_RAR_V5: return kRarFormat;
+    case ARCHIVE_FORMAT_TAR: return kTarFormat;
+    case ARCHIVE_FORMAT_CPIO: return kCpioFormat;
+    case ARCHIVE_FORMAT_7ZIP: return k7zFormat;
+    case ARCHIVE_FORMAT_CAB: return kCabFormat;
+    case ARCHIVE_FORMAT_ISO9660: return kIsoFormat;
+    default: return 0;
+  }
+}
 
 struct ArchiveFree {
   void operator()(struct archive* a) const { archive_read_free(a); }
@@ -249,6 +275,7 @@ struct ArchiveFree {
 }  // namespace
 
 void SetZipSupport(int (*support)(struct archive*)) { zipSupport = support; }
+void SetReadOnlySupport(void (*support)(struct archive*, unsigned)) { readOnlySupport = support; }
 
 EntryFacts NamedEntry(std::string name, EntryFacts::Kind kind) {
   EntryFacts f;
@@ -303,6 +330,7 @@ std::unique_ptr<ArchiveReader> ArchiveReader::Open(const ArchiveRange& range, un
     archive_read_support_format_rar(a);
     archive_read_support_format_rar5(a);
   }
+  if ((formats & kReadOnlyFormats) && readOnlySupport) readOnlySupport(a, formats);
   archive_read_set_read_callback(a, ReadRange);
   archive_read_set_skip_callback(a, SkipRange);
   archive_read_set_seek_callback(a, SeekRange);
@@ -320,6 +348,11 @@ const char* ArchiveReader::FormatName() const {
     case ARCHIVE_FORMAT_LHA: return "LHA";
     case ARCHIVE_FORMAT_RAR: return "RAR";
     case ARCHIVE_FORMAT_RAR_V5: return "RAR5";
+    case ARCHIVE_FORMAT_TAR: return "TAR";
+    case ARCHIVE_FORMAT_CPIO: return "CPIO";
+    case ARCHIVE_FORMAT_7ZIP: return "7Z";
+    case ARCHIVE_FORMAT_CAB: return "CAB";
+    case ARCHIVE_FORMAT_ISO9660: return "ISO";
     default: return "?";
   }
 }
@@ -348,15 +381,18 @@ bool ArchiveReader::Next(EntryFacts& facts) {
     return false;
   }
   s.base = archive_format(s.a.get()) & ARCHIVE_FORMAT_BASE_MASK;
-  const unsigned format = s.base == ARCHIVE_FORMAT_ZIP                                      ? unsigned{kZipFormat}
-                          : s.base == ARCHIVE_FORMAT_LHA                                    ? kLhaFormat
-                          : s.base == ARCHIVE_FORMAT_RAR || s.base == ARCHIVE_FORMAT_RAR_V5 ? kRarFormat
-                                                                                            : 0u;
-  if (!(format & s.formats)) {
+  if (!(FormatBit(s.base) & s.formats)) {
     error_ = NotThe(s.formats);
     return false;
   }
   struct archive_entry* e = s.entry;
+  if ((FormatBit(s.base) & kReadOnlyFormats) && archive_entry_filetype(e) == AE_IFDIR &&
+      archive_entry_pathname(e) && NamesTheTop(archive_entry_pathname(e))) {
+    // The directory the archive was made of ("./"): the target itself,
+    // nothing to make.
+    s.dataRead = false;
+    return Next(facts);
+  }
   facts = EntryFacts{};
   const char* raw = archive_entry_pathname(e);
   facts.name = raw ? raw : "";

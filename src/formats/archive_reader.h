@@ -33,8 +33,14 @@ struct ArchiveRange {
 };
 
 // Which formats a reader takes: the one the packer of the archive's
-// extension reads, never a guess from the contents.
-enum ArchiveFormats : unsigned { kZipFormat = 1, kLhaFormat = 2, kRarFormat = 4, kAnyFormat = 7 };
+// extension reads, never a guess from the contents. kAnyFormat: those of
+// the packers; the others are only read (tar and cpio, also compressed,
+// 7z, cab, ISO 9660).
+enum ArchiveFormats : unsigned {
+  kZipFormat = 1, kLhaFormat = 2, kRarFormat = 4, kAnyFormat = 7,
+  kTarFormat = 8, kCpioFormat = 16, k7zFormat = 32, kCabFormat = 64, kIsoFormat = 128,
+  kReadOnlyFormats = kTarFormat | kCpioFormat | k7zFormat | kCabFormat | kIsoFormat,
+};
 
 struct EntryFacts {
   enum Kind { kFile, kDirectory, kLink, kOther };
@@ -68,7 +74,7 @@ class ArchiveReader {
   // damage, a wrong checksum or when `sink` says false.
   bool ReadData(const std::function<bool(const void*, size_t, uint64_t)>& sink);
   const std::string& error() const { return error_; }
-  // "ZIP", "LHA", "RAR" or "RAR5".
+  // "ZIP", "LHA", "RAR", "RAR5", "TAR", "CPIO", "7Z", "CAB" or "ISO".
   const char* FormatName() const;
   // The archive comment, where the format keeps one (RAR, ZIP).
   const std::string& comment() const { return comment_; }
@@ -85,6 +91,9 @@ class ArchiveReader {
 // the programs that call this: the self-extractor, sent to other machines
 // without libraries beyond the C library, reads LHA and RAR alone.
 void EnableZipReader();
+// Lets ArchiveReader read the formats of kReadOnlyFormats (and tar's and
+// cpio's compressors), linked only into the programs that call this.
+void EnableReadOnlyFormats();
 
 // Sets the locale so that libarchive gives names in UTF-8, as host names are.
 void UseUtf8Names();

@@ -33,6 +33,13 @@ std::optional<std::vector<std::string>> InsideParts(std::string_view name) {
   return parts;
 }
 
+bool NamesTheTop(std::string_view name) {
+  if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+  for (std::string_view part : SplitEntryName(name))
+    if (!part.empty() && part != ".") return false;
+  return true;
+}
+
 std::string JoinParts(const std::vector<std::string>& parts) {
   std::string out;
   for (const std::string& p : parts) {

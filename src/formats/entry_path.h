@@ -23,6 +23,10 @@ std::vector<std::string_view> SplitEntryName(std::string_view name);
 // target, a part holding a NUL byte, or no part at all.
 std::optional<std::vector<std::string>> InsideParts(std::string_view name);
 
+// Whether `name` names the target itself: relative, with no part but empty
+// ones and "." ("./", the top of a tar made of ".").
+bool NamesTheTop(std::string_view name);
+
 // The parts joined by "/".
 std::string JoinParts(const std::vector<std::string>& parts);
 

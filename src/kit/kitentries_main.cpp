@@ -2,7 +2,8 @@
 // before it extracts.
 //
 //   kitentries FORMAT ARCHIVE TARGET
-//       reads ARCHIVE as FORMAT (ARJ, ARC, ZIP, LHA or RAR: the format of
+//       reads ARCHIVE as FORMAT (ARJ, ARC, ZIP, LHA, RAR, or TAR, CPIO,
+//       7Z, CAB, ISO, which are only read: the format of
 //       the packer that extracts it) with the reader the extraction uses,
 //       and writes to standard output one record per entry and per thing
 //       in TARGET it would meet (which need not exist yet): a tag byte, a

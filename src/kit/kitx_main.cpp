@@ -11,8 +11,10 @@
 //                                  an external packer and prints its path
 //   kitx move x|e PRIVATE TARGET   puts what a packer extracted into
 //                                  PRIVATE into TARGET and removes PRIVATE
-// FORMAT is ZIP, LHA or RAR. An existing file is replaced when ZB_REPLACE=1
-// (the program asked before), else the user is asked on the terminal.
+// FORMAT is ZIP, LHA or RAR, or one of the formats only read: TAR (tar or
+// cpio, plain or compressed), CPIO, 7Z, CAB, ISO. An existing file is
+// replaced when ZB_REPLACE=1 (the program asked before), else the user is
+// asked on the terminal.
 // Exit status 0, 1 when some entries were left out, 2 on an error, 3 when
 // a ZIP archive needs unzip (an old method such as implode): nothing done.
 #include <cstdlib>
@@ -37,18 +39,15 @@ int Usage() {
 bool FormatsOf(const std::string& name, unsigned& formats) {
   EntryFormat f;
   if (!EntryFormatNamed(name, f)) return false;
-  switch (f) {
-    case EntryFormat::kZip: formats = kZipFormat; return true;
-    case EntryFormat::kLha: formats = kLhaFormat; return true;
-    case EntryFormat::kRar: formats = kRarFormat; return true;
-    default: return false;
-  }
+  formats = ReaderFormats(f);
+  return formats != 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   EnableZipReader();
+  EnableReadOnlyFormats();
   const std::string command = argc > 1 ? argv[1] : "";
   AskReplace ask;
   ExtractOptions options;

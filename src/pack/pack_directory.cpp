@@ -36,6 +36,10 @@ void PackDirectory(Program& p) {
     RefuseUnknownPacker(p);
     return;
   }
+  if (packer->readOnly) {
+    RefuseReadOnly(p, s.CurrentPacker, ReadOnlyAction::kPack);
+    return;
+  }
   SettleSubdirFlag(p);
   if (s.SubdirFlag != "0" && !AskSubdirectories(p)) return;
   if (!AskArchiveName(p)) return;

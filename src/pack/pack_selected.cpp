@@ -134,6 +134,11 @@ void PackSelectedFilesWith(Program& p, void (*ontoDiskettes)(Program& p)) {
     tk.RestoreScreen(kOperationSlot);
     return;
   }
+  if (packer->readOnly) {
+    RefuseReadOnly(p, s.CurrentPacker, ReadOnlyAction::kPack);
+    tk.RestoreScreen(kOperationSlot);
+    return;
+  }
   const bool ready = PrepareTargetDirectory(p);
   s.CommandPrefix = std::string(packer->packMarked);
   RunPackJob(p, PackMarkedCommand(s.CurrentPacker, s.CommandPrefix, s.settings.PackDir, s.ArchiveName,

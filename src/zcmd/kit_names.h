@@ -24,7 +24,8 @@ inline std::vector<std::string> KitOnlyNames() {
     names.push_back(std::move(word));
   };
   for (const Packer& packer : kPackerTable) {
-    add(packer.name);
+    // A row that is only read has no program of its name.
+    if (!packer.readOnly) add(packer.name);
     add(packer.extract);
     add(packer.list);
   }
