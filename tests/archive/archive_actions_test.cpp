@@ -501,6 +501,20 @@ TEST_F(ExtractionEntriesTest, RefusalsNameTheEntryAndRunNothing) {
   EXPECT_EQ(ReadHost("ZIEL/EINS.TXT"), "alt");
 }
 
+TEST_F(ArchiveActionsTest, ArchivesThatAreOnlyReadMakeNoSelfExtractor) {
+  // The picker offers them, to say so; nothing runs, the packer stays.
+  WriteHost("WORK/DATEN.TGZ", "x");
+  state.CurrentPacker = "ARJ";
+  PickKeys('D');
+  backend.PushKey(kKeyEnter);
+  ConvertToSfx(P());
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_TRUE(Shown("TAR-Archive werden nur aufgelistet und entpackt."));
+  EXPECT_TRUE(Shown(Cp("Es wurde nichts ausgeführt.")));
+  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_EQ(state.CurrentPacker, "ARJ");
+}
+
 TEST_F(ArchiveActionsTest, UnknownPackerIsRefused) {
   // An extension outside the table leaves CurrentPacker; one that has no
   // line for the operation runs nothing.

@@ -1,11 +1,11 @@
 # The archives of today, made by the tools that write them (tar with each
-# compressor, 7zz, genisoimage, gcab, cpio), listed and extracted through
+# compressor, 7-Zip, genisoimage, gcab, cpio), listed and extracted through
 # the menus with the real program in tmux: the picker offers each under its
 # DOS name (projekt.tar.gz by its alias, ending in .GZ), the status line
 # names its kind, the listing is the kit's table, and what comes out equals
 # the tree it was made from (diff -r), with names, modes, dates and holes as
 # stored. A self-extractor of one says that it cannot be made.
-source "$(dirname "$0")/needs.bash" tmux tar gzip bzip2 xz zstd lz4 lzip 7zz genisoimage gcab cpio python3
+source "$(dirname "$0")/needs.bash" tmux tar gzip bzip2 xz zstd lz4 lzip 7zz,7z genisoimage gcab cpio truncate
 source "$(dirname "$0")/lib.bash"
 zb_setup
 # Standard packer ARJ, no confirmations.
@@ -34,7 +34,7 @@ w="$ZB_TREE/WORK"
 (cd "$src" && tar -cf "$w/a.tar" . && tar -czf "$w/b.tar.gz" . && tar -cjf "$w/c.tar.bz2" . &&
   tar -cJf "$w/d.tar.xz" . && tar --zstd -cf "$w/e.tar.zst" . && tar -I lz4 -cf "$w/f.tar.lz4" . &&
   tar --lzip -cf "$w/g.tar.lz" . && tar -S -czf "$w/l.tgz" .)
-(cd "$src" && 7zz a -bd "$w/h.7z" . >/dev/null)
+(cd "$src" && "$(command -v 7zz || command -v 7z)" a -bd "$w/h.7z" . >/dev/null)
 genisoimage -quiet -R -J -o "$w/i.iso" "$src" 2>/dev/null
 (cd "$cabsrc" && find . -type f -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' gcab -c "$w/j.cab")
 (cd "$src" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | cpio -o -H newc --quiet > "$w/k.cpio")

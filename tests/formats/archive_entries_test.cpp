@@ -189,6 +189,73 @@ TEST_F(ArchiveEntries, WhatCannotBeReadCompletelyIsRefused) {
   EXPECT_FALSE(ArcEntries(std::string("\x1a\x02" "ABC", 5), entries, error));
 }
 
+TEST_F(ArchiveEntries, ArchivesOfTodayAsTheToolsThatWriteThemMadeThem) {
+  // Made of "." as tar users do: the top "./" is the target itself, no
+  // entry; a name that is not UTF-8 comes back as its bytes.
+  ASSERT_EQ(Sh(In("printf x > \"$(printf 'M\\344LL')\" && touch -d '2001-09-08 07:06:05' EINS.TXT && "
+                  "chmod 751 SUB/ZWEI.BIN")).status, 0);
+  const long long stamp = std::stoll(Sh("date -d '2001-09-08 07:06:05' +%s").out);
+  const std::vector<std::string> tar = {"./EINS.TXT", "./M\xe4LL", "./SUB/", "./SUB/ZWEI.BIN"};
+  const std::vector<std::string> cpio = {"EINS.TXT", "M\xe4LL", "SUB", "SUB/ZWEI.BIN"};
+  struct Case {
+    const char* archive;
+    EntryFormat format;
+    const char* command;  // run in src/, the archive one level up
+    const std::vector<std::string>& names;
+  } cases[] = {
+      {"T.TAR", EntryFormat::kTar, "tar -cf ../T.TAR --sort=name .", tar},
+      {"T.TZS", EntryFormat::kTar, "tar --zstd -cf ../T.TZS --sort=name .", tar},
+      {"T.LZ", EntryFormat::kTar, "tar --lzip -cf ../T.LZ --sort=name .", tar},
+      // A .gz may hold a cpio as well.
+      {"C.GZ", EntryFormat::kTar, "find . | LC_ALL=C sort | cpio -o -H newc --quiet | gzip > ../C.GZ", cpio},
+      {"C.CPI", EntryFormat::kCpio, "find . | LC_ALL=C sort | cpio -o -H newc --quiet > ../C.CPI", cpio},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.archive);
+    ASSERT_EQ(Sh(In(c.command)).status, 0);
+    const std::vector<EntryFacts> entries = Entries(c.archive, c.format);
+    std::vector<std::string> got;
+    for (const EntryFacts& e : entries) got.push_back(e.name);
+    EXPECT_EQ(got, c.names);
+    ASSERT_EQ(entries.size(), 4u);
+    ASSERT_TRUE(entries[0].mtime);
+    EXPECT_EQ(entries[0].mtime->tv_sec, stamp) << "EINS.TXT's date";
+    EXPECT_EQ(entries[2].kind, EntryFacts::kDirectory);
+    EXPECT_EQ(entries[3].mode, mode_t{0751});
+    EXPECT_EQ(entries[3].parts, (std::vector<std::string>{"SUB", "ZWEI.BIN"}));
+  }
+  ASSERT_EQ(Sh(In("\"$(command -v 7zz || command -v 7z)\" a -bd ../T.7Z EINS.TXT SUB >/dev/null")).status, 0);
+  EXPECT_EQ(Names("T.7Z", EntryFormat::k7z), (std::vector<std::string>{"SUB/", "EINS.TXT", "SUB/ZWEI.BIN"}));
+  ASSERT_EQ(Sh(In("gcab -c ../T.CAB EINS.TXT SUB/ZWEI.BIN")).status, 0);
+  EXPECT_EQ(Names("T.CAB", EntryFormat::kCab), (std::vector<std::string>{"EINS.TXT", "SUB/ZWEI.BIN"}));
+}
+
+TEST_F(ArchiveEntries, AnArchiveIsReadOnlyAsItsRowsFormat) {
+  ASSERT_EQ(Sh(In("tar -czf ../T.GZ EINS.TXT && zip -q ../T.ZIP EINS.TXT && "
+                  "\"$(command -v 7zz || command -v 7z)\" a -bd ../T.7Z EINS.TXT >/dev/null")).status,
+            0);
+  Put("PLAIN.GZ", "");
+  ASSERT_EQ(Sh("printf text | gzip > " + Quoted(tree.Path("TEXT.GZ"))).status, 0);
+  struct Case {
+    const char* file;
+    EntryFormat format;
+    const char* says;
+  } cases[] = {
+      {"T.ZIP", EntryFormat::kTar, "ist kein TAR- oder CPIO-Archiv"},
+      {"T.GZ", EntryFormat::k7z, "ist kein 7Z-Archiv"},
+      {"T.7Z", EntryFormat::kIso, "ist kein ISO-Archiv"},
+      {"T.GZ", EntryFormat::kZip, "ist kein ZIP-Archiv"},
+      // A compressed file that holds no archive.
+      {"TEXT.GZ", EntryFormat::kTar, "kein TAR"},
+      {"PLAIN.GZ", EntryFormat::kTar, "kein TAR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string error = Refused(c.file, c.format);
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
 TEST_F(ArchiveEntries, EveryVolumeOfAnArjSetIsRead) {
   tree.File("src/BIG.BIN", std::string(200000, 'x') + std::string(100000, 'y'));
   ASSERT_EQ(Sh(In("head -c 300000 /dev/urandom > BIG.BIN && arj a -y -v100k ../V.ARJ EINS.TXT BIG.BIN >/dev/null"))

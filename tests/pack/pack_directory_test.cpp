@@ -322,6 +322,17 @@ TEST_F(PackDirectoryTest, ChoiceItemsMapToTheSixPackers) {
   EXPECT_EQ(ReadHost("ZB/ZORBEL.CFG").substr(0, 5), "ARJ\r\n");
 }
 
+TEST_F(PackDirectoryTest, ARowThatIsOnlyReadPacksNothing) {
+  // A hand-edited ZORBEL.CFG can name one as the standard packer.
+  state.CurrentPacker = "TAR";
+  backend.PushKey(kKeyEnter);
+  PackDirectory(P());
+  EXPECT_TRUE(backend.ScriptEmpty());
+  EXPECT_TRUE(Shown("TAR-Archive werden nur aufgelistet und entpackt."));
+  EXPECT_TRUE(runner.tails.empty());
+  EXPECT_FALSE(HostExists("ARCHIV"));
+}
+
 TEST_F(PackDirectoryTest, UnknownPackerIsRefusedByName) {
   state.CurrentPacker = "ZOO";
   EXPECT_TRUE(RunsOutOfKeys(PackDirectory));

@@ -81,6 +81,21 @@ TEST(ArchiveCommands, SplitAndPackerByExtension) {
   // The conversion's picker knows only the packers that make programs.
   for (const char* ext : {".ZIP", ".ARC", ".LIM"}) EXPECT_FALSE(PackerForExtension(ext, true)) << ext;
   EXPECT_EQ(PackerForExtension(".LZH", true)->name, "LHA");
+  // The archives that are only read, by the last part of the host name as
+  // the DOS view shows it (projekt.tar.gz as an alias ending in .GZ).
+  struct ReadOnly { const char* ext; const char* row; } readOnly[] = {
+      {".TAR", "TAR"}, {".GZ", "TAR"},  {".TGZ", "TAR"}, {".BZ2", "TAR"}, {".XZ", "TAR"},  {".ZST", "TAR"},
+      {".TZS", "TAR"}, {".LZ4", "TAR"}, {".LZ", "TAR"},  {".Z", "TAR"},   {".CPI", "CPIO"}, {".7Z", "7Z"},
+      {".CAB", "CAB"}, {".ISO", "ISO"}};
+  for (const auto& c : readOnly) {
+    const Packer* row = PackerForExtension(c.ext);
+    ASSERT_TRUE(row) << c.ext;
+    EXPECT_EQ(row->name, c.row) << c.ext;
+    EXPECT_TRUE(row->readOnly) << c.ext;
+    EXPECT_FALSE(PackerForExtension(c.ext, true)) << c.ext;
+  }
+  // A part of an extension list is no extension.
+  for (const char* ext : {".G", ".GZ ", ".T", "", ".gz"}) EXPECT_FALSE(PackerForExtension(ext)) << ext;
 }
 
 TEST(ArchiveCommands, ExtractSfxAndListLines) {
@@ -91,6 +106,8 @@ TEST(ArchiveCommands, ExtractSfxAndListLines) {
       {"PKZIP", "PKUNZIP -d C:\\ARCHIV\\DATEN.ARJ C:\\ZIEL\\"},
       {"PKARC", "PKXARC C:\\ARCHIV\\DATEN.ARJ C:\\ZIEL\\"},
       {"LIMIT", "LIMIT e -s -dC:\\ZIEL\\ C:\\ARCHIV\\DATEN.ARJ"},
+      {"TAR", "KITX x TAR C:\\ARCHIV\\DATEN.ARJ C:\\ZIEL\\"},
+      {"7Z", "KITX x 7Z C:\\ARCHIV\\DATEN.ARJ C:\\ZIEL\\"},
   };
   for (const auto& c : cases) {
     const Packer& packer = *FindPacker(c.packer);
@@ -107,7 +124,7 @@ TEST(ArchiveCommands, ExtractSfxAndListLines) {
             "ARJ l C:\\ARCHIV\\DATEN.ARJ >C:\\TOOLS\\zorbel.tmp");
   for (auto [name, line] : std::initializer_list<std::pair<const char*, const char*>>{
            {"LHA", "LHA l C:\\A >C:\\T\\zorbel.tmp"}, {"RAR", "RAR l C:\\A >C:\\T\\zorbel.tmp"},
-           {"LIMIT", "LIMIT l C:\\A >C:\\T\\zorbel.tmp"}}) {
+           {"LIMIT", "LIMIT l C:\\A >C:\\T\\zorbel.tmp"}, {"ISO", "KITX l ISO C:\\A >C:\\T\\zorbel.tmp"}}) {
     EXPECT_EQ(ListCommand(list(name), "C:\\A", "C:\\T\\"), line) << name;
   }
   EXPECT_EQ(ListCommand(list("PKARC"), "C:\\A.ARC", ListingDirectory("C:\\TEMP", "C:\\TOOLS\\")),
