@@ -33,8 +33,9 @@ zb_needs_test="inc:gtest/gtest.h=libgtest-dev inc:gmock/gmock.h=libgmock-dev cmd
 # when clang is there) and the boot check of a formatted diskette (skipped
 # without qemu).
 zb_needs_optional="cmd:clang++=clang rt:fuzzer=libclang-rt-dev cmd:qemu-system-i386=qemu-system-x86"
-# jlha, 7zz and bsdtar as peers of the LHA and RAR benchmarks.
-zb_needs_bench="cmd:time=time py:pyte=python3-pyte cmd:jlha=jlha-utils cmd:7zz=7zip cmd:bsdtar=libarchive-tools"
+# jlha, 7zz and bsdtar as peers of the LHA and RAR benchmarks; zstd for tar's
+# peer of the .tar.zst one.
+zb_needs_bench="cmd:time=time py:pyte=python3-pyte cmd:jlha=jlha-utils cmd:7zz=7zip cmd:bsdtar=libarchive-tools cmd:zstd=zstd"
 
 # zb_has KIND:NAME: whether the machine has it.
 zb_has() {

@@ -5,7 +5,7 @@
 # names its kind, the listing is the kit's table, and what comes out equals
 # the tree it was made from (diff -r), with names, modes, dates and holes as
 # stored. A self-extractor of one says that it cannot be made.
-source "$(dirname "$0")/needs.bash" tmux tar gzip bzip2 xz zstd lz4 lzip 7zz,7z genisoimage gcab cpio truncate
+source "$(dirname "$0")/needs.bash" tmux python3 tar gzip bzip2 xz zstd lz4 lzip 7zz,7z genisoimage gcab cpio truncate
 source "$(dirname "$0")/lib.bash"
 zb_setup
 # Standard packer ARJ, no confirmations.
@@ -38,6 +38,20 @@ w="$ZB_TREE/WORK"
 genisoimage -quiet -R -J -o "$w/i.iso" "$src" 2>/dev/null
 (cd "$cabsrc" && find . -type f -printf '%P\n' | LC_ALL=C sort | xargs -d '\n' gcab -c "$w/j.cab")
 (cd "$src" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | cpio -o -H newc --quiet > "$w/k.cpio")
+# A ZIP64 archive as today's tools write one (every entry with its ZIP64
+# field): the PKZIP row's, extracted by the kit's reader as well.
+python3 - "$cabsrc" "$w/m.zip" <<'PY'
+import os, sys, zipfile
+root, target = sys.argv[1], sys.argv[2]
+with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as z:
+    for base, dirs, files in sorted(os.walk(root)):
+        for name in sorted(files):
+            path = os.path.join(base, name)
+            info = zipfile.ZipInfo.from_file(path, os.path.relpath(path, root))
+            info.compress_type = zipfile.ZIP_DEFLATED
+            with open(path, "rb") as data, z.open(info, "w", force_zip64=True) as out:
+                out.write(data.read())
+PY
 
 # facts DIR: each file's path, mode and time to the second.
 facts() { (cd "$1" && find . -mindepth 1 -type f -printf '%P %m %T@\n' | sed 's/\.[0-9]*$//' | LC_ALL=C sort); }
@@ -60,7 +74,9 @@ extracted() {
   for ((i = 0; i < 40; i++)); do zb_keys BSpace; done
   zb_keys -l "C:\\Z\\$key"; zb_keys Enter
   zb_wait_for "Entpacken beendet" 30
-  zb_screen_grep -q "KITX x $kind" || zb_fail "$key: not extracted by the kit's reader"
+  local line="KITX x $kind"
+  [ "$kind" != PKZIP ] || line="PKUNZIP -d"
+  zb_screen_grep -q "$line" || zb_fail "$key: not extracted by the kit's reader"
   diff -r "$tree" "$out" >/dev/null || zb_fail "$key: other contents: $(diff -r "$tree" "$out" 2>&1 | head)"
   if [ "${4:-}" = facts ]; then
     [ "$(facts "$tree")" = "$(facts "$out")" ] ||
@@ -81,6 +97,7 @@ extracted i ISO "$src" facts
 extracted j CAB "$cabsrc"
 extracted k CPIO "$src" facts
 extracted l TAR "$src" facts
+extracted m PKZIP "$cabsrc"
 # The stored hole stays a hole: the 8 MiB file takes far less on disk.
 used=$(du -k "$ZB_TREE/Z/L/SUB/loch.img" | cut -f1)
 [ "$used" -lt 1024 ] || zb_fail "the sparse file takes ${used} KiB"
