@@ -42,8 +42,13 @@ void RefuseReadOnly(Program& p, const std::string& kind, ReadOnlyAction action) 
   const std::string what = action == ReadOnlyAction::kPack
                                ? "^Gepackt wird mit ARJ, LHA, RAR, PKZIP, PKARC oder LIMIT."
                                : "^Selbstentpackend werden nur ARJ-, LHA- und RAR-Archive.";
-  ShowError(p, "^" + EscapeMarks(kind) + Cp("-Archive werden nur aufgelistet und entpackt.|") + Cp(what) +
-                   Cp("|^Es wurde nichts ausgeführt."));
+  // Appended piece by piece: gcc 12 misjudges a chain of + on a literal.
+  std::string text = "^";
+  text += EscapeMarks(kind);
+  text += Cp("-Archive werden nur aufgelistet und entpackt.|");
+  text += Cp(what);
+  text += Cp("|^Es wurde nichts ausgeführt.");
+  ShowError(p, text);
 }
 
 }  // namespace zb
