@@ -116,4 +116,27 @@ zb_close "TAR-Archive werden nur" Enter
 [ -z "$(find "$w" -iname '*.exe')" ] || zb_fail "a self-extractor was made"
 
 zb_quit
+
+# With confirmations on, the same one question before files are replaced:
+# Nein keeps them, Ja replaces them.
+printf 'geändert\n' > "$ZB_TREE/Z/B/A.TXT"
+zb_config ARJ "" "" "" "" "" 0 0 1 0 0
+zb_start "$w"
+zb_wait_for "Bearbeiten von einem Archiv"
+for answer in n j; do
+  zb_extract_to b 'C:\Z\B'
+  zb_wait_for "Dateien im Ziel würden ersetzt:" 20
+  zb_wait_for "Ersetzen ?"
+  zb_keys "$answer"
+  if [ "$answer" = n ]; then
+    zb_wait_gone "Ersetzen ?"
+    zb_wait_for "Programm verlassen"
+    [ "$(cat "$ZB_TREE/Z/B/A.TXT")" = geändert ] || zb_fail "Nein replaced A.TXT"
+  else
+    zb_wait_for "Entpacken beendet" 30
+    zb_close "Entpacken beendet" Escape
+    diff -r "$src" "$ZB_TREE/Z/B" >/dev/null || zb_fail "Ja: other contents: $(diff -r "$src" "$ZB_TREE/Z/B" 2>&1 | head)"
+  fi
+done
+zb_quit
 echo "PASS"
