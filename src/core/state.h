@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zb::dos { class Dos; }
@@ -118,6 +119,10 @@ struct ProgramState {
   // The diskette whose files A:'s folder last took (a hash of its file
   // system area); 0 for none.
   size_t DisketteSeen = 0;
+  // The files A:'s folder took from that diskette: host path and
+  // modification time (ns) as written. They go when another diskette comes,
+  // unless changed since.
+  std::vector<std::pair<std::string, int64_t>> DisketteFiles;
 };
 
 // Where ZORBEL.CFG and ZORBEL.CMT live, and where temporary files go when

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -145,10 +146,31 @@ bool SetOntoDiskettes::Finish(Program& p) {
   return !failed_ && count > 0 && written_ == count;
 }
 
+namespace {
+
+// A host file's modification time in nanoseconds; -1 when it is gone.
+int64_t ModifiedNs(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
 bool LoadDiskette(Program& p, std::vector<std::string>& names, std::string& why) {
   auto disk = bios::FatDiskette::Open(DiskettePath(p.dos), false, why);
   if (!disk) return false;
-  for (const bios::FatFile& f : disk->Files()) {
+  // A: shows one diskette: what came from the one before goes (it is still
+  // on that diskette), unless it was changed since.
+  const std::vector<bios::FatFile> files = disk->Files();
+  for (const auto& [path, modified] : p.state.DisketteFiles) {
+    const bool again = std::any_of(files.begin(), files.end(), [&](const bios::FatFile& f) {
+      return p.dos.Resolve("A:\\" + f.name).host == path;
+    });
+    if (!again && ModifiedNs(path) == modified) std::remove(path.c_str());
+  }
+  p.state.DisketteFiles.clear();
+  for (const bios::FatFile& f : files) {
     std::vector<uint8_t> bytes;
     if (!disk->Read(f.name, bytes, why)) return false;
     const dos::Resolved target = p.dos.Resolve("A:\\" + f.name);
@@ -175,6 +197,7 @@ bool LoadDiskette(Program& p, std::vector<std::string>& names, std::string& why)
       return false;
     }
     names.push_back(f.name);
+    p.state.DisketteFiles.emplace_back(target.host, ModifiedNs(target.host));
   }
   return true;
 }

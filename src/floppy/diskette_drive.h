@@ -73,8 +73,7 @@ class SetOntoDiskettes : public RunWatch {
 
 // Reads each diskette as arj needs it: when the user answers arj's
 // next-volume prompt, the files of the diskette now in the drive come into
-// A:'s folder first (a file of the same name replaced, nothing else
-// removed). A diskette that cannot be read keeps the answer from arj: the
+// A:'s folder first (LoadDiskette). A diskette that cannot be read keeps the answer from arj: the
 // next one tries again; Esc goes on without it.
 class VolumesFromDiskettes : public RunWatch {
  public:
@@ -97,7 +96,9 @@ class VolumesFromDiskettes : public RunWatch {
 void FollowDiskette(Program& p);
 
 // Copies the files of the diskette in the drive into A:'s folder (one of
-// the same DOS name replaced); their DOS names, or false with the reason.
+// the same DOS name replaced), after those taken from the diskette before
+// went (unless changed since; a file put into A: otherwise stays); their
+// DOS names, or false with the reason.
 bool LoadDiskette(Program& p, std::vector<std::string>& names, std::string& why);
 
 }  // namespace zb

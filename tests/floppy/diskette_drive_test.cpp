@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,12 @@ class SetOntoDiskettesTest : public testing::FloppyFixture {
       for (const bios::FatFile& f : d->Files()) names.push_back(f.name);
     return names;
   }
+  std::vector<std::string> FolderA() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(Root() / "A")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   void FormatDiskette() {
     WriteHost("A.IMG", "");
     bios::SectorFileDisk image(DosA(), (Root() / "A.IMG").string());
@@ -94,6 +101,40 @@ TEST_F(SetOntoDiskettesTest, AVolumeThatCannotGoOnIsTriedAgainWithTheAnswer) {
   backend.PushKeys({'y', video::kKeyEsc});
   EXPECT_FALSE(watch.Finish(PA()));
   EXPECT_TRUE(backend.ScriptEmpty());
+}
+
+// A:'s folder shows the diskette in the drive: its files come in, those
+// taken from the diskette before go, unless changed since; a file put into
+// A: otherwise stays.
+TEST_F(SetOntoDiskettesTest, AsFolderTakesTheDisketteInTheDrive) {
+  const auto onDiskette = [this](std::vector<std::pair<std::string, std::string>> files) {
+    FormatDiskette();
+    std::string why;
+    auto d = bios::FatDiskette::Open((Root() / "A.IMG").string(), true, why);
+    for (const auto& [name, bytes] : files)
+      ASSERT_TRUE(d->Write(name, std::vector<uint8_t>(bytes.begin(), bytes.end()), 0x5A21, 0, why)) << why;
+  };
+  WriteHost("A/EIGEN.TXT", "eigen");
+  std::vector<std::string> names;
+  std::string why;
+  onDiskette({{"WORK.ARJ", "eins"}, {"LIES.TXT", "lies"}, {"ALT.TXT", "alt"}});
+  ASSERT_TRUE(LoadDiskette(PA(), names, why)) << why;
+  EXPECT_EQ(names, (std::vector<std::string>{"WORK.ARJ", "LIES.TXT", "ALT.TXT"}));
+  EXPECT_EQ(ReadHost("A/WORK.ARJ"), "eins");
+  WriteHost("A/LIES.TXT", "geändert");  // changed in A: since
+
+  onDiskette({{"WORK.A01", "zwei"}, {"ALT.TXT", "alt2"}});
+  names.clear();
+  ASSERT_TRUE(LoadDiskette(PA(), names, why)) << why;
+  EXPECT_EQ(FolderA(), (std::vector<std::string>{"ALT.TXT", "EIGEN.TXT", "LIES.TXT", "WORK.A01"}));
+  EXPECT_EQ(ReadHost("A/ALT.TXT"), "alt2");
+  EXPECT_EQ(ReadHost("A/LIES.TXT"), "geändert");
+
+  // No file system: nothing changes.
+  WriteHost("A.IMG", std::string(1474560, '\xF6'));
+  EXPECT_FALSE(LoadDiskette(PA(), names, why));
+  EXPECT_EQ(why, "Diskette nicht formatiert");
+  EXPECT_EQ(FolderA(), (std::vector<std::string>{"ALT.TXT", "EIGEN.TXT", "LIES.TXT", "WORK.A01"}));
 }
 
 }  // namespace
