@@ -163,11 +163,12 @@ bool LoadDiskette(Program& p, std::vector<std::string>& names, std::string& why)
   // A: shows one diskette: what came from the one before goes (it is still
   // on that diskette), unless it was changed since.
   const std::vector<bios::FatFile> files = disk->Files();
-  for (const auto& [path, modified] : p.state.DisketteFiles) {
+  for (const auto& taken : p.state.DisketteFiles) {
+    const std::string& path = taken.first;
     const bool again = std::any_of(files.begin(), files.end(), [&](const bios::FatFile& f) {
       return p.dos.Resolve("A:\\" + f.name).host == path;
     });
-    if (!again && ModifiedNs(path) == modified) std::remove(path.c_str());
+    if (!again && ModifiedNs(path) == taken.second) std::remove(path.c_str());
   }
   p.state.DisketteFiles.clear();
   for (const bios::FatFile& f : files) {
