@@ -102,12 +102,21 @@ extracted m PKZIP "$cabsrc"
 used=$(du -k "$ZB_TREE/Z/L/SUB/loch.img" | cut -f1)
 [ "$used" -lt 1024 ] || zb_fail "the sparse file takes ${used} KiB"
 
-# The listing: the kit's table of names, sizes and a total, in the viewer.
+# The listing: the kit's table of names, sizes and a total, in the viewer,
+# for each kind.
 zb_keys a; zb_wait_for "Datei ausw"; zb_keys b Enter
 zb_wait_for "Müll und ä.txt" 20
 zb_wait_for "SUB/liste.txt"
+zb_wait_for "6 Dateien, 3 Verzeichnisse"
 zb_screen_grep -q "PACKER: TAR" || zb_fail "listing: status line does not show TAR"
 zb_close "SUB/liste.txt" Escape
+for row in h:7Z i:ISO j:CAB k:CPIO; do
+  zb_keys a; zb_wait_for "Datei ausw"; zb_keys "${row%%:*}" Enter
+  zb_wait_for "SUB/liste.txt" 20
+  zb_wait_for "6 Dateien"
+  zb_screen_grep -q "PACKER: ${row#*:}" || zb_fail "listing: status line does not show ${row#*:}"
+  zb_close "SUB/liste.txt" Escape
+done
 
 # No self-extractor from a .tar.gz: a message, nothing run, nothing made.
 zb_keys u; zb_wait_for "Datei ausw"; zb_keys b Enter
