@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
+#include <ctime>
 
 #include "formats/entry_path.h"
 #include "formats/rar/rar_format.h"
@@ -186,14 +188,18 @@ bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& 
       x += 4 + len;
     }
     n.offset += shift;
-    uint8_t local[30];
-    if (!ReadAt(r, n.offset, local, 30) || U32(local) != 0x04034b50) {
+    // The local header and the name it should carry, in one read.
+    std::vector<uint8_t> local(30 + nameLen);
+    if (!ReadAt(r, n.offset, local.data(), local.size()) || U32(local.data()) != 0x04034b50) {
       error = "ist beschädigt: lokaler Kopf von " + n.raw + " fehlt";
       return false;
     }
-    std::string localName(U16(local + 26), '\0');
-    if (!ReadAt(r, n.offset + 30, localName.data(), localName.size()) || localName != n.raw) {
-      error = "ist beschädigt: der Eintrag " + n.raw + " heißt im lokalen Kopf " + localName;
+    const std::string_view localName(reinterpret_cast<const char*>(local.data() + 30),
+                                     std::min<size_t>(U16(local.data() + 26), nameLen));
+    if (U16(local.data() + 26) != nameLen || localName != n.raw) {
+      std::string stored(U16(local.data() + 26), '\0');
+      if (!ReadAt(r, n.offset + 30, stored.data(), stored.size())) stored.clear();
+      error = "ist beschädigt: der Eintrag " + n.raw + " heißt im lokalen Kopf " + stored;
       return false;
     }
     names.push_back(std::move(n));
@@ -307,6 +313,11 @@ ArchiveReader::~ArchiveReader() = default;
 void UseUtf8Names() {
   std::setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  // libarchive turns every DOS time into local time; without TZ the C
+  // library looks at /etc/localtime again each time. The same zone, read
+  // once.
+  if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 0);
+  tzset();
 }
 
 std::unique_ptr<ArchiveReader> ArchiveReader::Open(const ArchiveRange& range, unsigned formats,

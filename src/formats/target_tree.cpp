@@ -53,8 +53,9 @@ std::string Lower(const std::string& name) {
 std::string TempName(const std::string& leaf, unsigned n) {
   std::string name(1, '.');
   name.append(leaf, 0, 200);
+  static const std::string pid = std::to_string(getpid());
   name += ".zbx";
-  name += std::to_string(getpid());
+  name += pid;
   name += '-';
   name += std::to_string(n);
   return name;
