@@ -10,9 +10,9 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 #include <vector>
-#include <ctime>
 
 #include "formats/entry_path.h"
 #include "formats/rar/rar_format.h"
