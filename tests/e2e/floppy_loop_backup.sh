@@ -8,8 +8,8 @@
 # plain arj, equal to the tree (diff -r). Needs root and loop devices.
 source "$(dirname "$0")/needs.bash" tmux arj mcopy mdir mkfs.fat
 source "$(dirname "$0")/lib.bash"
-[ "$(id -u)" = 0 ] || { echo "SKIP: loop devices need root (block-device backup)"; echo PASS; exit 0; }
-command -v losetup >/dev/null || { echo "SKIP: no losetup here (block-device backup)"; echo PASS; exit 0; }
+[ "$(id -u)" = 0 ] || { echo "SKIP: loop devices need root (block-device backup)"; exit 77; }
+command -v losetup >/dev/null || { echo "SKIP: no losetup here (block-device backup)"; exit 77; }
 zb_setup
 export MTOOLS_SKIP_CHECK=1
 
@@ -41,7 +41,7 @@ insert() {
   done
   if [ ! -b "$DEV" ]; then
     DEV=
-    [ "$FIRST" = 1 ] && { echo "SKIP: no loop device here (block-device backup)"; echo PASS; exit 0; }
+    [ "$FIRST" = 1 ] && { echo "SKIP: no loop device here (block-device backup)"; exit 77; }
     zb_fail "losetup $f"
   fi
   FIRST=

@@ -7,7 +7,7 @@ source "$(dirname "$0")/needs.bash" tmux arj zip unzip
 source "$(dirname "$0")/lib.bash"
 zb_setup
 if [ "$(id -u)" = 0 ]; then
-  command -v setpriv >/dev/null || { echo "SKIP: no setpriv to run the program as another user"; exit 0; }
+  command -v setpriv >/dev/null || { echo "SKIP: no setpriv to run the program as another user"; exit 77; }
   as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
   owner=65534:65534
 else

@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.bash"
 zb_setup
 export MTOOLS_SKIP_CHECK=1
 if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null; then
-  echo "SKIP: two users need root and setpriv"; exit 0
+  echo "SKIP: two users need root and setpriv"; exit 77
 fi
 chmod 755 "$ZB_TMP" "$ZB_TREE"
 rm -rf "$ZB_PROG/A" "$ZB_PROG/A.IMG"
