@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bios_fixture.h"
-#include "platform/bios/fake_disk.h"
+#include "common/fake_disk.h"
 
 namespace zb::bios {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bios_fixture.h"
-#include "platform/bios/fake_disk.h"
+#include "common/fake_disk.h"
 #include "platform/bios/sector_file.h"
 
 namespace zb::bios {

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
+#include "common/fake_disk.h"
 #include "common/recording_runner.h"
 #include "common/temp_tree.h"
 #include "pack/runner.h"
-#include "platform/bios/fake_disk.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/headless.h"

@@ -2,7 +2,7 @@
 // real track formatter over the fake disk BIOS.
 #include "floppy/format_screen.h"
 
-#include "platform/bios/fake_disk.h"
+#include "common/fake_disk.h"
 #include "common/program_fixture.h"
 
 namespace zb {

@@ -2,9 +2,9 @@
 // drive one operation without a terminal.
 #pragma once
 
+#include "../common/fake_disk.h"
 #include "../common/recording_runner.h"
 #include "pack/runner.h"
-#include "platform/bios/fake_disk.h"
 #include "platform/dos/dos.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/headless.h"

@@ -1,6 +1,6 @@
 // The disk BIOS (interrupt 13h) as the program raises it: a register record
 // and one call. Back ends: the sector file (an image file or block device,
-// sector_file.h) and a scriptable fake for tests (fake_disk.h).
+// sector_file.h) and, in the tests, a scriptable fake.
 #pragma once
 
 #include <cstdint>

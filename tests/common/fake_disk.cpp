@@ -1,4 +1,4 @@
-#include "platform/bios/fake_disk.h"
+#include "common/fake_disk.h"
 
 namespace zb::bios {
 
