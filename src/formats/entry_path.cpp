@@ -1,16 +1,11 @@
 #include "formats/entry_path.h"
 
+#include "platform/paths/path_parts.h"
+
 namespace zb::kit {
 
 std::vector<std::string_view> SplitEntryName(std::string_view name) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (size_t i = 0; i <= name.size(); ++i) {
-    if (i < name.size() && name[i] != '/' && name[i] != '\\') continue;
-    parts.push_back(name.substr(start, i - start));
-    start = i + 1;
-  }
-  return parts;
+  return paths::SplitParts(name, paths::kAnySeparator);
 }
 
 std::optional<std::vector<std::string>> InsideParts(std::string_view name) {

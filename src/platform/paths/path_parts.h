@@ -1,6 +1,6 @@
 // Taking a path apart: the one splitter that the DOS path walk, the
-// interpreter and the archive writers use, so that all of them agree on
-// where one component ends.
+// interpreter and the archive readers and writers use, so that all of them
+// agree on where one component ends.
 #pragma once
 
 #include <string_view>
