@@ -34,6 +34,44 @@ std::string Plural(size_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The bytes done of all an extraction has to do, told to `report`.
+class Tally {
+ public:
+  Tally(const WorkProgress& report, uint64_t total) : report_(report), total_(total) {}
+  // The entry `name` of `size` bytes begins.
+  void Begin(const std::string& name, uint64_t size) {
+    name_ = name;
+    base_ = done_;
+    size_ = size;
+    Show(done_);
+  }
+  // The entry's bytes up to `end` are done.
+  void At(uint64_t end) { Show(base_ + std::min(end, size_)); }
+  // The entry is done (or left out): all its bytes count.
+  void End() {
+    done_ = base_ + size_;
+    Show(done_);
+  }
+
+ private:
+  void Show(uint64_t done) {
+    if (report_) report_(name_, std::min(done, total_), total_);
+  }
+  const WorkProgress& report_;
+  uint64_t total_, done_ = 0, base_ = 0, size_ = 0;
+  std::string name_;
+};
+
+// The bytes of the file entries among `entries`, as many times as they are
+// gone through.
+uint64_t FileBytes(const std::vector<EntryFacts>& entries, bool testFirst) {
+  uint64_t sum = 0;
+  for (const EntryFacts& e : entries) {
+    if (e.kind == EntryFacts::kFile) sum += e.size;
+  }
+  return testFirst ? 2 * sum : sum;
+}
+
 // Every header (and with `readData` all data) of the archive: false with
 // `error` set when it is not sound, encrypted, or holds a name that leaves
 // the target.
@@ -137,6 +175,31 @@ void RemoveTree(int dir, const std::string& name) {
   if (unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0) unlinkat(dir, name.c_str(), 0);
 }
 
+// The modes and dates of the directories an extraction made, given once
+// every file is in: the deepest first, so that a directory that allows no
+// writing or searching does not block those below it, and no file written
+// later changes a date again.
+class DirectoryStamps {
+ public:
+  void Add(std::vector<std::string> parts, mode_t mode, std::optional<struct timespec> mtime) {
+    dirs_.push_back({std::move(parts), mode, mtime});
+  }
+  void Apply(TargetTree& tree) {
+    std::stable_sort(dirs_.begin(), dirs_.end(),
+                     [](const Dir& a, const Dir& b) { return a.parts.size() > b.parts.size(); });
+    for (const Dir& d : dirs_) tree.SetDirectory(d.parts, d.mode, d.mtime);
+    dirs_.clear();
+  }
+
+ private:
+  struct Dir {
+    std::vector<std::string> parts;
+    mode_t mode;
+    std::optional<struct timespec> mtime;
+  };
+  std::vector<Dir> dirs_;
+};
+
 // What MoveExtracted walks: the private directory, depth by depth.
 struct Mover {
   TargetTree& tree;
@@ -144,12 +207,7 @@ struct Mover {
   std::ostream& out;
   std::ostream& err;
   int status = kExtractOk;
-  struct Dir {
-    std::vector<std::string> parts;
-    mode_t mode;
-    struct timespec mtime;
-  };
-  std::vector<Dir> dirs;
+  DirectoryStamps dirs;
 
   void Walk(int dir, std::vector<std::string>& parts) {
     const int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -185,7 +243,7 @@ struct Mover {
           status = kExtractPartly;
           return;
         }
-        dirs.push_back({parts, st.st_mode & 0777, st.st_mtim});
+        dirs.Add(parts, st.st_mode & 0777, st.st_mtim);
       }
       const int sub = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (sub < 0) {
@@ -267,8 +325,8 @@ using EntryData = std::function<bool(const std::function<bool(const void*, size_
 // each, under the tree's rules.
 class Placer {
  public:
-  Placer(TargetTree& tree, const ExtractOptions& options, std::ostream& out, std::ostream& err)
-      : tree_(tree), options_(options), out_(out), err_(err) {}
+  Placer(TargetTree& tree, const ExtractOptions& options, Tally& tally, std::ostream& out, std::ostream& err)
+      : tree_(tree), options_(options), tally_(tally), out_(out), err_(err) {}
 
   // False when the run must stop (damaged data, a failing write).
   bool Place(const EntryFacts& facts, const EntryData& data) {
@@ -289,13 +347,15 @@ class Placer {
         err_ << shown << ": " << Obstacle(look) << " - ausgelassen\n";
         status_ = kExtractPartly;
       } else {
-        dirs_.push_back({parts, facts.mode.value_or(0777), facts.mtime});
+        dirs_.Add(parts, facts.mode.value_or(0777), facts.mtime);
       }
       return true;
     }
+    tally_.Begin(shown, facts.size);
     TargetTree::NewFile file;
     TargetTree::Look look = tree_.CreateFile(parts, file);
     if (file.fd < 0) {
+      tally_.End();
       err_ << shown << ": " << Obstacle(look) << " - ausgelassen\n";
       status_ = kExtractPartly;
       return true;
@@ -304,6 +364,7 @@ class Placer {
     std::string error;
     uint64_t end = 0;
     const bool read = data([&](const void* bytes, size_t size, uint64_t offset) {
+      tally_.At(offset + size);
       if (WriteBlock(file.fd, bytes, size, offset, end)) return true;
       writeFailed = true;
       error = std::strerror(errno);
@@ -320,6 +381,7 @@ class Placer {
       status_ = kExtractFailed;
       return false;
     }
+    tally_.End();
     look = tree_.Commit(file, facts.mode.value_or(0666), facts.mtime, [&](const std::string& path) {
       return !options_.ask || options_.ask(path);
     });
@@ -335,25 +397,20 @@ class Placer {
   }
   void Fail() { status_ = kExtractFailed; }
 
-  // The directories' modes and dates once their files are in, the deepest
-  // first; a directory stays searchable and writable for its owner.
+  // The directories' modes and dates once their files are in.
   int Finish() {
-    for (auto d = dirs_.rbegin(); d != dirs_.rend(); ++d) tree_.SetDirectory(d->parts, d->mode | 0700, d->mtime);
+    dirs_.Apply(tree_);
     return status_;
   }
 
  private:
-  struct Dir {
-    std::vector<std::string> parts;
-    mode_t mode;
-    std::optional<struct timespec> mtime;
-  };
   TargetTree& tree_;
   const ExtractOptions& options_;
+  Tally& tally_;
   std::ostream& out_;
   std::ostream& err_;
   int status_ = kExtractOk;
-  std::vector<Dir> dirs_;
+  DirectoryStamps dirs_;
 };
 
 // The facts of a source's entries; false with `error` for a name that
@@ -414,7 +471,7 @@ int MoveExtracted(const std::string& from, const std::string& target, const Extr
     Mover mover{*tree, options, out, err, kExtractOk, {}};
     std::vector<std::string> parts;
     mover.Walk(fd, parts);
-    for (auto d = mover.dirs.rbegin(); d != mover.dirs.rend(); ++d) tree->SetDirectory(d->parts, d->mode | 0700, d->mtime);
+    mover.dirs.Apply(*tree);
     status = mover.status;
   }
   if (fd >= 0) close(fd);
@@ -460,7 +517,8 @@ int ExtractArchive(const ArchiveRange& archive, const std::string& target, const
     err << "Das Archiv " << error << " - nichts ausgepackt\n";
     return kExtractFailed;
   }
-  Placer placer(*tree, options, out, err);
+  Tally tally(options.progress, FileBytes(entries, false));
+  Placer placer(*tree, options, tally, out, err);
   EntryFacts facts;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!reader->Next(facts)) {
@@ -487,19 +545,23 @@ int ExtractEntries(EntrySource& source, const std::string& target, const Extract
     err << "Das Archiv " << error << " - nichts ausgepackt\n";
     return kExtractFailed;
   }
+  Tally tally(options.progress, FileBytes(facts, options.testFirst));
   for (size_t i = 0; options.testFirst && i < entries.size(); ++i) {
     if (entries[i].kind != SourceEntry::Kind::kFile) continue;
-    if (!source.Data(i, [](const void*, size_t) { return true; }, error)) {
+    tally.Begin(Printable(facts[i].name), facts[i].size);
+    uint64_t end = 0;
+    if (!source.Data(i, [&](const void*, size_t n) { return tally.At(end += n), true; }, error)) {
       err << "Das Archiv " << error << " (" << Printable(entries[i].name) << ") - nichts ausgepackt\n";
       return kExtractFailed;
     }
+    tally.End();
   }
   std::unique_ptr<TargetTree> tree = TargetTree::Open(target, true, error);
   if (!tree) {
     err << "Zielverzeichnis " << target << ": " << error << "\n";
     return kExtractFailed;
   }
-  Placer placer(*tree, options, out, err);
+  Placer placer(*tree, options, tally, out, err);
   for (size_t i = 0; i < facts.size(); ++i) {
     if (!placer.Place(facts[i], SourceData(source, i))) break;
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/archive_reader.h"
+#include "formats/work_progress.h"
 
 namespace zb::kit {
 
@@ -39,6 +40,10 @@ struct ExtractOptions {
   OverwriteQuestion ask;
   // The formats the archive may be (ArchiveFormats).
   unsigned formats = kAnyFormat;
+  // Told, as the data goes, the entry at hand and the bytes done of all the
+  // files' bytes (ExtractEntries with `testFirst`: twice those, tested and
+  // then written).
+  WorkProgress progress;
 };
 
 // Extracts the archive into the directory `target`. Every header is read

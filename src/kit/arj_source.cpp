@@ -90,8 +90,9 @@ bool ArjSource::Entries(std::vector<SourceEntry>& entries, std::string& error) {
     if (auto t = arj::TimeOf(e, e.modified)) out.mtime = *t;
     if (auto mode = e.unixMode()) {
       out.perm = *mode & 0777;
-    } else {
-      // Read-only is the one DOS attribute a Unix file keeps.
+    } else if (out.kind != SourceEntry::Kind::kDirectory) {
+      // Read-only is the one DOS attribute a Unix file keeps; a DOS
+      // directory gets the default mode (it is always searchable there).
       out.perm = (*e.dosAttributes() & 0x01) ? 0444 : 0666;
     }
     entries.push_back(std::move(out));

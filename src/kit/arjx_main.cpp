@@ -21,6 +21,7 @@
 
 #include "kit/archive_file.h"
 #include "kit/arj_source.h"
+#include "kit/metered_extract.h"
 
 namespace {
 
@@ -70,7 +71,9 @@ int main(int argc, char** argv) {
     ExtractOptions options;
     options.keepPaths = command == "x";
     options.testFirst = true;
-    status = ExtractEntries(source, argv[3], options, std::cout, std::cerr);
+    status = MeteredExtract(options, [&](const ExtractOptions& o, std::ostream& out, std::ostream& err) {
+      return ExtractEntries(source, argv[3], o, out, err);
+    });
   }
   return status;
 }

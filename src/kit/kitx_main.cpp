@@ -25,6 +25,7 @@
 #include "formats/archive_extract.h"
 #include "kit/archive_file.h"
 #include "kit/ask_replace.h"
+#include "kit/metered_extract.h"
 
 namespace {
 
@@ -79,7 +80,9 @@ int main(int argc, char** argv) {
     status = ListArchive(archive, title, std::cout, std::cerr, options.formats);
   } else {
     options.keepPaths = command == "x";
-    status = ExtractArchive(archive, argv[4], options, std::cout, std::cerr);
+    status = MeteredExtract(options, [&](const ExtractOptions& o, std::ostream& out, std::ostream& err) {
+      return ExtractArchive(archive, argv[4], o, out, err);
+    });
   }
   return status;
 }

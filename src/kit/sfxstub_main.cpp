@@ -25,6 +25,7 @@
 #include "formats/sfx.h"
 #include "kit/arj_source.h"
 #include "kit/ask_replace.h"
+#include "kit/metered_extract.h"
 
 namespace {
 
@@ -96,8 +97,9 @@ int main(int argc, char** argv) {
     ExtractOptions options;
     options.ask = std::ref(ask);
     options.formats = kLhaFormat | kRarFormat;
-    return arj ? ExtractEntries(*arj, target, options, std::cout, std::cerr)
-               : ExtractArchive(range, target, options, std::cout, std::cerr);
+    return MeteredExtract(options, [&](const ExtractOptions& o, std::ostream& out, std::ostream& err) {
+      return arj ? ExtractEntries(*arj, target, o, out, err) : ExtractArchive(range, target, o, out, err);
+    });
   }
   if (args.size() == 3 && args[0] == "--make") {
     auto test = [](const ArchiveRange& archive, size_t& entries, std::string& error) {

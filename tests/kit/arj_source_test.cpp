@@ -101,6 +101,26 @@ TEST(ArjSource, DosArchiveComesBackWithItsNamesTimeAndReadOnly) {
   tzset();
 }
 
+// DOS keeps no modes: a directory made there (read-only or not) gets the
+// default one, searchable as it was on DOS, and its date.
+TEST(ArjSource, DosDirectoryGetsTheDefaultModeAndItsDate) {
+  TempTree t;
+  std::string archive = Header(arj::kTypeMain, 0, kJuly2001, "", "DOS.ARJ");
+  archive += Header(arj::kTypeBinary, 0x20, kJuly2001, "a", "SUB\\A.TXT");
+  archive += Header(arj::kTypeDirectory, 0x11, kJuly2001, "", "SUB");
+  archive += std::string("\x60\xEA\0\0", 4);
+  const Outcome r = Extract(t, archive);
+  EXPECT_EQ(kExtractOk, r.status) << r.err;
+  struct stat st {};
+  ASSERT_EQ(0, stat(t.Path("target/SUB").c_str(), &st));
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0777 & ~mask);
+  struct stat file {};
+  ASSERT_EQ(0, stat(t.Path("target/SUB/A.TXT").c_str(), &file));
+  EXPECT_EQ(st.st_mtime, file.st_mtime);
+}
+
 TEST(ArjSource, UnsafeOrDamagedArchivesWriteNothing) {
   std::string damaged = DosArchive({{"A.TXT", "first"}, {"B.TXT", "second"}});
   damaged[damaged.find("second")] ^= 1;
