@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "formats/archive_extract.h"
@@ -45,27 +46,28 @@ std::optional<SfxTrailer> DecodeSfxTrailer(const std::string& tail, uint64_t fil
   return t;
 }
 
-int MakeSfx(const std::string& stub, const std::string& archive, const std::string& program,
-            std::ostream& out, std::ostream& err, const ArchiveTest& test) {
-  const std::string who = "Selbstentpacker: ";
+SfxMade MakeSfx(const std::string& stub, const std::string& archive, const std::string& program,
+                const ArchiveTest& test) {
+  SfxMade made;
+  auto fail = [&](SfxMade::Outcome outcome, std::string detail) {
+    made.outcome = outcome;
+    made.detail = std::move(detail);
+    return made;
+  };
   struct stat st {};
-  if (lstat(program.c_str(), &st) == 0) {
-    err << who << program << " gibt es schon\n";
-    return kSfxFailed;
-  }
+  if (lstat(program.c_str(), &st) == 0) return fail(SfxMade::kProgramExists, "");
   int afd = open(archive.c_str(), O_RDONLY | O_CLOEXEC);
   if (afd < 0 || fstat(afd, &st) != 0) {
-    err << who << archive << " kann nicht gelesen werden: " << std::strerror(errno) << "\n";
+    std::string why = std::strerror(errno);
     if (afd >= 0) close(afd);
-    return kSfxFailed;
+    return fail(SfxMade::kArchiveUnreadable, why);
   }
   ArchiveRange range{afd, 0, static_cast<uint64_t>(st.st_size)};
   size_t entries = 0;
   std::string error;
   if (!test(range, entries, error)) {
-    err << who << archive << " " << error << " - kein Programm erstellt\n";
     close(afd);
-    return kSfxFailed;
+    return fail(SfxMade::kArchiveFailsTest, error);
   }
   int sfd = open(stub.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat sst {};
@@ -86,12 +88,10 @@ int MakeSfx(const std::string& stub, const std::string& archive, const std::stri
   if (sfd >= 0) close(sfd);
   close(afd);
   if (!ok || !temp.Commit(TempOutput::NewFileMode(0777), false, error)) {
-    err << who << program << " kann nicht geschrieben werden: "
-        << (error.empty() ? std::strerror(errno ? errno : EIO) : error) << "\n";
-    return kSfxFailed;
+    return fail(SfxMade::kProgramUnwritable, error.empty() ? std::strerror(errno ? errno : EIO) : error);
   }
-  out << program << " erstellt (" << entries << " Einträge)\n";
-  return kSfxOk;
+  made.entries = entries;
+  return made;
 }
 
 }  // namespace zb::kit

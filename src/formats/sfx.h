@@ -34,11 +34,21 @@ std::optional<SfxTrailer> DecodeSfxTrailer(const std::string& tail, uint64_t fil
 // header and all data read, every checksum right (TestArchive's form).
 using ArchiveTest = std::function<bool(const ArchiveRange& archive, size_t& entries, std::string& error)>;
 
+// What MakeSfx did: the outcome as a code, with the system's or the test's
+// reason in `detail` and the archive's entry count once the program is
+// written. The kit words it (kit/messages.h).
+struct SfxMade {
+  enum Outcome { kMade, kProgramExists, kArchiveUnreadable, kArchiveFailsTest, kProgramUnwritable };
+  Outcome outcome = kMade;
+  std::string detail;
+  size_t entries = 0;
+};
+
 // Writes `program`: the stub `stub` (a program file), the archive and the
 // trailer. The archive must pass `test` (by default TestArchive: an LHA or
 // RAR archive that reads without an error); an existing `program` is never
 // replaced.
-int MakeSfx(const std::string& stub, const std::string& archive, const std::string& program,
-            std::ostream& out, std::ostream& err, const ArchiveTest& test = TestArchive);
+SfxMade MakeSfx(const std::string& stub, const std::string& archive, const std::string& program,
+                const ArchiveTest& test = TestArchive);
 
 }  // namespace zb::kit

@@ -25,6 +25,7 @@
 #include "formats/sfx.h"
 #include "kit/arj_source.h"
 #include "kit/ask_replace.h"
+#include "kit/messages.h"
 #include "kit/metered_extract.h"
 
 namespace {
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
       ArjSource source(archive);
       return TestEntries(source, entries, error);
     };
-    return MakeSfx("/proc/self/exe", args[1], args[2], std::cout, std::cerr, test);
+    return ReportSfxMade(MakeSfx("/proc/self/exe", args[1], args[2], test), args[1], args[2], std::cout, std::cerr);
   }
   std::cerr << "Selbstentpacker: kein vollständiges Archiv angehängt (die Datei ist abgeschnitten"
                " oder kein Selbstentpacker)\n";

@@ -269,8 +269,9 @@ TEST(SfxMake, WritesStubArchiveTrailerAndNeverReplaces) {
   std::string archive = RarOf({{"A.TXT", "alpha"}});
   t.File("stub", "#!stub\n", 0755);
   t.File("T.RAR", archive);
-  std::ostringstream out, err;
-  ASSERT_EQ(MakeSfx(t.Path("stub"), t.Path("T.RAR"), t.Path("T.EXE"), out, err), kSfxOk) << err.str();
+  SfxMade made = MakeSfx(t.Path("stub"), t.Path("T.RAR"), t.Path("T.EXE"));
+  ASSERT_EQ(made.outcome, SfxMade::kMade) << made.detail;
+  EXPECT_EQ(made.entries, 1u);
   EXPECT_EQ(t.Read("T.EXE"), ProgramOf(archive));
   EXPECT_EQ(t.Read("T.RAR"), archive);
   struct stat st {};
@@ -278,10 +279,10 @@ TEST(SfxMake, WritesStubArchiveTrailerAndNeverReplaces) {
   EXPECT_TRUE(st.st_mode & S_IXUSR);
 
   t.File("OLD.EXE", "mine");
-  EXPECT_EQ(MakeSfx(t.Path("stub"), t.Path("T.RAR"), t.Path("OLD.EXE"), out, err), kSfxFailed);
+  EXPECT_EQ(MakeSfx(t.Path("stub"), t.Path("T.RAR"), t.Path("OLD.EXE")).outcome, SfxMade::kProgramExists);
   EXPECT_EQ(t.Read("OLD.EXE"), "mine");
 
-  // Cut short, damaged, or no archive at all: a message, and no program.
+  // Cut short, damaged, or no archive at all: the test's reason, and no program.
   struct Case {
     const char* name;
     std::string content;
@@ -290,9 +291,9 @@ TEST(SfxMake, WritesStubArchiveTrailerAndNeverReplaces) {
                {"TEXT.RAR", "no archive"}};
   for (const auto& c : cases) {
     t.File(c.name, c.content);
-    std::ostringstream o, e;
-    EXPECT_EQ(MakeSfx(t.Path("stub"), t.Path(c.name), t.Path("NEW.EXE"), o, e), kSfxFailed) << c.name;
-    EXPECT_NE(e.str().find("kein Programm erstellt"), std::string::npos) << e.str();
+    SfxMade failed = MakeSfx(t.Path("stub"), t.Path(c.name), t.Path("NEW.EXE"));
+    EXPECT_EQ(failed.outcome, SfxMade::kArchiveFailsTest) << c.name;
+    EXPECT_FALSE(failed.detail.empty()) << c.name;
     EXPECT_FALSE(t.Exists("NEW.EXE"));
   }
   EXPECT_EQ(Count(t.root()), 7u);  // stub, T.RAR, T.EXE, OLD.EXE and the three: no temporary files

@@ -1,0 +1,21 @@
+// The kit's words for what the format code did: the format functions hand
+// up an outcome code with its facts (names, numbers, the system's reason),
+// and these functions turn them into the lines the kit's programs print.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "formats/sfx.h"
+
+namespace zb::kit {
+
+// The line for a self-extractor `program` made (or not) from `archive`.
+std::string SfxMadeLine(const SfxMade& made, const std::string& archive, const std::string& program);
+
+// Prints SfxMadeLine on `out` when the program was written, on `err`
+// otherwise; gives the exit status (kSfxOk or kSfxFailed).
+int ReportSfxMade(const SfxMade& made, const std::string& archive, const std::string& program, std::ostream& out,
+                  std::ostream& err);
+
+}  // namespace zb::kit
