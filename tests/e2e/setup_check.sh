@@ -10,6 +10,9 @@ src="$(cd "$(dirname "$0")/../.." && pwd)"
 tmp=$(mktemp -d /tmp/zbsetup.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The checks below set ZB_NO_SETUP themselves: a packager who runs the
+# suite with it set must not turn them all into no-ops.
+unset ZB_NO_SETUP
 
 # A PATH of the commands the set-up itself uses, and a stand-in apt-get.
 mkdir "$tmp/bin" "$tmp/apt"
