@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/lha/lha_pack.h"
+#include "kit/messages.h"
 #include "kit/work_meter.h"
 #include "platform/dos/usable_cores.h"
 
@@ -51,13 +52,13 @@ int main(int argc, char** argv) {
   // A long run shows how far it has come; every other line clears that first.
   WorkMeter meter = WorkMeter::OnStandardOutput();
   PackReport report;
-  report.progress = [&](const std::string& line) {
+  report.progress = [&](const PackedEntry& entry) {
     meter.Clear();
-    Line(stdout, line);
+    Line(stdout, PackedEntryLine(entry));
   };
-  report.problem = [&](const std::string& line) {
+  report.problem = [&](const PackProblem& problem) {
     meter.Clear();
-    Line(stderr, line);
+    Line(stderr, PackProblemLine(problem));
   };
   report.working = [&](const std::string& name, uint64_t done, uint64_t total) { meter.Update(name, done, total); };
   const PackStatus status = Pack(std::move(request), report);

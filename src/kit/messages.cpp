@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "formats/kit_list.h"
+
 namespace zb::kit {
 
 std::string SfxMadeLine(const SfxMade& made, const std::string& archive, const std::string& program) {
@@ -21,6 +23,43 @@ int ReportSfxMade(const SfxMade& made, const std::string& archive, const std::st
   const bool ok = made.outcome == SfxMade::kMade;
   (ok ? out : err) << SfxMadeLine(made, archive, program) << "\n";
   return ok ? kSfxOk : kSfxFailed;
+}
+
+std::string PackedEntryLine(const PackedEntry& entry) {
+  std::string how = "gespeichert";
+  if (entry.how == PackedEntry::kDirectory) how = "Verzeichnis";
+  if (entry.how == PackedEntry::kPacked) how = "gepackt auf " + std::to_string(entry.percent) + " %";
+  return OneLine(entry.path) + "  " + how;
+}
+
+std::string PackProblemLine(const PackProblem& p) {
+  const std::string archive = OneLine(p.name);
+  switch (p.code) {
+    case PackProblem::kLeftOut: break;
+    case PackProblem::kArchiveUnopened: return "LHA: " + archive + ": " + p.detail;
+    case PackProblem::kNoArchiveFile: return "LHA: " + archive + ": keine Archivdatei";
+    case PackProblem::kArchiveUnreadable:
+      return "LHA: " + archive + ": kein lesbares LHA-Archiv (" + p.detail + "), nichts geändert";
+    case PackProblem::kNothingToPack: return "LHA: keine Dateien zum Packen gefunden";
+    case PackProblem::kArchiveUnwritable: return "LHA: " + archive + ": kann nicht geschrieben werden: " + p.detail;
+    case PackProblem::kWriteFailed:
+    case PackProblem::kArchiveUnreplaced: {
+      const std::string why = p.code == PackProblem::kWriteFailed ? "Schreibfehler: " + p.detail
+                                                                  : archive + ": kann nicht ersetzt werden: " + p.detail;
+      return "LHA: " + why + ", " + archive + (p.oldKept ? " bleibt unverändert" : " nicht angelegt");
+    }
+  }
+  std::string why = p.detail;
+  switch (p.reason) {
+    case PackProblem::kSystemError:
+    case PackProblem::kPathRefused: break;
+    case PackProblem::kChanged: why = "hat sich beim Packen geändert"; break;
+    case PackProblem::kNoFile: why = "keine Datei"; break;
+    case PackProblem::kTooBig: why = "4 GB oder größer, zu groß für LHA"; break;
+    case PackProblem::kReadError: why = "Lesefehler: " + p.detail; break;
+    case PackProblem::kSpecial: why = "weder Datei noch Verzeichnis"; break;
+  }
+  return "Nicht gepackt: " + archive + " (" + why + ")";
 }
 
 }  // namespace zb::kit

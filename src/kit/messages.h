@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "formats/lha/lha_pack.h"
 #include "formats/sfx.h"
 
 namespace zb::kit {
@@ -17,5 +18,10 @@ std::string SfxMadeLine(const SfxMade& made, const std::string& archive, const s
 // otherwise; gives the exit status (kSfxOk or kSfxFailed).
 int ReportSfxMade(const SfxMade& made, const std::string& archive, const std::string& program, std::ostream& out,
                   std::ostream& err);
+
+// The LHA packer's line for an entry it stored, and for a problem (names
+// shown with control characters as ^X, so that each stays one line).
+std::string PackedEntryLine(const PackedEntry& entry);
+std::string PackProblemLine(const PackProblem& problem);
 
 }  // namespace zb::kit

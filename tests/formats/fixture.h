@@ -11,6 +11,7 @@
 
 #include "common/temp_tree.h"
 #include "formats/lha/lha_pack.h"
+#include "kit/messages.h"
 
 namespace zb::kit::test {
 
@@ -81,8 +82,8 @@ struct LhaTree {
     request.names = names;
     request.threads = threads;
     PackReport report;
-    report.progress = [this](const std::string& l) { progress.push_back(l); };
-    report.problem = [this](const std::string& l) { problems.push_back(l); };
+    report.progress = [this](const PackedEntry& e) { progress.push_back(PackedEntryLine(e)); };
+    report.problem = [this](const PackProblem& p) { problems.push_back(PackProblemLine(p)); };
     report.working = [this](const std::string& n, uint64_t done, uint64_t total) { work.push_back({n, done, total}); };
     PackStatus status = zb::kit::Pack(request, report);
     if (chdir(here) != 0) return kNothingChanged;

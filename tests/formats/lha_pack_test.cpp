@@ -340,8 +340,8 @@ TEST(LhaPack, DirectorySwappedForALinkWhilePackingIsNotReadThrough) {
   request.names = {"A.BIN", "SUB/", "SUB/x.txt"};
   PackReport report;
   bool swapped = false;
-  report.progress = [](const std::string&) {};
-  report.problem = [&](const std::string& l) { t.problems.push_back(l); };
+  report.progress = [](const PackedEntry&) {};
+  report.problem = [&](const PackProblem& p) { t.problems.push_back(PackProblemLine(p)); };
   report.working = [&](const std::string&, uint64_t, uint64_t) {
     if (swapped) return;
     swapped = true;

@@ -30,5 +30,28 @@ TEST(SfxMadeWords, EachOutcomeHasItsLineOnItsStream) {
   }
 }
 
+TEST(PackWords, ArchiveProblemsAndStoredEntries) {
+  auto problem = [](PackProblem::Code code, std::string detail, bool oldKept) {
+    PackProblem p;
+    p.code = code;
+    p.name = "T\x01.LZH";
+    p.detail = std::move(detail);
+    p.oldKept = oldKept;
+    return PackProblemLine(p);
+  };
+  EXPECT_EQ(problem(PackProblem::kArchiveUnopened, "Permission denied", false), "LHA: T^A.LZH: Permission denied");
+  EXPECT_EQ(problem(PackProblem::kNoArchiveFile, "", false), "LHA: T^A.LZH: keine Archivdatei");
+  EXPECT_EQ(problem(PackProblem::kArchiveUnwritable, "Read-only file system", false),
+            "LHA: T^A.LZH: kann nicht geschrieben werden: Read-only file system");
+  EXPECT_EQ(problem(PackProblem::kWriteFailed, "No space left on device", true),
+            "LHA: Schreibfehler: No space left on device, T^A.LZH bleibt unverändert");
+  EXPECT_EQ(problem(PackProblem::kArchiveUnreplaced, "Busy", false),
+            "LHA: T^A.LZH: kann nicht ersetzt werden: Busy, T^A.LZH nicht angelegt");
+
+  EXPECT_EQ(PackedEntryLine({"SUB/", PackedEntry::kDirectory, 100}), "SUB/  Verzeichnis");
+  EXPECT_EQ(PackedEntryLine({"A.TXT", PackedEntry::kStored, 100}), "A.TXT  gespeichert");
+  EXPECT_EQ(PackedEntryLine({"B.TXT", PackedEntry::kPacked, 42}), "B.TXT  gepackt auf 42 %");
+}
+
 }  // namespace
 }  // namespace zb::kit

@@ -100,7 +100,9 @@ class Output {
 // writer needs to store it. The compressed bytes are kept in memory up to
 // kInMemory, the rest in an unnamed temporary file.
 struct Packed {
-  std::string problem;  // not stored, for this reason (as shown)
+  bool leftOut = false;  // not stored, for this reason:
+  PackProblem::Reason reason = PackProblem::kSystemError;
+  std::string detail;
   int writeError = 0;   // the temporary file could not be written (errno)
   bool stored = false;  // compression does not pay: -lh0-, copied from `src`
   int src = -1;         // open for the copy of a stored file
@@ -118,7 +120,9 @@ struct Packed {
   Packed& operator=(Packed&& o) noexcept {
     if (this != &o) {
       Close();
-      problem = std::move(o.problem);
+      leftOut = o.leftOut;
+      reason = o.reason;
+      detail = std::move(o.detail);
       writeError = o.writeError;
       stored = o.stored;
       src = std::exchange(o.src, -1);
@@ -137,6 +141,11 @@ struct Packed {
     if (spill >= 0) close(std::exchange(spill, -1));
   }
   uint64_t PackedSize() const { return data.size() + spilled; }
+  void LeaveOut(PackProblem::Reason why, std::string what = "") {
+    leftOut = true;
+    reason = why;
+    detail = std::move(what);
+  }
 };
 
 constexpr size_t kInMemory = 256 << 10;
@@ -175,12 +184,14 @@ struct Compressor {
     // one swapped, or moved behind a link, meanwhile is not read.
     r.src = OpenListed(source.name, source.dev, source.ino);
     if (r.src < 0 || fstat(r.src, &r.st) != 0 || !S_ISREG(r.st.st_mode)) {
-      r.problem = r.src < 0 ? (ChangedSinceListed(errno) ? "hat sich beim Packen geändert" : Why()) : "keine Datei";
+      r.LeaveOut(r.src < 0 ? (ChangedSinceListed(errno) ? PackProblem::kChanged : PackProblem::kSystemError)
+                           : PackProblem::kNoFile,
+                 r.src < 0 ? Why() : "");
       r.Close();
       return r;
     }
     if (static_cast<uint64_t>(r.st.st_size) > 0xFFFFFFFFu) {
-      r.problem = "4 GB oder größer, zu groß für LHA";
+      r.LeaveOut(PackProblem::kTooBig);
       r.Close();
       return r;
     }
@@ -200,7 +211,8 @@ struct Compressor {
         return encoder.Write(data, size);
       });
       if (!fine || r.original > 0xFFFFFFFFu) {
-        r.problem = !fine ? "Lesefehler: " + Why() : "4 GB oder größer, zu groß für LHA";
+        if (!fine) r.LeaveOut(PackProblem::kReadError, Why());
+        else r.LeaveOut(PackProblem::kTooBig);
         r.Close();
         return r;
       }
@@ -360,9 +372,22 @@ class Packer {
   enum Stored { kDone, kSkipped, kFailed };
   Stored Store(const Item& item);
   Stored StoreFile(const Item& item, Packed packed);
-  void LeaveOut(const std::string& name, const std::string& why) {
-    report_.problem("Nicht gepackt: " + OneLine(name) + " (" + why + ")");
+  void LeaveOut(const std::string& name, PackProblem::Reason reason, std::string detail = "") {
+    PackProblem p;
+    p.reason = reason;
+    p.name = name;
+    p.detail = std::move(detail);
+    report_.problem(p);
     leftOut_ = true;
+  }
+  // A problem with the archive `name` itself.
+  void ArchiveProblem(PackProblem::Code code, const std::string& name, std::string detail = "", bool oldKept = false) {
+    PackProblem p;
+    p.code = code;
+    p.name = name;
+    p.detail = std::move(detail);
+    p.oldKept = oldKept;
+    report_.problem(p);
   }
 
   PackRequest request_;
@@ -419,7 +444,7 @@ void Packer::Collect() {
     std::string name = std::move(listed);
     struct stat st {};
     if (!StatListed(name, st)) {
-      LeaveOut(name, Why());
+      LeaveOut(name, PackProblem::kSystemError, Why());
       continue;
     }
     if (haveArchiveId_ && st.st_dev == archiveSt_.st_dev && st.st_ino == archiveSt_.st_ino) continue;
@@ -434,7 +459,7 @@ void Packer::Collect() {
     if (item.directory) {
       if (path.empty() || path.back() != '/') path += '/';
     } else if (!S_ISREG(st.st_mode)) {
-      LeaveOut(name, "weder Datei noch Verzeichnis");
+      LeaveOut(name, PackProblem::kSpecial);
       continue;
     } else if (!path.empty() && path.back() == '/') {
       path.pop_back();
@@ -442,7 +467,7 @@ void Packer::Collect() {
     std::string why;
     item.path = StoredPath(path, why);
     if (item.path.empty()) {
-      LeaveOut(name, why);
+      LeaveOut(name, PackProblem::kPathRefused, why);
       continue;
     }
     if (!item.directory) item.size = static_cast<uint64_t>(st.st_size);
@@ -480,14 +505,14 @@ Packer::Stored Packer::Store(const Item& item) {
   f.path = item.path;
   std::vector<uint8_t> header = Level2Header(f);
   if (!out_->Write(header.data(), header.size())) return kFailed;
-  report_.progress(OneLine(item.path) + "  Verzeichnis");
+  report_.progress({item.path, PackedEntry::kDirectory, 100});
   return kDone;
 }
 
 Packer::Stored Packer::StoreFile(const Item& item, Packed r) {
   const std::string source = item.Source();
-  if (!r.problem.empty()) {
-    LeaveOut(source, r.problem);
+  if (r.leftOut) {
+    LeaveOut(source, r.reason, std::move(r.detail));
     return kSkipped;
   }
   if (r.writeError != 0) {
@@ -523,7 +548,8 @@ Packer::Stored Packer::StoreFile(const Item& item, Packed r) {
     });
     if (!wrote) return kFailed;
     if (!read || original > 0xFFFFFFFFu) {
-      LeaveOut(source, !read ? "Lesefehler: " + Why() : "4 GB oder größer, zu groß für LHA");
+      if (!read) LeaveOut(source, PackProblem::kReadError, Why());
+      else LeaveOut(source, PackProblem::kTooBig);
       return out_->CutTo(headerAt) ? kSkipped : kFailed;
     }
     f.packedSize = static_cast<uint32_t>(out_->Position() - dataAt);
@@ -531,11 +557,12 @@ Packer::Stored Packer::StoreFile(const Item& item, Packed r) {
     f.dataCrc = crc;
     if (!out_->WriteAt(headerAt, Level2Header(f))) return kFailed;
   }
-  std::string how = "gespeichert";
+  PackedEntry entry{item.path, PackedEntry::kStored, 100};
   if (f.method == "-lh5-") {
-    how = "gepackt auf " + std::to_string(f.originalSize ? f.packedSize * 100ull / f.originalSize : 100) + " %";
+    entry.how = PackedEntry::kPacked;
+    entry.percent = static_cast<unsigned>(f.originalSize ? f.packedSize * 100ull / f.originalSize : 100);
   }
-  report_.progress(OneLine(item.path) + "  " + how);
+  report_.progress(entry);
   return kDone;
 }
 
@@ -543,27 +570,27 @@ PackStatus Packer::Run() {
   const std::string& archive = request_.archive;
   int old = open(archive.c_str(), O_RDONLY | O_CLOEXEC);
   if (old < 0 && errno != ENOENT) {
-    report_.problem("LHA: " + OneLine(archive) + ": " + Why());
+    ArchiveProblem(PackProblem::kArchiveUnopened, archive, Why());
     return kNothingChanged;
   }
   std::vector<StoredEntry> oldEntries;
   if (old >= 0) {
     std::string error;
     if (fstat(old, &archiveSt_) != 0 || !S_ISREG(archiveSt_.st_mode)) {
-      report_.problem("LHA: " + OneLine(archive) + ": keine Archivdatei");
+      ArchiveProblem(PackProblem::kNoArchiveFile, archive);
       close(old);
       return kNothingChanged;
     }
     haveArchiveId_ = true;
     if (!ReadEntries(old, static_cast<uint64_t>(archiveSt_.st_size), oldEntries, error)) {
-      report_.problem("LHA: " + OneLine(archive) + ": kein lesbares LHA-Archiv (" + error + "), nichts geändert");
+      ArchiveProblem(PackProblem::kArchiveUnreadable, archive, error);
       close(old);
       return kNothingChanged;
     }
   }
   Collect();
   if (items_.empty() && old < 0) {
-    if (!leftOut_) report_.problem("LHA: keine Dateien zum Packen gefunden");
+    if (!leftOut_) ArchiveProblem(PackProblem::kNothingToPack, archive);
     return leftOut_ ? kLeftOut : kNothingChanged;
   }
 
@@ -571,14 +598,14 @@ PackStatus Packer::Run() {
   // it in one step.
   TempOutput temp(archive);
   if (!temp.ok()) {
-    report_.problem("LHA: " + OneLine(archive) + ": kann nicht geschrieben werden: " + temp.error());
+    ArchiveProblem(PackProblem::kArchiveUnwritable, archive, temp.error());
     if (old >= 0) close(old);
     return kNothingChanged;
   }
   Output out(temp.fd());
   out_ = &out;
-  auto abandon = [&](const std::string& why) {
-    report_.problem("LHA: " + why + ", " + OneLine(archive) + (old >= 0 ? " bleibt unverändert" : " nicht angelegt"));
+  auto abandon = [&](PackProblem::Code code, std::string why) {
+    ArchiveProblem(code, archive, std::move(why), old >= 0);
     if (old >= 0) close(old);
     return kNothingChanged;
   };
@@ -635,16 +662,16 @@ PackStatus Packer::Run() {
       Stored stored = Store(items_[step.item]);
       ok = stored != kFailed && (stored == kDone || !step.old || out.CopyFrom(old, step.old->offset, step.old->size));
     }
-    if (!ok) return abandon("Schreibfehler: " + Why());
+    if (!ok) return abandon(PackProblem::kWriteFailed, Why());
   }
   const uint8_t endMark = 0;
-  if (!out.Write(&endMark, 1)) return abandon("Schreibfehler: " + Why());
+  if (!out.Write(&endMark, 1)) return abandon(PackProblem::kWriteFailed, Why());
 
   mode_t mode = old >= 0 ? archiveSt_.st_mode & 07777 : TempOutput::NewFileMode(0666);
   if (old >= 0) close(old);
   old = -1;
   std::string error;
-  if (!temp.Commit(mode, true, error)) return abandon(OneLine(archive) + ": kann nicht ersetzt werden: " + error);
+  if (!temp.Commit(mode, true, error)) return abandon(PackProblem::kArchiveUnreplaced, error);
   return leftOut_ ? kLeftOut : kPackedAll;
 }
 

@@ -26,16 +26,53 @@ struct PackRequest {
   size_t threads = 0;
 };
 
+// One entry stored, and how: a directory entry, the bytes as they are, or
+// compressed to `percent` per cent of the file.
+struct PackedEntry {
+  enum How { kDirectory, kStored, kPacked };
+  std::string path;
+  How how = kStored;
+  unsigned percent = 100;
+};
+
+// What went wrong, as a code with its facts; the kit words it.
+struct PackProblem {
+  enum Code {
+    kLeftOut,             // `name` was not packed, for `reason`
+    kArchiveUnopened,     // the archive `name` could not be opened: `detail`
+    kNoArchiveFile,       // the archive `name` is no regular file
+    kArchiveUnreadable,   // the archive `name` is no readable LHA archive: `detail`
+    kNothingToPack,       // nothing listed could be packed
+    kArchiveUnwritable,   // no new archive beside `name` could be made: `detail`
+    kWriteFailed,         // writing the new archive failed: `detail` (the system's reason)
+    kArchiveUnreplaced,   // the new archive could not take `name`'s place: `detail`
+  };
+  // Why an entry was left out (kLeftOut).
+  enum Reason {
+    kSystemError,   // the system's reason in `detail`
+    kChanged,       // it changed while the kit packed
+    kNoFile,        // it is no longer a file
+    kTooBig,        // 4 GB or more
+    kReadError,     // reading it failed: `detail`
+    kSpecial,       // neither file nor directory
+    kPathRefused,   // its path cannot be stored: `detail`
+  };
+  Code code = kLeftOut;
+  Reason reason = kSystemError;
+  std::string name;
+  std::string detail;
+  bool oldKept = false;  // kWriteFailed, kArchiveUnreplaced: an old archive stays as it was
+};
+
 struct PackReport {
-  std::function<void(const std::string&)> progress;  // one line per stored entry
-  std::function<void(const std::string&)> problem;   // one line per problem, as shown
+  std::function<void(const PackedEntry&)> progress;   // one per stored entry
+  std::function<void(const PackProblem&)> problem;    // one per problem
   WorkProgress working;  // now and then while file data is read (may be empty)
 };
 
 enum PackStatus { kPackedAll = 0, kLeftOut = 1, kNothingChanged = 2 };
 
-// Packs as asked; every entry left out and every failure gets a problem
-// line. kLeftOut: the archive was written without what was left out.
+// Packs as asked; every entry left out and every failure gets a problem. kLeftOut: the archive was written without what was left out.
 // kNothingChanged: no archive was written and an existing one is as it was.
 PackStatus Pack(PackRequest request, const PackReport& report);
 
