@@ -36,6 +36,9 @@ int RunProgram(Program& p) {
   tk.ShowMouse();
   Menus menus = BuildMenus(p);
   tk.SaveScreen(kMainScreenSlot);
+  // The screen shows while the first walk runs, so that a key pressed then
+  // has only the menu left to draw.
+  tk.Flush();
   s.MainChoice = 1;
   s.PackSubmenuChoice = 1;
   tk.SetIdleHook([&p] { ClockHook(p); });

@@ -110,6 +110,30 @@ TEST_F(SizeWalkTest, StopEndsAHeldWalkAtOnce) {
   EXPECT_EQ(walk->HasPlainSubdirectory(), true);  // SUB was met before the stop
 }
 
+// A stop does not wait for the walk's threads: one still busy (here held
+// past the stop) finishes in the background, and what it adds afterwards
+// does not change the figure taken at the stop.
+TEST_F(SizeWalkTest, StopDoesNotWaitForABusyThread) {
+  tree.File("c/w/a.txt", std::string(1000, 'a'));
+  tree.File("c/w/sub/b.txt", std::string(20, 'b'));
+  std::atomic<int> reads{0};
+  std::atomic<bool> release{false};
+  dos->SetSizeWalkProbe([&](const std::atomic<bool>&) {
+    if (reads++ == 0) return;
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  ASSERT_EQ(dos->ChangeDir("C:\\W"), kOk);
+  auto walk = dos->StartSizeWalk(".", true);
+  while (reads < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  walk->Stop();  // would hang here if it waited for the held thread
+  EXPECT_TRUE(walk->Wait(0));
+  EXPECT_FALSE(walk->Complete());
+  EXPECT_EQ(walk->Total(), 1000);
+  release = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(walk->Total(), 1000);
+}
+
 // A wait that also watches a descriptor (the terminal) ends when it has
 // something to read, while the walk goes on; and when the walk ends.
 TEST_F(SizeWalkTest, WaitEndsAtInputOrAtTheWalksEnd) {

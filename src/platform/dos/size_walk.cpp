@@ -64,12 +64,15 @@ size_t MaxThreads() { return std::clamp<size_t>(UsableCores(), 1, 8); }
 
 }  // namespace
 
-struct SizeWalk::State {
+struct SizeWalk::State : std::enable_shared_from_this<SizeWalk::State> {
   bool recurse = false;
   bool dotDirs = false;  // hidden directories entered too
   SizeWalkProbe probe;
   std::atomic<bool> stop{false};
   std::atomic<int64_t> total{0};
+  // The figure at the moment the walk was stopped: threads still finishing
+  // their piece of work add to `total` afterwards.
+  int64_t stoppedTotal = 0;
   // The walked directory itself, and whether a plain subdirectory was met
   // in it.
   std::shared_ptr<OpenDirFd> root;
@@ -91,9 +94,11 @@ struct SizeWalk::State {
   size_t busy = 0;     // threads working on a task
   size_t waiting = 0;  // threads waiting for one
   bool done = false;
+  size_t probing = 0;     // threads inside `probe`
+  bool probeOff = false;  // the owner is gone: `probe` is not called again
 
   // Under `mu`: whether the walk has ended, by itself or stopped.
-  bool Over() const { return done || (stop && busy == 0); }
+  bool Over() const { return done || stop; }
 
   void Push(std::vector<Task>&& more) {
     if (more.empty()) return;
@@ -105,7 +110,7 @@ struct SizeWalk::State {
     for (size_t unclaimed = tasks.size() - std::min(tasks.size(), waiting);
          unclaimed > 0 && threads.size() < maxThreads; --unclaimed) {
       try {
-        threads.emplace_back([this] { Worker(); });
+        threads.emplace_back([self = shared_from_this()] { self->Worker(); });
       } catch (const std::system_error&) {
         // No thread to be had: those there are do the work (or the caller
         // itself, see StartHostSizeWalk).
@@ -122,7 +127,14 @@ struct SizeWalk::State {
       ++waiting;
       work.wait(lock, [this] { return stop || done || !tasks.empty(); });
       --waiting;
-      if (stop || done) return;
+      if (stop || done) {
+        // Work left by a stop is dropped here, not by the one who stopped
+        // the walk: freeing thousands of blocks of names takes a while.
+        std::vector<Task> dropped;
+        dropped.swap(tasks);
+        lock.unlock();
+        return;
+      }
       Task t = std::move(tasks.back());
       tasks.pop_back();
       ++busy;
@@ -179,7 +191,7 @@ struct SizeWalk::State {
       dir = std::make_shared<OpenDirFd>(fd);
     }
     t = Task{};
-    if (probe) probe(stop);
+    if (probe) Probe();
     std::vector<std::string> names;
     const bool read = ForEachDirent(
         dir->fd, buffer,
@@ -255,27 +267,54 @@ struct SizeWalk::State {
     total.fetch_add(sum, std::memory_order_relaxed);
   }
 
-  // Ends the walk: no new work is taken, running work ends at its next
-  // look at `stop`; then the threads are joined.
-  void Finish(bool stopping) {
-    std::vector<std::thread> joined;
+  // Calls `probe` unless the walk's owner has gone (what it holds may be
+  // gone with it).
+  void Probe() {
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      if (probeOff) return;
+      ++probing;
+    }
+    probe(stop);
+    std::lock_guard<std::mutex> lock(mu);
+    if (--probing == 0) ended.notify_all();
+  }
+
+  // Under `mu`: no new work is taken, running work ends at its next look at
+  // `stop`, and the figure so far is kept.
+  void StopLocked() {
+    if (done || stop) return;
+    stop = true;
+    stoppedTotal = total.load();
+    work.notify_all();
+    ended.notify_all();
+  }
+
+  // Ends the walk for its owner. Threads of a walk that ended by itself are
+  // leaving and are joined; those of a stopped walk may still be finishing a
+  // block of names or a directory read, and finish in the background (they
+  // hold the state), so that nobody waits for them.
+  void Release() {
+    std::vector<std::thread> left;
     {
       std::unique_lock<std::mutex> lock(mu);
-      if (stopping && !done) stop = true;
-      work.notify_all();
-      ended.wait(lock, [this] { return Over(); });
-      done = true;
-      work.notify_all();
-      joined.swap(threads);
-      tasks.clear();
+      StopLocked();
+      probeOff = true;
+      ended.wait(lock, [this] { return probing == 0; });
+      left.swap(threads);
     }
-    for (std::thread& t : joined) t.join();
+    for (std::thread& t : left) {
+      if (stop)
+        t.detach();
+      else
+        t.join();
+    }
   }
 };
 
 SizeWalk::SizeWalk(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
-SizeWalk::~SizeWalk() { state_->Finish(true); }
+SizeWalk::~SizeWalk() { state_->Release(); }
 
 bool SizeWalk::Wait(int ms, int alsoFd) {
   if (alsoFd >= 0 && state_->endedFd >= 0) {
@@ -293,9 +332,15 @@ bool SizeWalk::Wait(int ms, int alsoFd) {
   return state_->Over();
 }
 
-int64_t SizeWalk::Total() const { return state_->total.load(); }
+int64_t SizeWalk::Total() const {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  return state_->stop ? state_->stoppedTotal : state_->total.load();
+}
 
-void SizeWalk::Stop() { state_->Finish(true); }
+void SizeWalk::Stop() {
+  std::lock_guard<std::mutex> lock(state_->mu);
+  state_->StopLocked();
+}
 
 bool SizeWalk::Complete() const {
   std::lock_guard<std::mutex> lock(state_->mu);
