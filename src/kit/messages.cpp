@@ -62,4 +62,45 @@ std::string PackProblemLine(const PackProblem& p) {
   return "Nicht gepackt: " + archive + " (" + why + ")";
 }
 
+std::string RarNoteLine(const RarNote& n) {
+  const std::string rar = "RAR: " + n.name;
+  switch (n.code) {
+    case RarNote::kStored: return "  " + n.name + (n.directory ? "/" : "");
+    case RarNote::kAdding: return "Ergänze " + n.name;
+    case RarNote::kCreating: return "Erstelle " + n.name;
+    case RarNote::kCommenting: return "Kommentar für " + n.name;
+    case RarNote::kOutside: return rar + " ist kein Name unterhalb des aktuellen Verzeichnisses - ausgelassen";
+    case RarNote::kBackslash:
+      return rar + " enthält einen \\, den RAR-Archive als Verzeichnistrenner lesen - ausgelassen";
+    case RarNote::kNotFound: return rar + " nicht gefunden - ausgelassen";
+    case RarNote::kSpecial: return rar + " ist weder Datei noch Verzeichnis - ausgelassen";
+    case RarNote::kChanged: return rar + " hat sich beim Packen geändert - ausgelassen";
+    case RarNote::kUnreadable: return rar + " kann nicht gelesen werden: " + n.detail + " - ausgelassen";
+    case RarNote::kOldCommentLost: return "RAR: der alte Kommentar im Archivkopf geht verloren";
+    case RarNote::kNothingToPack: return "RAR: keine Dateien zum Packen gefunden";
+    case RarNote::kArchiveUnwritable: return rar + " kann nicht geschrieben werden: " + n.detail;
+    case RarNote::kWriteFailed:
+      return rar + " kann nicht geschrieben werden: " + n.detail + " - das Archiv bleibt, wie es war";
+    case RarNote::kArchiveUnreadable: return rar + " kann nicht gelesen werden: " + n.detail;
+    case RarNote::kUnusable: return rar + " " + n.detail + " - nichts geändert";
+    case RarNote::kVolume: return rar + " ist ein Teil eines mehrteiligen Archivs - nichts geändert";
+    case RarNote::kSolid: return rar + " ist ein solides Archiv - nichts geändert";
+    case RarNote::kLocked: return rar + " ist gegen Änderungen gesperrt - nichts geändert";
+    case RarNote::kEncrypted: return rar + " hat verschlüsselte Köpfe - nichts geändert";
+    case RarNote::kCommentUnreadable:
+      return "RAR: Kommentardatei " + n.name + " kann nicht gelesen werden" + (n.detail.empty() ? "" : ": " + n.detail);
+    case RarNote::kArchiveMissing: return "RAR: Archiv " + n.name + " nicht gefunden";
+  }
+  return rar;
+}
+
+bool IsRarProgress(const RarNote& note) {
+  return note.code == RarNote::kStored || note.code == RarNote::kAdding || note.code == RarNote::kCreating ||
+         note.code == RarNote::kCommenting;
+}
+
+RarNotes RarNotesTo(std::ostream& out, std::ostream& err) {
+  return [&out, &err](const RarNote& note) { (IsRarProgress(note) ? out : err) << RarNoteLine(note) << "\n"; };
+}
+
 }  // namespace zb::kit

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "formats/lha/lha_pack.h"
+#include "formats/rar/rar_writer.h"
 #include "formats/sfx.h"
 
 namespace zb::kit {
@@ -23,5 +24,12 @@ int ReportSfxMade(const SfxMade& made, const std::string& archive, const std::st
 // shown with control characters as ^X, so that each stays one line).
 std::string PackedEntryLine(const PackedEntry& entry);
 std::string PackProblemLine(const PackProblem& problem);
+
+// The RAR writer's line for a note, and whether it is progress (standard
+// output) or a problem (standard error).
+std::string RarNoteLine(const RarNote& note);
+bool IsRarProgress(const RarNote& note);
+// Notes worded onto `out` (progress) and `err` (problems), one line each.
+RarNotes RarNotesTo(std::ostream& out, std::ostream& err);
 
 }  // namespace zb::kit

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/rar/rar_writer.h"
+#include "kit/messages.h"
 #include "kit/work_meter.h"
 
 int main(int argc, char** argv) {
@@ -32,12 +33,12 @@ int main(int argc, char** argv) {
     WorkMeter meter = WorkMeter::OnStandardOutput();
     ClearingBuffer outBuffer(std::cout.rdbuf(), meter), errBuffer(std::cerr.rdbuf(), meter);
     std::ostream out(&outBuffer), err(&errBuffer);
-    const int status = AddToRar(args[1], names, out, err,
+    const int status = AddToRar(args[1], names, RarNotesTo(out, err),
                                 [&](const std::string& n, uint64_t done, uint64_t total) { meter.Update(n, done, total); });
     meter.Clear();
     return status;
   }
-  if (args.size() == 3 && args[0] == "c") return SetRarComment(args[1], args[2], std::cout, std::cerr);
+  if (args.size() == 3 && args[0] == "c") return SetRarComment(args[1], args[2], RarNotesTo(std::cout, std::cerr));
   std::cerr << "Aufruf: rarwrite a ARCHIV <NAMEN | rarwrite c ARCHIV KOMMENTARDATEI\n";
   return kRarFailed;
 }

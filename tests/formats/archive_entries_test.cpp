@@ -11,6 +11,7 @@
 
 #include "formats/rar/rar_format.h"
 #include "formats/rar/rar_writer.h"
+#include "kit/messages.h"
 
 #include "fixture.h"
 #include "zip_craft.h"
@@ -113,7 +114,7 @@ TEST_F(ArchiveEntries, NamesOfTheKitsOwnLhaAndRarArchives) {
   ASSERT_TRUE(getcwd(here, sizeof here) && chdir(tree.Path("src").c_str()) == 0);
   tree.File("src/Übung für Jörg.txt", "u");
   std::ostringstream out, err;
-  const int status = AddToRar(tree.Path("T.RAR"), {"EINS.TXT", "SUB/ZWEI.BIN", "Übung für Jörg.txt"}, out, err);
+  const int status = AddToRar(tree.Path("T.RAR"), {"EINS.TXT", "SUB/ZWEI.BIN", "Übung für Jörg.txt"}, RarNotesTo(out, err));
   ASSERT_EQ(chdir(here), 0);
   ASSERT_EQ(status, 0) << err.str();
   EXPECT_EQ(Names("T.RAR", EntryFormat::kRar),

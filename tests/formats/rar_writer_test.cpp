@@ -15,6 +15,7 @@
 #include "formats/fixture.h"
 #include "formats/rar/rar_format.h"
 #include "formats/rar/rar_writer.h"
+#include "kit/messages.h"
 
 namespace zb::kit {
 namespace {
@@ -80,7 +81,7 @@ WriterRun Add(const TempTree& t, const std::string& archive, const std::vector<s
               std::vector<WorkSeen>* work = nullptr) {
   InDir in(t.Path("src"));
   std::ostringstream out, err;
-  int status = AddToRar(archive, names, out, err, [&](const std::string& n, uint64_t done, uint64_t total) {
+  int status = AddToRar(archive, names, RarNotesTo(out, err), [&](const std::string& n, uint64_t done, uint64_t total) {
     if (work) work->push_back({n, done, total});
   });
   return {status, out.str(), err.str()};
@@ -174,7 +175,7 @@ TEST(RarWriter, AddingReplacesSameNamesKeepsTheRestAndTheComment) {
   std::string archive = t.Path("T.RAR");
   ASSERT_EQ(Add(t, archive, {"A.TXT", "B.TXT"}).status, kRarOk);
   std::ostringstream out, err;
-  ASSERT_EQ(SetRarComment(archive, t.Path("cmt"), out, err), kRarOk) << err.str();
+  ASSERT_EQ(SetRarComment(archive, t.Path("cmt"), RarNotesTo(out, err)), kRarOk) << err.str();
   t.File("src/A.TXT", "new a, longer");
   t.File("src/C.TXT", "c");
   ASSERT_EQ(Add(t, archive, {"A.TXT", "C.TXT"}).status, kRarOk);
@@ -189,7 +190,7 @@ TEST(RarWriter, AddingReplacesSameNamesKeepsTheRestAndTheComment) {
   EXPECT_EQ(comments, 1);
   // A second comment replaces the first.
   t.File("cmt", "Neu\r\n");
-  ASSERT_EQ(SetRarComment(archive, t.Path("cmt"), out, err), kRarOk);
+  ASSERT_EQ(SetRarComment(archive, t.Path("cmt"), RarNotesTo(out, err)), kRarOk);
   fd = open(archive.c_str(), O_RDONLY);
   parsed = rar::ReadArchive(fd);
   std::string data(5, '\0');
@@ -236,7 +237,7 @@ TEST(RarWriter, DirectorySwappedForALinkWhilePackingIsNotReadThrough) {
   int status;
   {
     InDir in(t.Path("src"));
-    status = AddToRar(archive, {"A.BIN", "SUB/", "SUB/x.txt"}, out, err, [&](const std::string&, uint64_t, uint64_t) {
+    status = AddToRar(archive, {"A.BIN", "SUB/", "SUB/x.txt"}, RarNotesTo(out, err), [&](const std::string&, uint64_t, uint64_t) {
       if (swapped) return;
       swapped = true;
       std::filesystem::rename(t.Path("src/SUB"), t.Path("src/OLD"));

@@ -53,5 +53,51 @@ TEST(PackWords, ArchiveProblemsAndStoredEntries) {
   EXPECT_EQ(PackedEntryLine({"B.TXT", PackedEntry::kPacked, 42}), "B.TXT  gepackt auf 42 %");
 }
 
+TEST(RarWords, EachNoteHasItsLineOnItsStream) {
+  struct Case {
+    RarNote note;
+    const char* line;
+    bool progress;
+  } cases[] = {
+      {{RarNote::kStored, "SUB", "", true}, "  SUB/", true},
+      {{RarNote::kStored, "A.TXT", "", false}, "  A.TXT", true},
+      {{RarNote::kAdding, "T.RAR", "", false}, "Ergänze T.RAR", true},
+      {{RarNote::kCreating, "T.RAR", "", false}, "Erstelle T.RAR", true},
+      {{RarNote::kCommenting, "T.RAR", "", false}, "Kommentar für T.RAR", true},
+      {{RarNote::kOutside, "../X", "", false}, "RAR: ../X ist kein Name unterhalb des aktuellen Verzeichnisses - ausgelassen", false},
+      {{RarNote::kBackslash, "A\\B", "", false},
+       "RAR: A\\B enthält einen \\, den RAR-Archive als Verzeichnistrenner lesen - ausgelassen", false},
+      {{RarNote::kNotFound, "X", "", false}, "RAR: X nicht gefunden - ausgelassen", false},
+      {{RarNote::kSpecial, "FIFO", "", false}, "RAR: FIFO ist weder Datei noch Verzeichnis - ausgelassen", false},
+      {{RarNote::kChanged, "X", "", false}, "RAR: X hat sich beim Packen geändert - ausgelassen", false},
+      {{RarNote::kUnreadable, "X", "Permission denied", false},
+       "RAR: X kann nicht gelesen werden: Permission denied - ausgelassen", false},
+      {{RarNote::kOldCommentLost, "T.RAR", "", false}, "RAR: der alte Kommentar im Archivkopf geht verloren", false},
+      {{RarNote::kNothingToPack, "T.RAR", "", false}, "RAR: keine Dateien zum Packen gefunden", false},
+      {{RarNote::kArchiveUnwritable, "T.RAR", "Read-only file system", false},
+       "RAR: T.RAR kann nicht geschrieben werden: Read-only file system", false},
+      {{RarNote::kWriteFailed, "T.RAR", "No space left on device", false},
+       "RAR: T.RAR kann nicht geschrieben werden: No space left on device - das Archiv bleibt, wie es war", false},
+      {{RarNote::kArchiveUnreadable, "T.RAR", "Permission denied", false},
+       "RAR: T.RAR kann nicht gelesen werden: Permission denied", false},
+      {{RarNote::kUnusable, "T.RAR", "ist beschädigt (abgeschnitten)", false},
+       "RAR: T.RAR ist beschädigt (abgeschnitten) - nichts geändert", false},
+      {{RarNote::kVolume, "T.RAR", "", false}, "RAR: T.RAR ist ein Teil eines mehrteiligen Archivs - nichts geändert", false},
+      {{RarNote::kSolid, "T.RAR", "", false}, "RAR: T.RAR ist ein solides Archiv - nichts geändert", false},
+      {{RarNote::kLocked, "T.RAR", "", false}, "RAR: T.RAR ist gegen Änderungen gesperrt - nichts geändert", false},
+      {{RarNote::kEncrypted, "T.RAR", "", false}, "RAR: T.RAR hat verschlüsselte Köpfe - nichts geändert", false},
+      {{RarNote::kCommentUnreadable, "cmt", "Permission denied", false},
+       "RAR: Kommentardatei cmt kann nicht gelesen werden: Permission denied", false},
+      {{RarNote::kCommentUnreadable, "cmt", "", false}, "RAR: Kommentardatei cmt kann nicht gelesen werden", false},
+      {{RarNote::kArchiveMissing, "T.RAR", "", false}, "RAR: Archiv T.RAR nicht gefunden", false},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    RarNotesTo(out, err)(c.note);
+    EXPECT_EQ((c.progress ? out : err).str(), std::string(c.line) + "\n");
+    EXPECT_EQ((c.progress ? err : out).str(), "") << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace zb::kit

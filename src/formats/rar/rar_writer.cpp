@@ -31,27 +31,27 @@ bool UnsafeName(const std::string& name) {
 }
 
 // The sources to pack, in the order given; what cannot be packed is named
-// on `err` and sets `status` to kRarLeftOut.
+// to `say` and sets `status` to kRarLeftOut.
 std::vector<Source> CollectSources(const std::vector<std::string>& names, const struct stat* archive,
-                                   std::ostream& err, int& status) {
+                                   const RarNotes& say, int& status) {
   std::vector<Source> sources;
   std::set<std::string> seen;
   for (std::string name : names) {
     while (name.size() > 1 && name.back() == '/') name.pop_back();
     while (name.rfind("./", 0) == 0) name.erase(0, 2);
     Source s{name};
-    std::string why;
+    std::optional<RarNote::Code> why;
     if (UnsafeName(name)) {
-      why = "ist kein Name unterhalb des aktuellen Verzeichnisses";
+      why = RarNote::kOutside;
     } else if (name.find('\\') != std::string::npos) {
-      why = "enthält einen \\, den RAR-Archive als Verzeichnistrenner lesen";
+      why = RarNote::kBackslash;
     } else if (!StatListed(name, s.st)) {
-      why = "nicht gefunden";
+      why = RarNote::kNotFound;
     } else if (!S_ISREG(s.st.st_mode) && !S_ISDIR(s.st.st_mode)) {
-      why = "ist weder Datei noch Verzeichnis";
+      why = RarNote::kSpecial;
     }
-    if (!why.empty()) {
-      err << "RAR: " << name << " " << why << " - ausgelassen\n";
+    if (why) {
+      say({*why, name, "", false});
       status = kRarLeftOut;
       continue;
     }
@@ -91,7 +91,7 @@ struct Work {
 
 // Stores one source at the end of `out`. A file that cannot be read, or
 // that changes size while it is read, is taken out again and named.
-bool StoreSource(const Source& s, int out, std::vector<char>& buffer, std::ostream& err, int& status,
+bool StoreSource(const Source& s, int out, std::vector<char>& buffer, const RarNotes& say, int& status,
                  bool& ioError, Work& work) {
   rar::Entry entry;
   entry.name = s.name;
@@ -109,12 +109,12 @@ bool StoreSource(const Source& s, int out, std::vector<char>& buffer, std::ostre
   // The file seen when the names were collected, reached the same way: one
   // swapped, or moved behind a link, meanwhile is not read.
   int in = OpenListed(s.name, s.st.st_dev, s.st.st_ino);
-  std::string why;
+  std::optional<RarNote> why;
   uint64_t done = 0;
   uint32_t crc = 0;
   if (in < 0) {
-    why = ChangedSinceListed(errno) ? std::string("hat sich beim Packen geändert")
-              : std::string("kann nicht gelesen werden: ") + std::strerror(errno);
+    why = ChangedSinceListed(errno) ? RarNote{RarNote::kChanged, s.name, "", false}
+                                    : RarNote{RarNote::kUnreadable, s.name, std::strerror(errno), false};
   } else {
     posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
     while (done < entry.size) {
@@ -122,7 +122,7 @@ bool StoreSource(const Source& s, int out, std::vector<char>& buffer, std::ostre
       ssize_t n = read(in, buffer.data(), want);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
-        why = std::string("kann nicht gelesen werden: ") + std::strerror(errno);
+        why = RarNote{RarNote::kUnreadable, s.name, std::strerror(errno), false};
         break;
       }
       if (n == 0) break;
@@ -137,13 +137,13 @@ bool StoreSource(const Source& s, int out, std::vector<char>& buffer, std::ostre
     }
     work.done += entry.size;
     char extra;
-    if (why.empty() && (done != entry.size || read(in, &extra, 1) > 0)) {
-      why = "hat sich beim Packen geändert";
+    if (!why && (done != entry.size || read(in, &extra, 1) > 0)) {
+      why = RarNote{RarNote::kChanged, s.name, "", false};
     }
     close(in);
   }
-  if (!why.empty()) {
-    err << "RAR: " << s.name << " " << why << " - ausgelassen\n";
+  if (why) {
+    say(*why);
     status = kRarLeftOut;
     if (ftruncate(out, start) != 0 || lseek(out, start, SEEK_SET) != start) ioError = true;
     return false;
@@ -163,10 +163,10 @@ bool IsComment(const rar::Block& b) { return b.type == rar::kServiceBlock && b.n
 // comment, then `sources`. `newComment` replaces an earlier comment.
 int Rewrite(const std::string& archive, std::optional<int> oldFd, const rar::Archive& old,
             const std::vector<Source>& sources, const std::optional<std::string>& newComment,
-            std::ostream& out, std::ostream& err, int status, const WorkProgress& working = {}) {
+            const RarNotes& say, int status, const WorkProgress& working = {}) {
   TempOutput temp(archive);
   if (!temp.ok()) {
-    err << "RAR: " << archive << " kann nicht geschrieben werden: " << temp.error() << "\n";
+    say({RarNote::kArchiveUnwritable, archive, temp.error(), false});
     return kRarFailed;
   }
   const int fd = temp.fd();
@@ -184,7 +184,7 @@ int Rewrite(const std::string& archive, std::optional<int> oldFd, const rar::Arc
     ok = ok && CopyRange(*oldFd, main->offset, main->headerSize, fd, buffer);
   } else {
     if (main && (old.mainFlags & rar::kMainComment) && !newComment) {
-      err << "RAR: der alte Kommentar im Archivkopf geht verloren\n";
+      say({RarNote::kOldCommentLost, archive, "", false});
     }
     std::string header = rar::MainHeader();
     ok = ok && io::WriteAll(fd, header.data(), header.size());
@@ -215,27 +215,25 @@ int Rewrite(const std::string& archive, std::optional<int> oldFd, const rar::Arc
     if (!S_ISDIR(s.st.st_mode)) work.total += static_cast<uint64_t>(s.st.st_size);
   for (const auto& s : sources) {
     if (ioError) break;
-    if (StoreSource(s, fd, buffer, err, status, ioError, work)) {
-      out << "  " << s.name << (S_ISDIR(s.st.st_mode) ? "/" : "") << "\n";
+    if (StoreSource(s, fd, buffer, say, status, ioError, work)) {
+      say({RarNote::kStored, s.name, "", S_ISDIR(s.st.st_mode)});
       ++stored;
     }
   }
   std::string end = rar::EndBlock();
   if (ioError || !io::WriteAll(fd, end.data(), end.size())) {
-    err << "RAR: " << archive << " kann nicht geschrieben werden: " << std::strerror(errno ? errno : EIO)
-        << " - das Archiv bleibt, wie es war\n";
+    say({RarNote::kWriteFailed, archive, std::strerror(errno ? errno : EIO), false});
     return kRarFailed;
   }
   if (!oldFd && stored == 0 && !newComment) {
-    err << "RAR: keine Dateien zum Packen gefunden\n";
+    say({RarNote::kNothingToPack, archive, "", false});
     return kRarLeftOut;
   }
   struct stat st {};
   mode_t mode = oldFd && fstat(*oldFd, &st) == 0 ? st.st_mode & 07777 : TempOutput::NewFileMode(0666);
   std::string error;
   if (!temp.Commit(mode, true, error)) {
-    err << "RAR: " << archive << " kann nicht geschrieben werden: " << error
-        << " - das Archiv bleibt, wie es war\n";
+    say({RarNote::kWriteFailed, archive, error, false});
     return kRarFailed;
   }
   return status;
@@ -243,22 +241,21 @@ int Rewrite(const std::string& archive, std::optional<int> oldFd, const rar::Arc
 
 // Opens and reads an existing archive for an update; false (with the message
 // written) when it cannot be updated.
-bool OpenForUpdate(const std::string& archive, int& fd, rar::Archive& parsed, std::ostream& err) {
+bool OpenForUpdate(const std::string& archive, int& fd, rar::Archive& parsed, const RarNotes& say) {
   fd = open(archive.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    err << "RAR: " << archive << " kann nicht gelesen werden: " << std::strerror(errno) << "\n";
+    say({RarNote::kArchiveUnreadable, archive, std::strerror(errno), false});
     return false;
   }
   parsed = rar::ReadArchive(fd);
-  std::string why = parsed.error;
-  if (why.empty()) {
-    if (parsed.mainFlags & rar::kMainVolume) why = "ist ein Teil eines mehrteiligen Archivs";
-    else if (parsed.mainFlags & rar::kMainSolid) why = "ist ein solides Archiv";
-    else if (parsed.mainFlags & rar::kMainLocked) why = "ist gegen Änderungen gesperrt";
-    else if (parsed.mainFlags & rar::kMainEncrypted) why = "hat verschlüsselte Köpfe";
-  }
-  if (!why.empty()) {
-    err << "RAR: " << archive << " " << why << " - nichts geändert\n";
+  std::optional<RarNote::Code> why;
+  if (!parsed.error.empty()) why = RarNote::kUnusable;
+  else if (parsed.mainFlags & rar::kMainVolume) why = RarNote::kVolume;
+  else if (parsed.mainFlags & rar::kMainSolid) why = RarNote::kSolid;
+  else if (parsed.mainFlags & rar::kMainLocked) why = RarNote::kLocked;
+  else if (parsed.mainFlags & rar::kMainEncrypted) why = RarNote::kEncrypted;
+  if (why) {
+    say({*why, archive, parsed.error, false});
     close(fd);
     fd = -1;
     return false;
@@ -268,32 +265,30 @@ bool OpenForUpdate(const std::string& archive, int& fd, rar::Archive& parsed, st
 
 }  // namespace
 
-int AddToRar(const std::string& archive, const std::vector<std::string>& names, std::ostream& out,
-             std::ostream& err, const WorkProgress& working) {
+int AddToRar(const std::string& archive, const std::vector<std::string>& names, const RarNotes& say,
+             const WorkProgress& working) {
   int status = kRarOk;
   struct stat ast {};
   bool exists = stat(archive.c_str(), &ast) == 0;
-  std::vector<Source> sources = CollectSources(names, exists ? &ast : nullptr, err, status);
+  std::vector<Source> sources = CollectSources(names, exists ? &ast : nullptr, say, status);
   if (sources.empty()) {
-    err << "RAR: keine Dateien zum Packen gefunden\n";
+    say({RarNote::kNothingToPack, archive, "", false});
     return kRarLeftOut;
   }
   rar::Archive old;
   int fd = -1;
-  if (exists && !OpenForUpdate(archive, fd, old, err)) return kRarFailed;
-  out << (exists ? "Ergänze " : "Erstelle ") << archive << "\n";
+  if (exists && !OpenForUpdate(archive, fd, old, say)) return kRarFailed;
+  say({exists ? RarNote::kAdding : RarNote::kCreating, archive, "", false});
   int result = Rewrite(archive, exists ? std::optional<int>(fd) : std::nullopt, old, sources, std::nullopt,
-                       out, err, status, working);
+                       say, status, working);
   if (fd >= 0) close(fd);
   return result;
 }
 
-int SetRarComment(const std::string& archive, const std::string& commentFile, std::ostream& out,
-                  std::ostream& err) {
+int SetRarComment(const std::string& archive, const std::string& commentFile, const RarNotes& say) {
   int cfd = open(commentFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (cfd < 0) {
-    err << "RAR: Kommentardatei " << commentFile << " kann nicht gelesen werden: " << std::strerror(errno)
-        << "\n";
+    say({RarNote::kCommentUnreadable, commentFile, std::strerror(errno), false});
     return kRarFailed;
   }
   std::string comment;
@@ -302,19 +297,19 @@ int SetRarComment(const std::string& archive, const std::string& commentFile, st
   while ((n = read(cfd, buf, sizeof buf)) > 0 && comment.size() < (1u << 20)) comment.append(buf, n);
   close(cfd);
   if (n < 0 || comment.size() >= (1u << 20)) {
-    err << "RAR: Kommentardatei " << commentFile << " kann nicht gelesen werden\n";
+    say({RarNote::kCommentUnreadable, commentFile, "", false});
     return kRarFailed;
   }
   struct stat ast {};
   if (stat(archive.c_str(), &ast) != 0) {
-    err << "RAR: Archiv " << archive << " nicht gefunden\n";
+    say({RarNote::kArchiveMissing, archive, "", false});
     return kRarFailed;
   }
   rar::Archive old;
   int fd = -1;
-  if (!OpenForUpdate(archive, fd, old, err)) return kRarFailed;
-  out << "Kommentar für " << archive << "\n";
-  int result = Rewrite(archive, fd, old, {}, comment, out, err, kRarOk);
+  if (!OpenForUpdate(archive, fd, old, say)) return kRarFailed;
+  say({RarNote::kCommenting, archive, "", false});
+  int result = Rewrite(archive, fd, old, {}, comment, say, kRarOk);
   close(fd);
   return result;
 }
