@@ -1,6 +1,6 @@
 // Existing LHA archives as the kit's writer reads them before an update
 // (headers of levels 0, 1 and 2): any bytes give entries that lie inside the
-// file, one after the other, or a message; never a crash.
+// file, one after the other, or what is damaged; never a crash.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fd < 0 || ftruncate(fd, 0) != 0) std::abort();
   if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
   std::vector<StoredEntry> entries;
-  std::string error;
-  if (!ReadEntries(fd, size, entries, error)) return 0;
+  LhaDamage damage;
+  if (!ReadEntries(fd, size, entries, damage)) return 0;
   uint64_t at = 0;
   for (const StoredEntry& e : entries) {
     if (e.offset < at || e.size == 0 || e.offset + e.size > size) std::abort();

@@ -32,6 +32,34 @@ std::string PackedEntryLine(const PackedEntry& entry) {
   return OneLine(entry.path) + "  " + how;
 }
 
+namespace {
+
+std::string PathFaultText(PathFault fault) {
+  switch (fault) {
+    case PathFault::kNone: break;
+    case PathFault::kDotPart: return "Pfad mit . oder ..";
+    case PathFault::kSeparatorByte: return "Byte FF im Namen, im LHA-Format das Trennzeichen der Verzeichnisse";
+    case PathFault::kEmptyName: return "leerer Name";
+    case PathFault::kTooLong: return "Pfad zu lang";
+  }
+  return "";
+}
+
+std::string LhaDamageText(const LhaDamage& damage) {
+  std::string why;
+  switch (damage.code) {
+    case LhaDamage::kReadError: why = "Lesefehler"; break;
+    case LhaDamage::kCutInHeader: why = "Archiv endet mitten im Kopf"; break;
+    case LhaDamage::kNoHeader: why = "kein LHA-Kopf"; break;
+    case LhaDamage::kBadHeader: why = "beschädigter Kopf"; break;
+    case LhaDamage::kUnknownLevel: why = "Kopf der Stufe " + std::to_string(damage.level) + " wird nicht unterstützt"; break;
+    case LhaDamage::kCutInEntry: why = "Archiv endet mitten in einem Eintrag"; break;
+  }
+  return why + " an Stelle " + std::to_string(damage.offset);
+}
+
+}  // namespace
+
 std::string PackProblemLine(const PackProblem& p) {
   const std::string archive = OneLine(p.name);
   switch (p.code) {
@@ -39,7 +67,7 @@ std::string PackProblemLine(const PackProblem& p) {
     case PackProblem::kArchiveUnopened: return "LHA: " + archive + ": " + p.detail;
     case PackProblem::kNoArchiveFile: return "LHA: " + archive + ": keine Archivdatei";
     case PackProblem::kArchiveUnreadable:
-      return "LHA: " + archive + ": kein lesbares LHA-Archiv (" + p.detail + "), nichts geändert";
+      return "LHA: " + archive + ": kein lesbares LHA-Archiv (" + LhaDamageText(p.damage) + "), nichts geändert";
     case PackProblem::kNothingToPack: return "LHA: keine Dateien zum Packen gefunden";
     case PackProblem::kArchiveUnwritable: return "LHA: " + archive + ": kann nicht geschrieben werden: " + p.detail;
     case PackProblem::kWriteFailed:
@@ -51,8 +79,8 @@ std::string PackProblemLine(const PackProblem& p) {
   }
   std::string why = p.detail;
   switch (p.reason) {
-    case PackProblem::kSystemError:
-    case PackProblem::kPathRefused: break;
+    case PackProblem::kSystemError: break;
+    case PackProblem::kPathRefused: why = PathFaultText(p.path); break;
     case PackProblem::kChanged: why = "hat sich beim Packen geändert"; break;
     case PackProblem::kNoFile: why = "keine Datei"; break;
     case PackProblem::kTooBig: why = "4 GB oder größer, zu groß für LHA"; break;

@@ -48,6 +48,23 @@ TEST(PackWords, ArchiveProblemsAndStoredEntries) {
   EXPECT_EQ(problem(PackProblem::kArchiveUnreplaced, "Busy", false),
             "LHA: T^A.LZH: kann nicht ersetzt werden: Busy, T^A.LZH nicht angelegt");
 
+  PackProblem damaged;
+  damaged.code = PackProblem::kArchiveUnreadable;
+  damaged.name = "T.LZH";
+  damaged.damage = {LhaDamage::kUnknownLevel, 42, 3};
+  EXPECT_EQ(PackProblemLine(damaged),
+            "LHA: T.LZH: kein lesbares LHA-Archiv (Kopf der Stufe 3 wird nicht unterstützt an Stelle 42), nichts geändert");
+  damaged.damage = {LhaDamage::kCutInEntry, 7, 0};
+  EXPECT_EQ(PackProblemLine(damaged),
+            "LHA: T.LZH: kein lesbares LHA-Archiv (Archiv endet mitten in einem Eintrag an Stelle 7), nichts geändert");
+  PackProblem refused;
+  refused.reason = PackProblem::kPathRefused;
+  refused.name = "../X";
+  refused.path = PathFault::kDotPart;
+  EXPECT_EQ(PackProblemLine(refused), "Nicht gepackt: ../X (Pfad mit . oder ..)");
+  refused.path = PathFault::kTooLong;
+  EXPECT_EQ(PackProblemLine(refused), "Nicht gepackt: ../X (Pfad zu lang)");
+
   EXPECT_EQ(PackedEntryLine({"SUB/", PackedEntry::kDirectory, 100}), "SUB/  Verzeichnis");
   EXPECT_EQ(PackedEntryLine({"A.TXT", PackedEntry::kStored, 100}), "A.TXT  gespeichert");
   EXPECT_EQ(PackedEntryLine({"B.TXT", PackedEntry::kPacked, 42}), "B.TXT  gepackt auf 42 %");

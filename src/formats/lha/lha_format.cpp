@@ -124,28 +124,28 @@ std::vector<uint8_t> Level2Header(const HeaderFields& f) {
   return h;
 }
 
-std::string Unstorable(const std::string& path) {
+PathFault Unstorable(const std::string& path) {
   auto [directory, name] = SplitPath(path);
   for (char c : path) {
-    if (static_cast<uint8_t>(c) == kSeparator) return "Byte FF im Namen, im LHA-Format das Trennzeichen der Verzeichnisse";
+    if (static_cast<uint8_t>(c) == kSeparator) return PathFault::kSeparatorByte;
   }
-  if (path.empty() || path.find("//") != std::string::npos) return "leerer Name";
-  if (kLevel2Base + 5 + 3 + name.size() + 3 + directory.size() + 5 + 1 > 0xFFFF) return "Pfad zu lang";
-  return "";
+  if (path.empty() || path.find("//") != std::string::npos) return PathFault::kEmptyName;
+  if (kLevel2Base + 5 + 3 + name.size() + 3 + directory.size() + 5 + 1 > 0xFFFF) return PathFault::kTooLong;
+  return PathFault::kNone;
 }
 
-bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, std::string& error) {
+bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, LhaDamage& damage) {
   uint64_t offset = 0;
-  auto fail = [&](const std::string& why) {
-    error = why + " an Stelle " + std::to_string(offset);
+  auto fail = [&](LhaDamage::Code code, int level = 0) {
+    damage = {code, offset, level};
     return false;
   };
   while (offset < fileSize) {
     uint8_t base[kLevel2Base];
-    if (!ReadAt(fd, offset, base, 1)) return fail("Lesefehler");
+    if (!ReadAt(fd, offset, base, 1)) return fail(LhaDamage::kReadError);
     if (base[0] == 0) break;  // end mark
-    if (!ReadAt(fd, offset, base, 22)) return fail("Archiv endet mitten im Kopf");
-    if (base[2] != '-' || base[6] != '-') return fail("kein LHA-Kopf");
+    if (!ReadAt(fd, offset, base, 22)) return fail(LhaDamage::kCutInHeader);
+    if (base[2] != '-' || base[6] != '-') return fail(LhaDamage::kNoHeader);
     uint64_t packed = Get32(base + 7);
     std::string name, directory;
     uint64_t headerSize = 0;
@@ -153,17 +153,17 @@ bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, s
     if (level == 0 || level == 1) {
       headerSize = uint64_t{base[0]} + 2;
       std::vector<uint8_t> h(headerSize);
-      if (headerSize < 24 || !ReadAt(fd, offset, h.data(), h.size())) return fail("beschädigter Kopf");
+      if (headerSize < 24 || !ReadAt(fd, offset, h.data(), h.size())) return fail(LhaDamage::kBadHeader);
       size_t nameLength = h[21];
-      if (22 + nameLength > h.size()) return fail("beschädigter Kopf");
+      if (22 + nameLength > h.size()) return fail(LhaDamage::kBadHeader);
       name = FromStored(std::string(reinterpret_cast<const char*>(h.data() + 22), nameLength));
       if (level == 1) {
         // Extended headers follow the base header; the packed size counts them.
         uint64_t next = Get16(h.data() + headerSize - 2);
         while (next != 0) {
-          if (next < 3 || next > packed) return fail("beschädigter Kopf");
+          if (next < 3 || next > packed) return fail(LhaDamage::kBadHeader);
           std::vector<uint8_t> e(next);
-          if (!ReadAt(fd, offset + headerSize, e.data(), e.size())) return fail("Archiv endet mitten im Kopf");
+          if (!ReadAt(fd, offset + headerSize, e.data(), e.size())) return fail(LhaDamage::kCutInHeader);
           TakeExtension(e[0], e.data() + 1, e.size() - 3, name, directory);
           headerSize += next;
           packed -= next;
@@ -173,18 +173,18 @@ bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, s
     } else if (level == 2) {
       headerSize = Get16(base);
       std::vector<uint8_t> h(headerSize);
-      if (headerSize < kLevel2Base || !ReadAt(fd, offset, h.data(), h.size())) return fail("beschädigter Kopf");
+      if (headerSize < kLevel2Base || !ReadAt(fd, offset, h.data(), h.size())) return fail(LhaDamage::kBadHeader);
       size_t at = 24;
       size_t next = Get16(h.data() + at);
       at += 2;
       while (next != 0) {
-        if (next < 3 || at + next > h.size()) return fail("beschädigter Kopf");
+        if (next < 3 || at + next > h.size()) return fail(LhaDamage::kBadHeader);
         TakeExtension(h[at], h.data() + at + 1, next - 3, name, directory);
         at += next;
         next = Get16(h.data() + at - 2);
       }
     } else {
-      return fail("Kopf der Stufe " + std::to_string(level) + " wird nicht unterstützt");
+      return fail(LhaDamage::kUnknownLevel, level);
     }
     std::string path = directory;
     if (!path.empty() && path.back() != '/') path += '/';
@@ -193,7 +193,7 @@ bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, s
       path += '/';
     }
     uint64_t size = headerSize + packed;
-    if (offset + size > fileSize) return fail("Archiv endet mitten in einem Eintrag");
+    if (offset + size > fileSize) return fail(LhaDamage::kCutInEntry);
     entries.push_back({path, offset, size});
     offset += size;
   }

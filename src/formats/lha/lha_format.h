@@ -30,9 +30,13 @@ struct HeaderFields {
 // before the data and fill it in afterwards.
 std::vector<uint8_t> Level2Header(const HeaderFields& fields);
 
+// Why a path cannot be stored: a "." or ".." part, a byte FF (the format's
+// directory separator), an empty name, too long for a level-2 header.
+enum class PathFault { kNone, kDotPart, kSeparatorByte, kEmptyName, kTooLong };
+
 // Why `path` (in the form of HeaderFields::path) cannot be stored in a
-// level-2 header, or an empty text when it can.
-std::string Unstorable(const std::string& path);
+// level-2 header (kNone when it can; never kDotPart).
+PathFault Unstorable(const std::string& path);
 
 // One entry of an existing archive: its path in the form of
 // HeaderFields::path and the bytes that header and data take.
@@ -42,8 +46,19 @@ struct StoredEntry {
   uint64_t size = 0;
 };
 
+// What is wrong with an archive's headers, and at which offset: a read
+// error, the archive ending inside a header, no LHA header, a damaged
+// header, a header level (`level`) this reader does not know, the archive
+// ending inside an entry's data.
+struct LhaDamage {
+  enum Code { kReadError, kCutInHeader, kNoHeader, kBadHeader, kUnknownLevel, kCutInEntry };
+  Code code = kReadError;
+  uint64_t offset = 0;
+  int level = 0;
+};
+
 // Reads the entries of the archive open on `fd` (of `fileSize` bytes).
-// False with `error` set when it is no LHA archive this reader knows.
-bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, std::string& error);
+// False with `damage` set when it is no LHA archive this reader knows.
+bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, LhaDamage& damage);
 
 }  // namespace zb::kit

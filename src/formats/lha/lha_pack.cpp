@@ -412,7 +412,7 @@ class Packer {
   std::vector<uint8_t> chunk_ = std::vector<uint8_t>(kChunk);
 };
 
-std::string StoredPath(const std::string& name, std::string& why) {
+std::string StoredPath(const std::string& name, PathFault& why) {
   std::string p = name;
   for (;;) {
     if (!p.empty() && p[0] == '/') {
@@ -429,13 +429,13 @@ std::string StoredPath(const std::string& name, std::string& why) {
     if (end == std::string::npos) end = p.size();
     std::string part = p.substr(start, end - start);
     if (part == "." || part == "..") {
-      why = "Pfad mit . oder ..";
+      why = PathFault::kDotPart;
       return "";
     }
     start = end + 1;
   }
   why = Unstorable(p);
-  return why.empty() ? p : "";
+  return why == PathFault::kNone ? p : "";
 }
 
 void Packer::Collect() {
@@ -464,10 +464,15 @@ void Packer::Collect() {
     } else if (!path.empty() && path.back() == '/') {
       path.pop_back();
     }
-    std::string why;
+    PathFault why = PathFault::kNone;
     item.path = StoredPath(path, why);
     if (item.path.empty()) {
-      LeaveOut(name, PackProblem::kPathRefused, why);
+      PackProblem p;
+      p.reason = PackProblem::kPathRefused;
+      p.name = name;
+      p.path = why;
+      report_.problem(p);
+      leftOut_ = true;
       continue;
     }
     if (!item.directory) item.size = static_cast<uint64_t>(st.st_size);
@@ -575,15 +580,17 @@ PackStatus Packer::Run() {
   }
   std::vector<StoredEntry> oldEntries;
   if (old >= 0) {
-    std::string error;
     if (fstat(old, &archiveSt_) != 0 || !S_ISREG(archiveSt_.st_mode)) {
       ArchiveProblem(PackProblem::kNoArchiveFile, archive);
       close(old);
       return kNothingChanged;
     }
     haveArchiveId_ = true;
-    if (!ReadEntries(old, static_cast<uint64_t>(archiveSt_.st_size), oldEntries, error)) {
-      ArchiveProblem(PackProblem::kArchiveUnreadable, archive, error);
+    PackProblem damaged;
+    if (!ReadEntries(old, static_cast<uint64_t>(archiveSt_.st_size), oldEntries, damaged.damage)) {
+      damaged.code = PackProblem::kArchiveUnreadable;
+      damaged.name = archive;
+      report_.problem(damaged);
       close(old);
       return kNothingChanged;
     }

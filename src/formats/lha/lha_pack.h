@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/lha/lha_format.h"
 #include "formats/work_progress.h"
 
 namespace zb::kit {
@@ -41,7 +42,7 @@ struct PackProblem {
     kLeftOut,             // `name` was not packed, for `reason`
     kArchiveUnopened,     // the archive `name` could not be opened: `detail`
     kNoArchiveFile,       // the archive `name` is no regular file
-    kArchiveUnreadable,   // the archive `name` is no readable LHA archive: `detail`
+    kArchiveUnreadable,   // the archive `name` is no readable LHA archive: `damage`
     kNothingToPack,       // nothing listed could be packed
     kArchiveUnwritable,   // no new archive beside `name` could be made: `detail`
     kWriteFailed,         // writing the new archive failed: `detail` (the system's reason)
@@ -55,13 +56,15 @@ struct PackProblem {
     kTooBig,        // 4 GB or more
     kReadError,     // reading it failed: `detail`
     kSpecial,       // neither file nor directory
-    kPathRefused,   // its path cannot be stored: `detail`
+    kPathRefused,   // its path cannot be stored: `path`
   };
   Code code = kLeftOut;
   Reason reason = kSystemError;
   std::string name;
   std::string detail;
   bool oldKept = false;  // kWriteFailed, kArchiveUnreplaced: an old archive stays as it was
+  PathFault path = PathFault::kNone;
+  LhaDamage damage;
 };
 
 struct PackReport {
