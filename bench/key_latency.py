@@ -8,7 +8,6 @@ pair: our seconds, the peer's seconds, our peak memory in KB.
   key_latency.py ZORBEL BUSY-DIR IDLE-DIR RUNS
 """
 import sys
-import time
 
 sys.path.insert(0, __import__("os").path.dirname(__file__))
 from pty_screen import PtyScreen  # noqa: E402
@@ -22,9 +21,11 @@ def during_walk(zorbel, busy):
         try:
             # The walk begins a moment after the terminal is set up; the
             # key comes while it runs (one typed before it began would be
-            # left for the menu and not end it).
+            # left for the menu and not end it). The screen is kept up to
+            # date until the key, as at the idle menu: only what the key
+            # brings is timed.
             s.wait_output()
-            time.sleep(0.05)
+            s.read_for(0.05)
             sent = s.send(b"D")
             seen = s.wait_for(SUBMENU)
             if "\u2265" in s.text():  # the size is marked as cut short
@@ -38,7 +39,7 @@ def at_idle_menu(zorbel, idle):
     s = PtyScreen([zorbel], idle)
     try:
         s.wait_for("Programm verlassen")
-        time.sleep(0.1)
+        s.read_for(0.1)
         sent = s.send(b"D")
         return s.wait_for(SUBMENU) - sent
     finally:

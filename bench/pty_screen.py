@@ -65,6 +65,15 @@ class PtyScreen:
                 raise RuntimeError("the program wrote nothing")
         return time.monotonic()
 
+    def read_for(self, seconds):
+        """Keeps the screen up to date for `seconds` (in place of a sleep,
+        so that what the program wrote meanwhile is not left for the time
+        after the next key)."""
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            if not self.pump(max(0.0, end - time.monotonic())):
+                break
+
     def send(self, data):
         os.write(self.fd, data)
         return time.monotonic()

@@ -36,9 +36,6 @@ int RunProgram(Program& p) {
   tk.ShowMouse();
   Menus menus = BuildMenus(p);
   tk.SaveScreen(kMainScreenSlot);
-  // The screen shows while the first walk runs, so that a key pressed then
-  // has only the menu left to draw.
-  tk.Flush();
   s.MainChoice = 1;
   s.PackSubmenuChoice = 1;
   tk.SetIdleHook([&p] { ClockHook(p); });
@@ -48,6 +45,10 @@ int RunProgram(Program& p) {
     FollowDiskette(p);
     LoadSettings(p);
     tk.RestoreScreen(kMainScreenSlot);
+    // The menu shows while the walk runs: a key pressed then ends the walk
+    // and goes to the menu already on the screen.
+    tk.DrawMenu(menus.main, s.MainChoice);
+    tk.Flush();
     if (s.settings.CountSubdirs == "1") {
       SumDirTree(p, WalkEnd::kAtKey);
     } else {

@@ -28,6 +28,7 @@ class WalkBackend : public video::HeadlessBackend {
   void Flush(const video::ScreenBuffer& screen) override {
     HeadlessBackend::Flush(screen);
     sizeRows.push_back(screen.Text(18, 54, 73));
+    lastExitRow_ = screen.Text(10, 1, 80);
     if (sizeRows.back().find('\xF2') != std::string::npos) figureShown = true;
   }
   int KeysWaiting() override {
@@ -36,13 +37,17 @@ class WalkBackend : public video::HeadlessBackend {
     if (looks_++ > 0 && held && !press.empty()) {
       PushKeys(press);
       press.clear();
+      exitRowAtKeys = lastExitRow_;
     }
     return HeadlessBackend::KeysWaiting();
   }
   std::atomic<bool> figureShown{false};
+  // The terminal's row of the main menu's last item when the keys came.
+  std::string exitRowAtKeys;
 
  private:
   int looks_ = 0;
+  std::string lastExitRow_;
 };
 
 class WalkKeys : public ProgramFixture {
@@ -85,6 +90,8 @@ TEST_F(WalkKeys, KeyDuringTheWalkEndsItAndGoesToTheMenu) {
   EXPECT_TRUE(state.SizeInterrupted);
   EXPECT_EQ(state.DirSize, 1000);  // WORK's own file; SUB was never read
   EXPECT_EQ(P().dos.CurrentDirectory(), start);
+  // The menu was on the terminal already while the walk ran.
+  EXPECT_NE(term.exitRowAtKeys.find("Programm verlassen"), std::string::npos) << term.exitRowAtKeys;
   // The menu came up over the cut-short size.
   EXPECT_NE(std::find(term.sizeRows.begin(), term.sizeRows.end(), "\xB3    \xF2 1.000 Byte  \xB3"), term.sizeRows.end());
 }

@@ -54,7 +54,50 @@ MenuLayout LayOut(const Menu& m) {
   return l;
 }
 
+// The item under the bar at the start: `choice`, or 1 when out of range; an
+// empty item gives the next one that is not.
+int FirstChoice(const Menu& menu, int choice) {
+  const int n = static_cast<int>(menu.items.size());
+  int current = (choice < 1 || choice > n) ? 1 : choice;
+  for (int tries = 0; tries < n && menu.items[static_cast<size_t>(current - 1)].empty(); ++tries) current = current % n + 1;
+  return current;
+}
+
 }  // namespace
+
+void Toolkit::DrawMenuFrame(const Menu& menu) {
+  const MenuLayout l = LayOut(menu);
+  ClearBox(l.x1, l.y1, l.x2, l.y2, scheme_.menuItem);
+  DrawFrame(l.x1, l.y1, l.x2, l.y2, scheme_.menuLight, scheme_.menuDark, l.frame);
+  if (l.shadow) DrawShadow(l.x1, l.y1, l.x2, l.y2);
+  if (!menu.title.empty()) {
+    std::string t = menu.title.substr(0, static_cast<size_t>(l.x2 - l.x1 - 1));
+    WriteAttr(l.x1 + (l.x2 - l.x1 + 1 - static_cast<int>(t.size())) / 2, l.y1, scheme_.menuTitle, t);
+  }
+}
+
+void Toolkit::DrawMenuItem(const Menu& menu, int i, bool bar) {
+  const MenuLayout l = LayOut(menu);
+  if (l.ItemY(i) >= l.y2) return;
+  const int margin = std::max(0, menu.margin);
+  const std::string& item = menu.items[static_cast<size_t>(i - 1)];
+  std::string cell(static_cast<size_t>(margin), ' ');
+  cell += item;
+  cell.resize(static_cast<size_t>(l.cellWidth), ' ');
+  WriteAttr(l.ItemX(i), l.ItemY(i), bar ? scheme_.menuBar : scheme_.menuItem, cell);
+  size_t hot = item.find(HotkeyOf(item));
+  if (HotkeyOf(item) != 0 && margin + static_cast<int>(hot) < l.cellWidth)
+    WriteAttr(l.ItemX(i) + margin + static_cast<int>(hot), l.ItemY(i),
+              bar ? scheme_.menuBarHot : scheme_.menuHot, item.substr(hot, 1));
+}
+
+void Toolkit::DrawMenu(const Menu& menu, int choice) {
+  const int n = static_cast<int>(menu.items.size());
+  if (n == 0) return;
+  DrawMenuFrame(menu);
+  const int current = FirstChoice(menu, choice);
+  for (int i = 1; i <= n; ++i) DrawMenuItem(menu, i, i == current);
+}
 
 void Toolkit::MenuChoose(Menu& menu, bool eraseAfter, int& choice, int& result) {
   const int n = static_cast<int>(menu.items.size());
@@ -64,7 +107,6 @@ void Toolkit::MenuChoose(Menu& menu, bool eraseAfter, int& choice, int& result) 
     return;
   }
   const MenuLayout l = LayOut(menu);
-  const int margin = std::max(0, menu.margin);
   Region saved = SaveRegion(l.x1, l.y1, l.x2 + (l.shadow ? 2 : 0), l.y2 + (l.shadow ? 1 : 0));
 
   auto empty = [&](int i) { return menu.items[static_cast<size_t>(i - 1)].empty(); };
@@ -78,39 +120,20 @@ void Toolkit::MenuChoose(Menu& menu, bool eraseAfter, int& choice, int& result) 
     return from;
   };
 
-  ClearBox(l.x1, l.y1, l.x2, l.y2, scheme_.menuItem);
-  DrawFrame(l.x1, l.y1, l.x2, l.y2, scheme_.menuLight, scheme_.menuDark, l.frame);
-  if (l.shadow) DrawShadow(l.x1, l.y1, l.x2, l.y2);
-  if (!menu.title.empty()) {
-    std::string t = menu.title.substr(0, static_cast<size_t>(l.x2 - l.x1 - 1));
-    WriteAttr(l.x1 + (l.x2 - l.x1 + 1 - static_cast<int>(t.size())) / 2, l.y1, scheme_.menuTitle, t);
-  }
+  DrawMenuFrame(menu);
   screen_.cursor.visible = false;
-
-  auto drawItem = [&](int i, bool bar) {
-    const std::string& item = menu.items[static_cast<size_t>(i - 1)];
-    std::string cell(static_cast<size_t>(margin), ' ');
-    cell += item;
-    cell.resize(static_cast<size_t>(l.cellWidth), ' ');
-    WriteAttr(l.ItemX(i), l.ItemY(i), bar ? scheme_.menuBar : scheme_.menuItem, cell);
-    size_t hot = item.find(HotkeyOf(item));
-    if (HotkeyOf(item) != 0 && margin + static_cast<int>(hot) < l.cellWidth)
-      WriteAttr(l.ItemX(i) + margin + static_cast<int>(hot), l.ItemY(i),
-                bar ? scheme_.menuBarHot : scheme_.menuHot, item.substr(hot, 1));
-  };
   auto itemAt = [&](int x, int y) {
     for (int i = 1; i <= n; ++i)
       if (y == l.ItemY(i) && x >= l.ItemX(i) && x < l.ItemX(i) + l.cellWidth && y < l.y2) return i;
     return 0;
   };
 
-  int current = (choice < 1 || choice > n) ? 1 : choice;
-  if (empty(current)) current = move(current, 1);
+  int current = FirstChoice(menu, choice);
   const int last = empty(n) ? move(n, -1) : n;
   bool done = false;
   while (!done) {
     for (int i = 1; i <= n; ++i)
-      if (l.ItemY(i) < l.y2) drawItem(i, i == current);
+      DrawMenuItem(menu, i, i == current);
     InputEvent ev = WaitInput();
     if (ev.kind == InputEvent::kMouse) {
       int i = itemAt(ev.x, ev.y);
@@ -176,7 +199,7 @@ void Toolkit::MenuChoose(Menu& menu, bool eraseAfter, int& choice, int& result) 
     RestoreRegion(saved);
   } else {
     for (int i = 1; i <= n; ++i)
-      if (l.ItemY(i) < l.y2) drawItem(i, i == current);
+      DrawMenuItem(menu, i, i == current);
     screen_.cursor = saved.cursor;
   }
 }

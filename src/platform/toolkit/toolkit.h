@@ -185,6 +185,9 @@ class Toolkit {
   // above the count: 1) and the chosen item afterwards; result is 0 when an
   // item was chosen, 1 when the menu was left with Esc.
   void MenuChoose(Menu& menu, bool eraseAfter, int& choice, int& result);
+  // Draws a menu as MenuChoose shows it with the bar on `choice`, without
+  // waiting for a key (the menu on the screen while work runs before it).
+  void DrawMenu(const Menu& menu, int choice);
 
   // --- lists and pickers ---------------------------------------------------------
   // Runs a list window until Enter or Esc and returns that key. Keys: cursor
@@ -231,6 +234,10 @@ class Toolkit {
   bool HasHelp() const { return static_cast<bool>(helpHook_); }
 
  private:
+  // The parts of a menu on the screen: its box and title, and item `i` with
+  // or without the bar.
+  void DrawMenuFrame(const Menu& menu);
+  void DrawMenuItem(const Menu& menu, int i, bool bar);
   // Ctrl+Z or Ctrl+L, done; false for any other event.
   bool TerminalKey(const video::InputEvent& ev);
   void Put(int x, int y, uint8_t ch, std::optional<uint8_t> attr);
