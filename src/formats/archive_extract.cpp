@@ -18,10 +18,7 @@
 #include "formats/target_tree.h"
 
 namespace zb::kit {
-namespace {
 
-// A stored name for a line of the listing: control characters (a line
-// break would break the table) shown as "?", everything else as it is.
 std::string Printable(const std::string& name) {
   std::string out = name;
   for (char& c : out) {
@@ -30,9 +27,7 @@ std::string Printable(const std::string& name) {
   return out;
 }
 
-std::string Plural(size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
+namespace {
 
 // The bytes done of all an extraction has to do, told to `report`.
 class Tally {
@@ -273,47 +268,6 @@ struct Mover {
       status = kExtractPartly;
     }
   }
-};
-
-// The listing's table: a head, a line per entry, the totals.
-class Table {
- public:
-  Table(const std::string& title, std::ostream& out) : out_(out) {
-    out_ << "Archiv " << title << "\n\n"
-         << "     Größe  Datum       Zeit      Name\n"
-         << "----------  ----------  --------  " << std::string(44, '-') << "\n";
-  }
-  void Row(const EntryFacts& e) {
-    const bool dir = e.kind == EntryFacts::kDirectory;
-    char size[24] = "     <DIR>", when[64] = "                    ";
-    if (!dir) {
-      snprintf(size, sizeof size, "%10llu", static_cast<unsigned long long>(e.size));
-      total_ += e.size;
-      ++files_;
-    } else {
-      ++dirs_;
-    }
-    struct tm tm {};
-    if (e.mtime && localtime_r(&e.mtime->tv_sec, &tm)) {
-      snprintf(when, sizeof when, "%02d.%02d.%04d  %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900,
-               tm.tm_hour, tm.tm_min, tm.tm_sec);
-    }
-    out_ << size << "  " << when << "  " << Printable(e.name) << (dir ? "/" : "")
-         << (e.encrypted ? "  (verschlüsselt)" : "") << "\n";
-  }
-  void Totals(const std::string& comment) {
-    out_ << "----------\n";
-    char sum[24];
-    snprintf(sum, sizeof sum, "%10llu", static_cast<unsigned long long>(total_));
-    out_ << sum << "  " << Plural(files_, "Datei", "Dateien") << ", " << Plural(dirs_, "Verzeichnis", "Verzeichnisse")
-         << "\n";
-    if (!comment.empty()) out_ << "\nKommentar:\n" << comment << "\n";
-  }
-
- private:
-  std::ostream& out_;
-  uint64_t total_ = 0;
-  size_t files_ = 0, dirs_ = 0;
 };
 
 // The data of one file entry to `sink` (bytes, size, offset); false with
@@ -584,17 +538,11 @@ bool TestEntries(EntrySource& source, size_t& count, std::string& error) {
   return true;
 }
 
-int ListEntries(EntrySource& source, const std::string& title, std::ostream& out, std::ostream& err) {
+bool ReadListing(EntrySource& source, const ListingRow& row, std::string& error) {
   std::vector<SourceEntry> entries;
-  std::string error;
-  if (!source.Entries(entries, error)) {
-    err << title << " " << error << "\n";
-    return kExtractFailed;
-  }
-  Table table(title, out);
-  for (const EntryFacts& e : FactsOf(entries)) table.Row(e);
-  table.Totals("");
-  return kExtractOk;
+  if (!source.Entries(entries, error)) return false;
+  for (const EntryFacts& e : FactsOf(entries)) row(e);
+  return true;
 }
 
 bool TestArchive(const ArchiveRange& archive, size_t& entries, std::string& error) {
@@ -604,23 +552,15 @@ bool TestArchive(const ArchiveRange& archive, size_t& entries, std::string& erro
   return ok;
 }
 
-int ListArchive(const ArchiveRange& archive, const std::string& title, std::ostream& out, std::ostream& err,
-                unsigned formats) {
-  std::string error;
+ListingRead ReadListing(const ArchiveRange& archive, unsigned formats, const ListingRow& row, std::string& comment,
+                        std::string& error) {
   std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, formats, error);
-  if (!reader) {
-    err << title << " " << error << "\n";
-    return kExtractFailed;
-  }
-  Table table(title, out);
+  if (!reader) return ListingRead::kUnopened;
   EntryFacts e;
-  while (reader->Next(e)) table.Row(e);
-  table.Totals(reader->comment());
-  if (!reader->error().empty()) {
-    err << title << " " << reader->error() << "\n";
-    return kExtractFailed;
-  }
-  return kExtractOk;
+  while (reader->Next(e)) row(e);
+  comment = reader->comment();
+  error = reader->error();
+  return error.empty() ? ListingRead::kComplete : ListingRead::kBroken;
 }
 
 bool LookAt(const std::vector<EntryFacts>& entries, const std::string& target, std::string& records,

@@ -88,7 +88,10 @@ class EntrySource {
 int ExtractEntries(EntrySource& source, const std::string& target, const ExtractOptions& options,
                    std::ostream& out, std::ostream& err);
 bool TestEntries(EntrySource& source, size_t& entries, std::string& error);
-int ListEntries(EntrySource& source, const std::string& title, std::ostream& out, std::ostream& err);
+// A source's entries one by one to `row`; false with `error` set (and no
+// entry given) when its headers cannot be read.
+using ListingRow = std::function<void(const EntryFacts&)>;
+bool ReadListing(EntrySource& source, const ListingRow& row, std::string& error);
 // A source's entries as the look before an extraction takes them.
 std::vector<EntryFacts> FactsOf(const std::vector<SourceEntry>& entries);
 
@@ -109,10 +112,18 @@ std::string MakePrivateDirectory(const std::string& target, std::string& error);
 // LHA and RAR; `entries` is the number of entries.
 bool TestArchive(const ArchiveRange& archive, size_t& entries, std::string& error);
 
-// Writes a table of the entries (size, date and time, name in UTF-8), a
-// total line and the archive's comment to `out`, headed by `title`.
-int ListArchive(const ArchiveRange& archive, const std::string& title, std::ostream& out, std::ostream& err,
-                unsigned formats = kAnyFormat);
+// The entries of `archive` one by one to `row` (for a listing: kit/
+// archive_listing.h), then its comment. kUnopened: it is none of `formats`
+// or unreadable (nothing given to `row`); kBroken: damage after the entries
+// given. `error` says what the reader found.
+enum class ListingRead { kUnopened, kComplete, kBroken };
+ListingRead ReadListing(const ArchiveRange& archive, unsigned formats, const ListingRow& row, std::string& comment,
+                        std::string& error);
+
+// A stored name for a line of a listing or a message: control characters
+// (a line break would break the table) shown as "?", everything else as it
+// is.
+std::string Printable(const std::string& name);
 
 // The look before an extraction into `target` (which need not exist yet),
 // as records of one tag byte, a text and NUL for the program (kitentries):

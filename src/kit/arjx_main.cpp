@@ -20,6 +20,7 @@
 #include <string>
 
 #include "kit/archive_file.h"
+#include "kit/archive_listing.h"
 #include "kit/arj_source.h"
 #include "kit/metered_extract.h"
 

@@ -23,6 +23,7 @@
 
 #include "formats/archive_entries.h"
 #include "formats/archive_extract.h"
+#include "kit/archive_listing.h"
 #include "kit/archive_file.h"
 #include "kit/ask_replace.h"
 #include "kit/metered_extract.h"

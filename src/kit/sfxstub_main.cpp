@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "formats/archive_extract.h"
+#include "kit/archive_listing.h"
 #include "formats/sfx.h"
 #include "kit/arj_source.h"
 #include "kit/ask_replace.h"

@@ -13,6 +13,7 @@
 
 #include "common/temp_tree.h"
 #include "formats/archive_extract.h"
+#include "kit/archive_listing.h"
 #include "formats/rar/rar_format.h"
 #include "formats/sfx.h"
 #include "formats/temp_output.h"
