@@ -133,15 +133,13 @@ bool WriteBlock(int fd, const void* data, size_t size, uint64_t offset, uint64_t
   return true;
 }
 
-std::string Obstacle(const TargetTree::Look& look) {
-  switch (look.meets) {
-    case TargetTree::Meets::kLink: return "führt über den symbolischen Link " + Printable(look.where);
-    case TargetTree::Meets::kNotDirectory: return Printable(look.where) + " ist kein Verzeichnis";
-    case TargetTree::Meets::kDirectory: return "ein Verzeichnis steht im Weg";
-    case TargetTree::Meets::kOther: return "ein Gerät oder eine Pipe steht im Weg";
-    case TargetTree::Meets::kError: return Printable(look.where) + ": " + look.error;
-    default: return {};
-  }
+// The note for an entry left out because its way meets something.
+ExtractNote InTheWay(const std::string& shown, const TargetTree::Look& look) {
+  ExtractNote n{ExtractNote::kInTheWay, shown};
+  n.meets = look.meets;
+  n.where = Printable(look.where);
+  n.detail = look.error;
+  return n;
 }
 
 void AppendRecord(std::string& records, char tag, const std::string& text) {
@@ -199,8 +197,7 @@ class DirectoryStamps {
 struct Mover {
   TargetTree& tree;
   const ExtractOptions& options;
-  std::ostream& out;
-  std::ostream& err;
+  const ExtractNotes& say;
   int status = kExtractOk;
   DirectoryStamps dirs;
 
@@ -209,7 +206,7 @@ struct Mover {
     DIR* d = copy >= 0 ? fdopendir(copy) : nullptr;
     if (!d) {
       if (copy >= 0) close(copy);
-      err << Printable(JoinParts(parts)) << ": " << std::strerror(errno) << "\n";
+      say({ExtractNote::kFailed, Printable(JoinParts(parts)), std::strerror(errno)});
       status = kExtractFailed;
       return;
     }
@@ -234,7 +231,7 @@ struct Mover {
       if (options.keepPaths) {
         const TargetTree::Look look = tree.MakeDirectory(parts);
         if (look.meets != TargetTree::Meets::kNothing) {
-          err << shown << ": " << Obstacle(look) << " - ausgelassen\n";
+          say(InTheWay(shown, look));
           status = kExtractPartly;
           return;
         }
@@ -242,7 +239,7 @@ struct Mover {
       }
       const int sub = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (sub < 0) {
-        err << shown << ": " << std::strerror(errno) << "\n";
+        say({ExtractNote::kFailed, shown, std::strerror(errno)});
         status = kExtractFailed;
         return;
       }
@@ -251,7 +248,7 @@ struct Mover {
       return;
     }
     if (!S_ISREG(st.st_mode)) {
-      err << shown << ": weder Datei noch Verzeichnis - ausgelassen\n";
+      say({ExtractNote::kNoFileOrDirectory, shown});
       status = kExtractPartly;
       return;
     }
@@ -260,11 +257,11 @@ struct Mover {
       return !options.ask || options.ask(path);
     });
     if (look.written) {
-      out << "  " << shown << "\n";
+      say({ExtractNote::kPlaced, shown});
     } else if (look.meets == TargetTree::Meets::kFile) {
-      out << "  " << Printable(look.where) << " nicht ersetzt\n";
+      say({ExtractNote::kNotReplaced, Printable(look.where)});
     } else {
-      err << shown << ": " << Obstacle(look) << " - ausgelassen\n";
+      say(InTheWay(shown, look));
       status = kExtractPartly;
     }
   }
@@ -279,14 +276,14 @@ using EntryData = std::function<bool(const std::function<bool(const void*, size_
 // each, under the tree's rules.
 class Placer {
  public:
-  Placer(TargetTree& tree, const ExtractOptions& options, Tally& tally, std::ostream& out, std::ostream& err)
-      : tree_(tree), options_(options), tally_(tally), out_(out), err_(err) {}
+  Placer(TargetTree& tree, const ExtractOptions& options, Tally& tally, const ExtractNotes& say)
+      : tree_(tree), options_(options), tally_(tally), say_(say) {}
 
   // False when the run must stop (damaged data, a failing write).
   bool Place(const EntryFacts& facts, const EntryData& data) {
     const std::string shown = Printable(facts.name);
     if (facts.kind == EntryFacts::kLink || facts.kind == EntryFacts::kOther) {
-      err_ << shown << ": weder Datei noch Verzeichnis - ausgelassen\n";
+      say_({ExtractNote::kNoFileOrDirectory, shown});
       status_ = kExtractPartly;
       return true;
     }
@@ -298,7 +295,7 @@ class Placer {
     if (facts.kind == EntryFacts::kDirectory) {
       const TargetTree::Look look = tree_.MakeDirectory(parts);
       if (look.meets != TargetTree::Meets::kNothing) {
-        err_ << shown << ": " << Obstacle(look) << " - ausgelassen\n";
+        say_(InTheWay(shown, look));
         status_ = kExtractPartly;
       } else {
         dirs_.Add(parts, facts.mode.value_or(0777), facts.mtime);
@@ -310,7 +307,7 @@ class Placer {
     TargetTree::Look look = tree_.CreateFile(parts, file);
     if (file.fd < 0) {
       tally_.End();
-      err_ << shown << ": " << Obstacle(look) << " - ausgelassen\n";
+      say_(InTheWay(shown, look));
       status_ = kExtractPartly;
       return true;
     }
@@ -328,9 +325,9 @@ class Placer {
     if (!read || (end < facts.size && ftruncate(file.fd, static_cast<off_t>(facts.size)) != 0)) {
       tree_.Discard(file);
       if (writeFailed) {
-        err_ << shown << ": " << error << "\n";
+        say_({ExtractNote::kFailed, shown, error});
       } else {
-        err_ << "Das Archiv " << error << " - Entpacken abgebrochen\n";
+        say_({ExtractNote::kAborted, "", error});
       }
       status_ = kExtractFailed;
       return false;
@@ -340,11 +337,11 @@ class Placer {
       return !options_.ask || options_.ask(path);
     });
     if (look.written) {
-      out_ << "  " << Printable(JoinParts(parts)) << "\n";
+      say_({ExtractNote::kPlaced, Printable(JoinParts(parts))});
     } else if (look.meets == TargetTree::Meets::kFile) {
-      out_ << "  " << Printable(look.where) << " nicht ersetzt\n";
+      say_({ExtractNote::kNotReplaced, Printable(look.where)});
     } else {
-      err_ << shown << ": " << Obstacle(look) << " - ausgelassen\n";
+      say_(InTheWay(shown, look));
       status_ = kExtractPartly;
     }
     return true;
@@ -361,8 +358,7 @@ class Placer {
   TargetTree& tree_;
   const ExtractOptions& options_;
   Tally& tally_;
-  std::ostream& out_;
-  std::ostream& err_;
+  const ExtractNotes& say_;
   int status_ = kExtractOk;
   DirectoryStamps dirs_;
 };
@@ -406,7 +402,7 @@ std::string MakePrivateDirectory(const std::string& target, std::string& error) 
 }
 
 int MoveExtracted(const std::string& from, const std::string& target, const ExtractOptions& options,
-                  std::ostream& out, std::ostream& err) {
+                  const ExtractNotes& say) {
   std::string error;
   std::string path = from;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -418,11 +414,11 @@ int MoveExtracted(const std::string& from, const std::string& target, const Extr
   std::unique_ptr<TargetTree> tree = fd < 0 ? nullptr : TargetTree::Open(target, true, error);
   int status = kExtractFailed;
   if (fd < 0) {
-    err << from << ": " << std::strerror(errno) << "\n";
+    say({ExtractNote::kFailed, from, std::strerror(errno)});
   } else if (!tree) {
-    err << "Zielverzeichnis " << target << ": " << error << "\n";
+    say({ExtractNote::kTargetFailed, target, error});
   } else {
-    Mover mover{*tree, options, out, err, kExtractOk, {}};
+    Mover mover{*tree, options, say, kExtractOk, {}};
     std::vector<std::string> parts;
     mover.Walk(fd, parts);
     mover.dirs.Apply(*tree);
@@ -451,11 +447,11 @@ std::vector<EntryFacts> FactsOf(const std::vector<SourceEntry>& entries) {
 }
 
 int ExtractArchive(const ArchiveRange& archive, const std::string& target, const ExtractOptions& options,
-                   std::ostream& out, std::ostream& err) {
+                   const ExtractNotes& say) {
   std::vector<EntryFacts> entries;
   std::string error;
   if (!Scan(archive, options.formats, options.testFirst, entries, error)) {
-    err << "Das Archiv " << error << " - nichts ausgepackt\n";
+    say({ExtractNote::kNothingExtracted, "", error});
     return kExtractFailed;
   }
   for (const EntryFacts& e : entries) {
@@ -463,20 +459,20 @@ int ExtractArchive(const ArchiveRange& archive, const std::string& target, const
   }
   std::unique_ptr<TargetTree> tree = TargetTree::Open(target, true, error);
   if (!tree) {
-    err << "Zielverzeichnis " << target << ": " << error << "\n";
+    say({ExtractNote::kTargetFailed, target, error});
     return kExtractFailed;
   }
   std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, options.formats, error);
   if (!reader) {
-    err << "Das Archiv " << error << " - nichts ausgepackt\n";
+    say({ExtractNote::kNothingExtracted, "", error});
     return kExtractFailed;
   }
   Tally tally(options.progress, FileBytes(entries, false));
-  Placer placer(*tree, options, tally, out, err);
+  Placer placer(*tree, options, tally, say);
   EntryFacts facts;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!reader->Next(facts)) {
-      err << "Das Archiv " << reader->error() << "\n";
+      say({ExtractNote::kDamaged, "", reader->error()});
       placer.Fail();
       break;
     }
@@ -491,12 +487,12 @@ int ExtractArchive(const ArchiveRange& archive, const std::string& target, const
 }
 
 int ExtractEntries(EntrySource& source, const std::string& target, const ExtractOptions& options,
-                   std::ostream& out, std::ostream& err) {
+                   const ExtractNotes& say) {
   std::vector<SourceEntry> entries;
   std::vector<EntryFacts> facts;
   std::string error;
   if (!source.Entries(entries, error) || !CheckedFacts(entries, facts, error)) {
-    err << "Das Archiv " << error << " - nichts ausgepackt\n";
+    say({ExtractNote::kNothingExtracted, "", error});
     return kExtractFailed;
   }
   Tally tally(options.progress, FileBytes(facts, options.testFirst));
@@ -505,17 +501,17 @@ int ExtractEntries(EntrySource& source, const std::string& target, const Extract
     tally.Begin(Printable(facts[i].name), facts[i].size);
     uint64_t end = 0;
     if (!source.Data(i, [&](const void*, size_t n) { return tally.At(end += n), true; }, error)) {
-      err << "Das Archiv " << error << " (" << Printable(entries[i].name) << ") - nichts ausgepackt\n";
+      say({ExtractNote::kNothingExtracted, Printable(entries[i].name), error});
       return kExtractFailed;
     }
     tally.End();
   }
   std::unique_ptr<TargetTree> tree = TargetTree::Open(target, true, error);
   if (!tree) {
-    err << "Zielverzeichnis " << target << ": " << error << "\n";
+    say({ExtractNote::kTargetFailed, target, error});
     return kExtractFailed;
   }
-  Placer placer(*tree, options, tally, out, err);
+  Placer placer(*tree, options, tally, say);
   for (size_t i = 0; i < facts.size(); ++i) {
     if (!placer.Place(facts[i], SourceData(source, i))) break;
   }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/archive_reader.h"
+#include "formats/target_tree.h"
 #include "formats/work_progress.h"
 
 namespace zb::kit {
@@ -46,6 +47,28 @@ struct ExtractOptions {
   WorkProgress progress;
 };
 
+// What an extraction has to say, as a code with its facts (names already
+// shown with control characters as "?"); the kit words it.
+struct ExtractNote {
+  enum Code {
+    kPlaced,             // `name` written
+    kNotReplaced,        // `name` kept, as asked
+    kInTheWay,           // `name` left out: its way meets `meets` at `where` (`detail`: the error)
+    kNoFileOrDirectory,  // `name` left out: a link or special file
+    kFailed,             // `name`: `detail` (the system's reason)
+    kAborted,            // the archive's data is damaged (`detail`); the run stops
+    kTargetFailed,       // the target directory `name`: `detail`
+    kNothingExtracted,   // the archive `detail` (in entry `name` when given): nothing extracted
+    kDamaged,            // the archive `detail`, met after some entries
+  };
+  Code code = kPlaced;
+  std::string name;
+  std::string detail;
+  TargetTree::Meets meets = TargetTree::Meets::kNothing;
+  std::string where;
+};
+using ExtractNotes = std::function<void(const ExtractNote&)>;
+
 // Extracts the archive into the directory `target`. Every header is read
 // before anything is written: an encrypted or damaged archive, or a name
 // that leaves the target, refuses the whole archive. Every directory and
@@ -53,9 +76,9 @@ struct ExtractOptions {
 // way meets one is named and left out), and link entries are named and
 // left out. Each file is written under a temporary name and renamed when
 // its data is complete and right, so damage leaves no half file behind
-// (and stops the run). `out` gets one line per entry written.
+// (and stops the run). `say` gets a note per entry written and per problem.
 int ExtractArchive(const ArchiveRange& archive, const std::string& target, const ExtractOptions& options,
-                   std::ostream& out, std::ostream& err);
+                   const ExtractNotes& say);
 
 // An entry of an archive that a decoder of the kit's own reads (not
 // libarchive): what the extractor needs to place it.
@@ -86,7 +109,7 @@ class EntrySource {
 // ExtractArchive, TestArchive and ListArchive for such a source, with the
 // same rules and messages.
 int ExtractEntries(EntrySource& source, const std::string& target, const ExtractOptions& options,
-                   std::ostream& out, std::ostream& err);
+                   const ExtractNotes& say);
 bool TestEntries(EntrySource& source, size_t& entries, std::string& error);
 // A source's entries one by one to `row`; false with `error` set (and no
 // entry given) when its headers cannot be read.
@@ -100,9 +123,9 @@ std::vector<EntryFacts> FactsOf(const std::vector<SourceEntry>& entries);
 // with the same rules: beneath the target, never through a link, files
 // replaced only as `options.ask` says; links and special files the packer
 // made are named and left out. `from` is removed afterwards, whatever
-// happened. `out` gets one line per file placed.
+// happened. `say` gets a note per file placed and per problem.
 int MoveExtracted(const std::string& from, const std::string& target, const ExtractOptions& options,
-                  std::ostream& out, std::ostream& err);
+                  const ExtractNotes& say);
 // A new private directory (mode 700) in `target` for an external packer;
 // empty with `error` set when it cannot be made.
 std::string MakePrivateDirectory(const std::string& target, std::string& error);

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "kit/archive_file.h"
+#include "kit/messages.h"
 #include "kit/archive_listing.h"
 #include "kit/arj_source.h"
 #include "kit/metered_extract.h"
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     options.keepPaths = command == "x";
     options.testFirst = true;
     status = MeteredExtract(options, [&](const ExtractOptions& o, std::ostream& out, std::ostream& err) {
-      return ExtractEntries(source, argv[3], o, out, err);
+      return ExtractEntries(source, argv[3], o, ExtractNotesTo(out, err));
     });
   }
   return status;

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "formats/archive_entries.h"
+#include "kit/messages.h"
 #include "formats/archive_extract.h"
 #include "kit/archive_listing.h"
 #include "kit/archive_file.h"
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
   }
   if (command == "move" && argc == 5) {
     options.keepPaths = std::string(argv[2]) != "e";
-    return MoveExtracted(argv[3], argv[4], options, std::cout, std::cerr);
+    return MoveExtracted(argv[3], argv[4], options, ExtractNotesTo(std::cout, std::cerr));
   }
   const bool list = command == "l" && argc == 4;
   if (!list && !((command == "x" || command == "e") && argc == 5)) return Usage();
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
   } else {
     options.keepPaths = command == "x";
     status = MeteredExtract(options, [&](const ExtractOptions& o, std::ostream& out, std::ostream& err) {
-      return ExtractArchive(archive, argv[4], o, out, err);
+      return ExtractArchive(archive, argv[4], o, ExtractNotesTo(out, err));
     });
   }
   return status;

@@ -131,4 +131,41 @@ RarNotes RarNotesTo(std::ostream& out, std::ostream& err) {
   return [&out, &err](const RarNote& note) { (IsRarProgress(note) ? out : err) << RarNoteLine(note) << "\n"; };
 }
 
+std::string ExtractNoteLine(const ExtractNote& n) {
+  switch (n.code) {
+    case ExtractNote::kPlaced: return "  " + n.name;
+    case ExtractNote::kNotReplaced: return "  " + n.name + " nicht ersetzt";
+    case ExtractNote::kInTheWay: {
+      std::string why;
+      switch (n.meets) {
+        case TargetTree::Meets::kLink: why = "führt über den symbolischen Link " + n.where; break;
+        case TargetTree::Meets::kNotDirectory: why = n.where + " ist kein Verzeichnis"; break;
+        case TargetTree::Meets::kDirectory: why = "ein Verzeichnis steht im Weg"; break;
+        case TargetTree::Meets::kOther: why = "ein Gerät oder eine Pipe steht im Weg"; break;
+        case TargetTree::Meets::kError: why = n.where + ": " + n.detail; break;
+        default: break;
+      }
+      return n.name + ": " + why + " - ausgelassen";
+    }
+    case ExtractNote::kNoFileOrDirectory: return n.name + ": weder Datei noch Verzeichnis - ausgelassen";
+    case ExtractNote::kFailed: return n.name + ": " + n.detail;
+    case ExtractNote::kAborted: return "Das Archiv " + n.detail + " - Entpacken abgebrochen";
+    case ExtractNote::kTargetFailed: return "Zielverzeichnis " + n.name + ": " + n.detail;
+    case ExtractNote::kNothingExtracted:
+      return "Das Archiv " + n.detail + (n.name.empty() ? "" : " (" + n.name + ")") + " - nichts ausgepackt";
+    case ExtractNote::kDamaged: return "Das Archiv " + n.detail;
+  }
+  return n.name;
+}
+
+bool IsExtractProgress(const ExtractNote& note) {
+  return note.code == ExtractNote::kPlaced || note.code == ExtractNote::kNotReplaced;
+}
+
+ExtractNotes ExtractNotesTo(std::ostream& out, std::ostream& err) {
+  return [&out, &err](const ExtractNote& note) {
+    (IsExtractProgress(note) ? out : err) << ExtractNoteLine(note) << "\n";
+  };
+}
+
 }  // namespace zb::kit

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "formats/archive_extract.h"
 #include "formats/lha/lha_pack.h"
 #include "formats/rar/rar_writer.h"
 #include "formats/sfx.h"
@@ -31,5 +32,12 @@ std::string RarNoteLine(const RarNote& note);
 bool IsRarProgress(const RarNote& note);
 // Notes worded onto `out` (progress) and `err` (problems), one line each.
 RarNotes RarNotesTo(std::ostream& out, std::ostream& err);
+
+// An extraction's line for a note, and whether it is progress (standard
+// output) or a problem (standard error).
+std::string ExtractNoteLine(const ExtractNote& note);
+bool IsExtractProgress(const ExtractNote& note);
+// Notes worded onto `out` (progress) and `err` (problems), one line each.
+ExtractNotes ExtractNotesTo(std::ostream& out, std::ostream& err);
 
 }  // namespace zb::kit

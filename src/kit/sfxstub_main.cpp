@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
     options.ask = std::ref(ask);
     options.formats = kLhaFormat | kRarFormat;
     return MeteredExtract(options, [&](const ExtractOptions& o, std::ostream& out, std::ostream& err) {
-      return arj ? ExtractEntries(*arj, target, o, out, err) : ExtractArchive(range, target, o, out, err);
+      const ExtractNotes say = ExtractNotesTo(out, err);
+      return arj ? ExtractEntries(*arj, target, o, say) : ExtractArchive(range, target, o, say);
     });
   }
   if (args.size() == 3 && args[0] == "--make") {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/archive_extract.h"
+#include "kit/messages.h"
 #include "formats/fixture.h"
 
 namespace zb::kit::test {
@@ -50,7 +51,8 @@ TEST(ExtractProgress, RisesToAllBytesNamingEachFile) {
   std::vector<WorkSeen> seen;
   options.progress = [&](const std::string& n, uint64_t done, uint64_t total) { seen.push_back({n, done, total}); };
   std::ostringstream out, err;
-  EXPECT_EQ(kExtractOk, ExtractArchive({fd, 0, static_cast<uint64_t>(st.st_size)}, t.tree.Path("zip"), options, out, err))
+  EXPECT_EQ(kExtractOk, ExtractArchive({fd, 0, static_cast<uint64_t>(st.st_size)}, t.tree.Path("zip"), options,
+                                       ExtractNotesTo(out, err)))
       << err.str();
   close(fd);
   ExpectWorkRisesToTheTotal(seen, 300005, {"D/big.bin", "small.txt"});
@@ -65,7 +67,7 @@ TEST(ExtractProgress, TestedFirstCountsEveryByteTwice) {
   std::vector<WorkSeen> seen;
   options.progress = [&](const std::string& n, uint64_t done, uint64_t total) { seen.push_back({n, done, total}); };
   std::ostringstream out, err;
-  EXPECT_EQ(kExtractOk, ExtractEntries(source, t.root(), options, out, err)) << err.str();
+  EXPECT_EQ(kExtractOk, ExtractEntries(source, t.root(), options, ExtractNotesTo(out, err))) << err.str();
   // Tested, then written: the names twice over.
   ExpectWorkRisesToTheTotal(seen, 600010, {"D/big.bin", "small.txt", "D/big.bin", "small.txt"});
   EXPECT_EQ(t.Read("D/big.bin"), source.big);

@@ -13,6 +13,7 @@
 
 #include "common/temp_tree.h"
 #include "formats/archive_extract.h"
+#include "kit/messages.h"
 #include "kit/archive_listing.h"
 #include "formats/rar/rar_format.h"
 #include "formats/sfx.h"
@@ -68,7 +69,8 @@ Extraction Extract(const TempTree& t, const std::string& program, bool answer = 
       return answer;
     };
   }
-  x.status = ExtractArchive({fd, trailer->offset, trailer->size}, t.Path("target"), options, out, err);
+  x.status =
+      ExtractArchive({fd, trailer->offset, trailer->size}, t.Path("target"), options, ExtractNotesTo(out, err));
   close(fd);
   x.out = out.str();
   x.err = err.str();

@@ -2,6 +2,7 @@
 // link, whatever stands in the target or changes there meanwhile; and the
 // look before an extraction, which answers by the same rules.
 #include "formats/target_tree.h"
+#include "kit/messages.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -176,7 +177,7 @@ Extracted ExtractZip(const zb::testing::TempTree& t, const std::string& zip, Ext
   std::ostringstream out, err;
   options.formats = kZipFormat;
   Extracted r;
-  r.status = ExtractArchive({fd, 0, zip.size()}, t.Path("target"), options, out, err);
+  r.status = ExtractArchive({fd, 0, zip.size()}, t.Path("target"), options, ExtractNotesTo(out, err));
   close(fd);
   r.out = out.str();
   r.err = err.str();

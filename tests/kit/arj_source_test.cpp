@@ -2,6 +2,7 @@
 // CP437 with "\" between their parts, the DOS time as local time, the
 // read-only attribute; an unsafe name or a damaged entry writes nothing.
 #include "kit/arj_source.h"
+#include "kit/messages.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ Outcome Extract(const TempTree& t, const std::string& archive) {
   ExtractOptions options;
   options.testFirst = true;
   std::ostringstream out, err;
-  Outcome r{ExtractEntries(source, t.Path("target"), options, out, err), out.str(), err.str()};
+  Outcome r{ExtractEntries(source, t.Path("target"), options, ExtractNotesTo(out, err)), out.str(), err.str()};
   close(fd);
   return r;
 }

@@ -11,6 +11,7 @@
 
 #include "common/temp_tree.h"
 #include "formats/archive_extract.h"
+#include "kit/messages.h"
 #include "formats/fixture.h"
 #include "kit/arj_source.h"
 
@@ -69,9 +70,9 @@ TEST_P(ExtractDirectories, ComeBackWithTheirStoredModeAndDate) {
   int status;
   if (p.arj) {
     ArjSource source(range);
-    status = ExtractEntries(source, t.Path("ours"), options, out, err);
+    status = ExtractEntries(source, t.Path("ours"), options, ExtractNotesTo(out, err));
   } else {
-    status = ExtractArchive(range, t.Path("ours"), options, out, err);
+    status = ExtractArchive(range, t.Path("ours"), options, ExtractNotesTo(out, err));
   }
   close(fd);
   EXPECT_EQ(kExtractOk, status) << err.str();

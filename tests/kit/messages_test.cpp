@@ -116,5 +116,46 @@ TEST(RarWords, EachNoteHasItsLineOnItsStream) {
   }
 }
 
+TEST(ExtractWords, EachNoteHasItsLineOnItsStream) {
+  using M = TargetTree::Meets;
+  auto note = [](ExtractNote::Code code, std::string name, std::string detail = "", M meets = M::kNothing,
+                 std::string where = "") {
+    ExtractNote n{code, std::move(name), std::move(detail)};
+    n.meets = meets;
+    n.where = std::move(where);
+    return n;
+  };
+  struct Case {
+    ExtractNote note;
+    const char* line;
+    bool progress;
+  } cases[] = {
+      {note(ExtractNote::kPlaced, "SUB/A.TXT"), "  SUB/A.TXT", true},
+      {note(ExtractNote::kNotReplaced, "A.TXT"), "  A.TXT nicht ersetzt", true},
+      {note(ExtractNote::kInTheWay, "L/A", "", M::kLink, "L"), "L/A: führt über den symbolischen Link L - ausgelassen",
+       false},
+      {note(ExtractNote::kInTheWay, "F/A", "", M::kNotDirectory, "F"), "F/A: F ist kein Verzeichnis - ausgelassen", false},
+      {note(ExtractNote::kInTheWay, "D", "", M::kDirectory), "D: ein Verzeichnis steht im Weg - ausgelassen", false},
+      {note(ExtractNote::kInTheWay, "P", "", M::kOther), "P: ein Gerät oder eine Pipe steht im Weg - ausgelassen", false},
+      {note(ExtractNote::kInTheWay, "S/A", "Permission denied", M::kError, "S"),
+       "S/A: S: Permission denied - ausgelassen", false},
+      {note(ExtractNote::kNoFileOrDirectory, "LINK"), "LINK: weder Datei noch Verzeichnis - ausgelassen", false},
+      {note(ExtractNote::kFailed, "A.TXT", "No space left on device"), "A.TXT: No space left on device", false},
+      {note(ExtractNote::kAborted, "", "ist beschädigt"), "Das Archiv ist beschädigt - Entpacken abgebrochen", false},
+      {note(ExtractNote::kTargetFailed, "/ziel", "Permission denied"), "Zielverzeichnis /ziel: Permission denied", false},
+      {note(ExtractNote::kNothingExtracted, "", "ist verschlüsselt"), "Das Archiv ist verschlüsselt - nichts ausgepackt",
+       false},
+      {note(ExtractNote::kNothingExtracted, "A.TXT", "ist beschädigt"),
+       "Das Archiv ist beschädigt (A.TXT) - nichts ausgepackt", false},
+      {note(ExtractNote::kDamaged, "", "ist beschädigt"), "Das Archiv ist beschädigt", false},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out, err;
+    ExtractNotesTo(out, err)(c.note);
+    EXPECT_EQ((c.progress ? out : err).str(), std::string(c.line) + "\n");
+    EXPECT_EQ((c.progress ? err : out).str(), "") << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace zb::kit
