@@ -65,6 +65,18 @@ bench_row() {
 # The largest number on standard input (peak memory of several runs).
 bench_max() { sort -n | tail -1; }
 
+# The peak resident size in KB of the runs that /usr/bin/time -f %M -a -o
+# FILE noted in FILE.
+bench_peak() { grep -E '^[0-9]+$' "$1" | bench_max; }
+
+# An empty directory BENCH_TMP/NAME for a run to extract into; the one of
+# the run before is moved aside, so that no run's time goes to removing it.
+bench_fresh() {
+  mkdir -p "$BENCH_TMP/aside"
+  [ ! -e "$BENCH_TMP/$1" ] || mv "$BENCH_TMP/$1" "$(mktemp -d "$BENCH_TMP/aside/$1.XXXXXX")/"
+  mkdir "$BENCH_TMP/$1"
+}
+
 # A private tmux server for the real program: bench_tm ARGS... runs tmux on
 # the socket BENCH_SOCK in BENCH_TMP (call bench_tmp, then bench_tmux; the
 # server ends with the script; a script that starts the program anew sets a

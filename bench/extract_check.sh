@@ -35,30 +35,24 @@ PY
 (cd "$BENCH_TMP/deep" && zip -q -r "$BENCH_TMP/DEEP.ZIP" .)
 
 rss="$BENCH_TMP/rss"
-peak() { grep -E '^[0-9]+$' "$rss" | bench_max; }
-mkdir -p "$BENCH_TMP/aside"
-fresh() {
-  [ ! -e "$BENCH_TMP/$1" ] || mv "$BENCH_TMP/$1" "$(mktemp -d "$BENCH_TMP/aside/$1.XXXXXX")/"
-  mkdir "$BENCH_TMP/$1"
-}
 # The look and the extraction, as the program runs them one after the other.
 ours() {
   /usr/bin/time -f %M -a -o "$rss" "$kit/kitentries" ZIP "$BENCH_TMP/$1" "$BENCH_TMP/ours" >/dev/null &&
     ZB_REPLACE=1 /usr/bin/time -f %M -a -o "$rss" "$kit/PKUNZIP" -d "$BENCH_TMP/$1" "$BENCH_TMP/ours" </dev/null
 }
 
-wide_ours() { fresh ours && ours WIDE.ZIP; }
-wide_peer() { fresh peer && unzip -q "$BENCH_TMP/WIDE.ZIP" -d "$BENCH_TMP/peer"; }
+wide_ours() { bench_fresh ours && ours WIDE.ZIP; }
+wide_peer() { bench_fresh peer && unzip -q "$BENCH_TMP/WIDE.ZIP" -d "$BENCH_TMP/peer"; }
 : >"$rss"
 bench_pairs wide_ours wide_peer
 diff -r "$BENCH_TMP/wide" "$BENCH_TMP/ours" >/dev/null || { echo "extract_check: the tree did not come back" >&2; exit 1; }
-bench_row "ZIP look and extraction, 20 000 files in 200 directories (ours: kitentries + PKUNZIP -d, peer: unzip)" "$(peak)"
+bench_row "ZIP look and extraction, 20 000 files in 200 directories (ours: kitentries + PKUNZIP -d, peer: unzip)" "$(bench_peak "$rss")"
 
-fresh ours && ours DEEP.ZIP >/dev/null
-fresh peer && unzip -q "$BENCH_TMP/DEEP.ZIP" -d "$BENCH_TMP/peer"
+bench_fresh ours && ours DEEP.ZIP >/dev/null
+bench_fresh peer && unzip -q "$BENCH_TMP/DEEP.ZIP" -d "$BENCH_TMP/peer"
 deep_ours() { ours DEEP.ZIP; }
 deep_peer() { unzip -q -o "$BENCH_TMP/DEEP.ZIP" -d "$BENCH_TMP/peer"; }
 : >"$rss"
 bench_pairs deep_ours deep_peer
 diff -r "$BENCH_TMP/deep" "$BENCH_TMP/ours" >/dev/null || { echo "extract_check: the deep tree did not come back" >&2; exit 1; }
-bench_row "ZIP again into the same target, 2 000 files 200 directories deep (ours: kitentries + PKUNZIP -d, peer: unzip -o)" "$(peak)"
+bench_row "ZIP again into the same target, 2 000 files 200 directories deep (ours: kitentries + PKUNZIP -d, peer: unzip -o)" "$(bench_peak "$rss")"

@@ -34,19 +34,13 @@ archive="$BENCH_TMP/BAUM.TAR.ZST"
 tar --zstd -cf "$archive" -C "$tree" .
 
 rss="$BENCH_TMP/rss"
-peak() { grep -E '^[0-9]+$' "$rss" | bench_max; }
-mkdir -p "$BENCH_TMP/aside"
-fresh() {
-  [ ! -e "$BENCH_TMP/$1" ] || mv "$BENCH_TMP/$1" "$(mktemp -d "$BENCH_TMP/aside/$1.XXXXXX")/"
-  mkdir "$BENCH_TMP/$1"
-}
 ours() {
-  fresh ours
+  bench_fresh ours
   /usr/bin/time -f %M -a -o "$rss" "$kit/kitentries" TAR "$archive" "$BENCH_TMP/ours" >/dev/null
   /usr/bin/time -f %M -a -o "$rss" "$kit/kitx" x TAR "$archive" "$BENCH_TMP/ours" >/dev/null
 }
-peer() { fresh peer && tar --zstd -xf "$archive" -C "$BENCH_TMP/peer"; }
+peer() { bench_fresh peer && tar --zstd -xf "$archive" -C "$BENCH_TMP/peer"; }
 : >"$rss"
 bench_pairs ours peer
 diff -r "$tree" "$BENCH_TMP/ours" >/dev/null || { echo "tar_zst: the extraction did not give the tree back" >&2; exit 1; }
-bench_row "TAR X of a 1 GB .tar.zst: kitentries, then kitx x TAR (peer: tar --zstd -xf)" "$(peak)"
+bench_row "TAR X of a 1 GB .tar.zst: kitentries, then kitx x TAR (peer: tar --zstd -xf)" "$(bench_peak "$rss")"
