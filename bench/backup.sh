@@ -13,12 +13,10 @@
 source "$(dirname "$0")/common.bash"
 bench_tmp
 runs=${ZB_BENCH_RUNS:-3}
-build=$(dirname "$ZB_BENCH_TOOLS")
 command -v arj >/dev/null && command -v mcopy >/dev/null ||
   { echo "backup: arj and mcopy are needed" >&2; exit 1; }
 
-cmake --build "$build" --target zorbel zcmd kitlist backuprun >"$BENCH_TMP/build.log" 2>&1 ||
-  { cat "$BENCH_TMP/build.log" >&2; echo "backup: the build failed" >&2; exit 1; }
+bench_build zorbel zcmd kitlist backuprun
 
 tree="$BENCH_TMP/tree/DATEN"
 mkdir -p "$tree/bin" "$tree/text"

@@ -13,6 +13,14 @@ BENCH_RUNS=${ZB_BENCH_RUNS:-5}
 BENCH_PY=/usr/bin/python3  # the system's, with python3-pyte
 BENCH_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+# bench_build TARGET...: builds the targets in the bench build (beside
+# ZB_BENCH_TOOLS); on failure shows the build's output and ends the script.
+bench_build() {
+  local log="$BENCH_TMP/build.log"
+  cmake --build "$(dirname "$ZB_BENCH_TOOLS")" --target "$@" >"$log" 2>&1 ||
+    { cat "$log" >&2; echo "$(basename "$0" .sh): the build failed" >&2; exit 1; }
+}
+
 # A temporary directory removed when the script ends.
 bench_tmp() {
   BENCH_TMP=$(mktemp -d /tmp/zbbench.XXXXXX)

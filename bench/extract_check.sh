@@ -8,11 +8,9 @@
 #   unzip -o (no goal beyond linear: it must not hang).
 source "$(dirname "$0")/common.bash"
 bench_tmp
-build=$(dirname "$ZB_BENCH_TOOLS")
 kit="$ZB_BENCH_BIN/packers"
 
-cmake --build "$build" --target kitx kitentries kitlist zb_bin_dir >"$BENCH_TMP/build.log" 2>&1 ||
-  { cat "$BENCH_TMP/build.log" >&2; echo "extract_check: the build failed" >&2; exit 1; }
+bench_build kitx kitentries kitlist zb_bin_dir
 
 python3 - "$BENCH_TMP/wide" "$BENCH_TMP/deep" <<'PY'
 import os, sys

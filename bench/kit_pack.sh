@@ -5,11 +5,9 @@
 # directories included; every archive goes beside the tree, packed afresh.
 source "$(dirname "$0")/common.bash"
 bench_tmp
-build=$(dirname "$ZB_BENCH_TOOLS")
 kit="$ZB_BENCH_BIN/packers"
 
-cmake --build "$build" --target kitlist zb_bin_dir >"$BENCH_TMP/build.log" 2>&1 ||
-  { cat "$BENCH_TMP/build.log" >&2; echo "kit_pack: the build failed" >&2; exit 1; }
+bench_build kitlist zb_bin_dir
 
 rss="$BENCH_TMP/rss"
 tree="$BENCH_TMP/tree"

@@ -10,11 +10,9 @@
 # File contents are slices of a text pool, so compression has work to do.
 source "$(dirname "$0")/common.bash"
 bench_tmp
-build=$(dirname "$ZB_BENCH_TOOLS")
 kit="$ZB_BENCH_BIN/packers"
 
-cmake --build "$build" --target lhapack kitlist zb_bin_dir >"$BENCH_TMP/build.log" 2>&1 ||
-  { cat "$BENCH_TMP/build.log" >&2; echo "lha_pack: the build failed" >&2; exit 1; }
+bench_build lhapack kitlist zb_bin_dir
 
 rss="$BENCH_TMP/rss"
 archive="$BENCH_TMP/A.LZH"

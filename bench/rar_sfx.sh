@@ -11,11 +11,9 @@
 # aside, not removed, inside the timing).
 source "$(dirname "$0")/common.bash"
 bench_tmp
-build=$(dirname "$ZB_BENCH_TOOLS")
 kit="$ZB_BENCH_BIN/packers"
 
-cmake --build "$build" --target rarwrite kitx sfxstub kitlist zb_bin_dir >"$BENCH_TMP/build.log" 2>&1 ||
-  { cat "$BENCH_TMP/build.log" >&2; echo "rar_sfx: the build failed" >&2; exit 1; }
+bench_build rarwrite kitx sfxstub kitlist zb_bin_dir
 
 tree="$BENCH_TMP/tree"
 python3 - "$tree" <<'PY'

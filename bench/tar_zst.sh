@@ -7,11 +7,9 @@
 # the timing).
 source "$(dirname "$0")/common.bash"
 bench_tmp
-build=$(dirname "$ZB_BENCH_TOOLS")
 kit="$ZB_BENCH_BIN/packers"
 
-cmake --build "$build" --target kitx kitentries zb_bin_dir >"$BENCH_TMP/build.log" 2>&1 ||
-  { cat "$BENCH_TMP/build.log" >&2; echo "tar_zst: the build failed" >&2; exit 1; }
+bench_build kitx kitentries zb_bin_dir
 
 tree="$BENCH_TMP/tree"
 python3 - "$tree" <<'PY'
