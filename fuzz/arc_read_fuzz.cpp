@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   };
   std::vector<ArcEntry> entries;
-  std::string error;
-  const bool ok = ReadArcEntries(at, size, entries, error);
+  Damage damage;
+  const bool ok = ReadArcEntries(at, size, entries, damage);
   uint64_t next = 0;
   for (const ArcEntry& e : entries) {
     if (e.offset != next || e.offset >= size || e.name.size() > 13 || e.method == 0) std::abort();
@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (ok && next > size) std::abort();
   std::vector<std::string> names, links;
-  if (ReadArc(at, size, names, links, error) != ok || names.size() != entries.size() || !links.empty()) std::abort();
+  if (ReadArc(at, size, names, links, damage) != ok || names.size() != entries.size() || !links.empty()) std::abort();
   return 0;
 }

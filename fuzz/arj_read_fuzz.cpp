@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   };
   std::vector<kit::EntryFacts> entries;
-  std::string error;
-  kit::ArjEntries(bytes, entries, error);
+  kit::Damage damage;
+  kit::ArjEntries(bytes, entries, damage);
 
   arj::Archive archive;
   const arj::Status s = arj::ReadArchive(bytes, archive);

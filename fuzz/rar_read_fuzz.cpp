@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string file = std::string(rar::kMarker) + bytes;
   if (pwrite(fd, file.data(), file.size(), 0) != static_cast<ssize_t>(file.size())) std::abort();
   rar::Archive a = rar::ReadArchive(fd);
-  if (!a.error.empty()) return 0;
+  if (!a.damage.ok()) return 0;
   uint64_t at = rar::kMarker.size();
   for (const auto& b : a.blocks) {
     if (b.offset != at || b.headerSize < 7 || b.end() > file.size()) std::abort();

@@ -42,13 +42,13 @@ std::string BaseName(const std::string& path) { return path.substr(path.rfind('/
 // The entries of one ARJ archive (or volume) as the kit's decoder reads
 // them, every header CRC tested; `volume` says whether another volume
 // follows. A file continued from the volume before is not named again.
-bool ReadArj(const ReadAt& at, uint64_t size, std::vector<EntryFacts>& entries, bool& volume, std::string& error) {
+bool ReadArj(const ReadAt& at, uint64_t size, std::vector<EntryFacts>& entries, bool& volume, Damage& damage) {
   arj::Archive archive;
   const arj::Status status = arj::ReadArchive(at, size, archive);
   if (status != arj::Status::kOk) {
-    error = status == arj::Status::kNotArj     ? "kein ARJ-Archiv"
-            : status == arj::Status::kHeaderCrc ? "ARJ-Archiv beschädigt (Prüfsumme eines Kopfes falsch)"
-                                                : "ARJ-Archiv beschädigt";
+    damage = status == arj::Status::kNotArj      ? Damage::kListNotArj
+             : status == arj::Status::kHeaderCrc ? Damage::kListArjHeaderCrc
+                                                 : Damage::kListArjDamaged;
     return false;
   }
   volume = archive.main.multiVolume();
@@ -70,9 +70,9 @@ bool ReadArj(const ReadAt& at, uint64_t size, std::vector<EntryFacts>& entries, 
 
 // The entries of an ARC archive: files only (ARC stores neither
 // directories nor links).
-bool ReadArcFacts(const ReadAt& at, uint64_t size, std::vector<EntryFacts>& entries, std::string& error) {
+bool ReadArcFacts(const ReadAt& at, uint64_t size, std::vector<EntryFacts>& entries, Damage& damage) {
   std::vector<ArcEntry> arc;
-  if (!ReadArcEntries(at, size, arc, error)) return false;
+  if (!ReadArcEntries(at, size, arc, damage)) return false;
   for (ArcEntry& e : arc) entries.push_back(NamedEntry(std::move(e.name), EntryFacts::kFile));
   return true;
 }
@@ -112,22 +112,22 @@ unsigned ReaderFormats(EntryFormat format) {
   return 0;
 }
 
-bool ArjEntries(std::string_view bytes, std::vector<EntryFacts>& entries, std::string& error) {
+bool ArjEntries(std::string_view bytes, std::vector<EntryFacts>& entries, Damage& damage) {
   bool volume = false;
-  if (!ReadArj(BytesReader(bytes), bytes.size(), entries, volume, error)) return false;
+  if (!ReadArj(BytesReader(bytes), bytes.size(), entries, volume, damage)) return false;
   if (volume) {
-    error = "ARJ-Archiv mit Folgebänden";
+    damage = Damage::kListArjVolumes;
     return false;
   }
   return true;
 }
 
-bool ArcEntries(std::string_view bytes, std::vector<EntryFacts>& entries, std::string& error) {
-  return ReadArcFacts(BytesReader(bytes), bytes.size(), entries, error);
+bool ArcEntries(std::string_view bytes, std::vector<EntryFacts>& entries, Damage& damage) {
+  return ReadArcFacts(BytesReader(bytes), bytes.size(), entries, damage);
 }
 
 bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector<EntryFacts>& entries,
-                        std::string& error, std::string* missingVolume) {
+                        Damage& damage, std::string* missingVolume) {
   EnableZipReader();
   EnableReadOnlyFormats();
   entries.clear();
@@ -141,8 +141,14 @@ bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector
         *missingVolume = BaseName(file);
         return true;
       }
-      error = volume > 1 ? "der Folgeband " + BaseName(file) + " fehlt"
-                         : "nicht lesbar: " + std::string(fd < 0 ? strerror(errno) : "keine Datei");
+      if (volume > 1) {
+        damage = {Damage::kVolumeMissing, BaseName(file)};
+      } else if (fd < 0) {
+        damage = Damage::kFileUnreadable;
+        damage.detail = strerror(errno);
+      } else {
+        damage = Damage::kNoFile;
+      }
       return false;
     }
     const uint64_t size = static_cast<uint64_t>(st.st_size);
@@ -151,26 +157,26 @@ bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector
       const ReadAt at = [fd](uint64_t offset, void* buffer, size_t n) {
         return pread(fd, buffer, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
       };
-      ok = format == EntryFormat::kArj ? ReadArj(at, size, entries, more, error) : ReadArcFacts(at, size, entries, error);
+      ok = format == EntryFormat::kArj ? ReadArj(at, size, entries, more, damage) : ReadArcFacts(at, size, entries, damage);
       if (ok && more && volume >= 99) {
-        error = "ARJ-Archiv mit zu vielen Folgebänden";
+        damage = Damage::kListArjTooManyVolumes;
         ok = false;
       }
     } else {
       const unsigned formats = ReaderFormats(format);
-      std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open({fd, 0, size}, formats, error);
+      std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open({fd, 0, size}, formats, damage);
       if (reader) {
         EntryFacts facts;
         while (reader->Next(facts)) {
           if (facts.encrypted) {
             reader.reset();
-            error = "ist verschlüsselt";
+            damage = Damage::kEncrypted;
             break;
           }
           entries.push_back(std::move(facts));
         }
-        ok = reader && reader->error().empty();
-        if (reader && !ok) error = reader->error();
+        ok = reader && reader->damage().ok();
+        if (reader && !ok) damage = reader->damage();
       }
     }
     close(fd);

@@ -22,17 +22,17 @@ bool EntryFormatNamed(std::string_view name, EntryFormat& format);
 // reads; 0 for ARJ and ARC. TAR takes cpio as well: a .gz may be either.
 unsigned ReaderFormats(EntryFormat format);
 
-// The entries of the archive in the host file `path`. False with a message
-// in `error` when it cannot be read completely or is no archive of that
+// The entries of the archive in the host file `path`. False with `damage`
+// set when it cannot be read completely or is no archive of that
 // format (a damaged header, a missing volume, an encrypted archive).
 // With `missingVolume`, a later volume of an ARJ set that is not there (on
 // another diskette) ends the reading with its name there instead.
 bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector<EntryFacts>& entries,
-                        std::string& error, std::string* missingVolume = nullptr);
+                        Damage& damage, std::string* missingVolume = nullptr);
 
 // The entries of one ARJ or ARC archive from its bytes (tests and fuzzing
-// build them); an ARJ volume set ends with an error here.
-bool ArjEntries(std::string_view bytes, std::vector<EntryFacts>& entries, std::string& error);
-bool ArcEntries(std::string_view bytes, std::vector<EntryFacts>& entries, std::string& error);
+// build them); an ARJ volume set ends with damage here.
+bool ArjEntries(std::string_view bytes, std::vector<EntryFacts>& entries, Damage& damage);
+bool ArcEntries(std::string_view bytes, std::vector<EntryFacts>& entries, Damage& damage);
 
 }  // namespace zb::kit

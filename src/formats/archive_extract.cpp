@@ -68,32 +68,32 @@ uint64_t FileBytes(const std::vector<EntryFacts>& entries, bool testFirst) {
 }
 
 // Every header (and with `readData` all data) of the archive: false with
-// `error` set when it is not sound, encrypted, or holds a name that leaves
+// `damage` set when it is not sound, encrypted, or holds a name that leaves
 // the target.
 bool Scan(const ArchiveRange& archive, unsigned formats, bool readData, std::vector<EntryFacts>& entries,
-          std::string& error) {
-  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, formats, error);
+          Damage& damage) {
+  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, formats, damage);
   if (!reader) return false;
   EntryFacts facts;
   while (reader->Next(facts)) {
     if (facts.encrypted) {
-      error = "ist verschlüsselt";
+      damage = Damage::kEncrypted;
       return false;
     }
     if (facts.parts.empty()) {
-      error = "enthält den unsicheren Namen " + Printable(facts.name);
+      damage = {Damage::kUnsafeName, Printable(facts.name)};
       return false;
     }
     // A link keeps its target as its data: not tested, it is left out.
     if (readData && facts.kind == EntryFacts::kFile && !facts.oldMethod &&
         !reader->ReadData([](const void*, size_t, uint64_t) { return true; })) {
-      error = reader->error();
+      damage = reader->damage();
       return false;
     }
     entries.push_back(std::move(facts));
   }
-  if (!reader->error().empty()) {
-    error = reader->error();
+  if (!reader->damage().ok()) {
+    damage = reader->damage();
     return false;
   }
   return true;
@@ -131,6 +131,14 @@ bool WriteBlock(int fd, const void* data, size_t size, uint64_t offset, uint64_t
     size -= k;
   }
   return true;
+}
+
+// The note that nothing was extracted because of `damage` (met in the
+// entry `name`, when given).
+ExtractNote NothingExtracted(std::string name, const Damage& damage) {
+  ExtractNote n{ExtractNote::kNothingExtracted, std::move(name)};
+  n.damage = damage;
+  return n;
 }
 
 // The note for an entry left out because its way meets something.
@@ -268,9 +276,9 @@ struct Mover {
 };
 
 // The data of one file entry to `sink` (bytes, size, offset); false with
-// `error` set on damage. `writeFailed` tells a failing sink apart.
+// `damage` set on damage, or when the sink failed.
 using EntryData = std::function<bool(const std::function<bool(const void*, size_t, uint64_t)>& sink,
-                                     std::string& error)>;
+                                     Damage& damage)>;
 
 // Puts the checked entries into the target one after the other, naming
 // each, under the tree's rules.
@@ -313,6 +321,7 @@ class Placer {
     }
     bool writeFailed = false;
     std::string error;
+    Damage damage;
     uint64_t end = 0;
     const bool read = data([&](const void* bytes, size_t size, uint64_t offset) {
       tally_.At(offset + size);
@@ -320,14 +329,16 @@ class Placer {
       writeFailed = true;
       error = std::strerror(errno);
       return false;
-    }, error);
+    }, damage);
     // A file that ends in a hole gets its size; the others have it.
     if (!read || (end < facts.size && ftruncate(file.fd, static_cast<off_t>(facts.size)) != 0)) {
       tree_.Discard(file);
       if (writeFailed) {
         say_({ExtractNote::kFailed, shown, error});
       } else {
-        say_({ExtractNote::kAborted, "", error});
+        ExtractNote n{ExtractNote::kAborted};
+        n.damage = damage;
+        say_(n);
       }
       status_ = kExtractFailed;
       return false;
@@ -363,13 +374,13 @@ class Placer {
   DirectoryStamps dirs_;
 };
 
-// The facts of a source's entries; false with `error` for a name that
+// The facts of a source's entries; false with `damage` set for a name that
 // leaves the target.
-bool CheckedFacts(const std::vector<SourceEntry>& entries, std::vector<EntryFacts>& facts, std::string& error) {
+bool CheckedFacts(const std::vector<SourceEntry>& entries, std::vector<EntryFacts>& facts, Damage& damage) {
   facts = FactsOf(entries);
   for (const EntryFacts& f : facts) {
     if (f.parts.empty()) {
-      error = "enthält den unsicheren Namen " + (f.name.empty() ? std::string("(leer)") : Printable(f.name));
+      damage = {Damage::kUnsafeName, Printable(f.name)};
       return false;
     }
   }
@@ -378,13 +389,13 @@ bool CheckedFacts(const std::vector<SourceEntry>& entries, std::vector<EntryFact
 
 // The data of file entry `index` of `source`, in order.
 EntryData SourceData(EntrySource& source, size_t index) {
-  return [&source, index](const std::function<bool(const void*, size_t, uint64_t)>& sink, std::string& error) {
+  return [&source, index](const std::function<bool(const void*, size_t, uint64_t)>& sink, Damage& damage) {
     uint64_t offset = 0;
     return source.Data(index, [&](const void* p, size_t n) {
       if (!sink(p, n, offset)) return false;
       offset += n;
       return true;
-    }, error);
+    }, damage);
   };
 }
 
@@ -449,22 +460,23 @@ std::vector<EntryFacts> FactsOf(const std::vector<SourceEntry>& entries) {
 int ExtractArchive(const ArchiveRange& archive, const std::string& target, const ExtractOptions& options,
                    const ExtractNotes& say) {
   std::vector<EntryFacts> entries;
-  std::string error;
-  if (!Scan(archive, options.formats, options.testFirst, entries, error)) {
-    say({ExtractNote::kNothingExtracted, "", error});
+  Damage damage;
+  if (!Scan(archive, options.formats, options.testFirst, entries, damage)) {
+    say(NothingExtracted("", damage));
     return kExtractFailed;
   }
   for (const EntryFacts& e : entries) {
     if (e.oldMethod && e.kind == EntryFacts::kFile) return kExtractOldMethod;
   }
+  std::string error;
   std::unique_ptr<TargetTree> tree = TargetTree::Open(target, true, error);
   if (!tree) {
     say({ExtractNote::kTargetFailed, target, error});
     return kExtractFailed;
   }
-  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, options.formats, error);
+  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, options.formats, damage);
   if (!reader) {
-    say({ExtractNote::kNothingExtracted, "", error});
+    say(NothingExtracted("", damage));
     return kExtractFailed;
   }
   Tally tally(options.progress, FileBytes(entries, false));
@@ -472,13 +484,15 @@ int ExtractArchive(const ArchiveRange& archive, const std::string& target, const
   EntryFacts facts;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (!reader->Next(facts)) {
-      say({ExtractNote::kDamaged, "", reader->error()});
+      ExtractNote n{ExtractNote::kDamaged};
+      n.damage = reader->damage();
+      say(n);
       placer.Fail();
       break;
     }
-    const EntryData data = [&](const std::function<bool(const void*, size_t, uint64_t)>& sink, std::string& why) {
+    const EntryData data = [&](const std::function<bool(const void*, size_t, uint64_t)>& sink, Damage& why) {
       if (reader->ReadData(sink)) return true;
-      why = reader->error();
+      why = reader->damage();
       return false;
     };
     if (!placer.Place(facts, data)) break;
@@ -490,9 +504,9 @@ int ExtractEntries(EntrySource& source, const std::string& target, const Extract
                    const ExtractNotes& say) {
   std::vector<SourceEntry> entries;
   std::vector<EntryFacts> facts;
-  std::string error;
-  if (!source.Entries(entries, error) || !CheckedFacts(entries, facts, error)) {
-    say({ExtractNote::kNothingExtracted, "", error});
+  Damage damage;
+  if (!source.Entries(entries, damage) || !CheckedFacts(entries, facts, damage)) {
+    say(NothingExtracted("", damage));
     return kExtractFailed;
   }
   Tally tally(options.progress, FileBytes(facts, options.testFirst));
@@ -500,12 +514,13 @@ int ExtractEntries(EntrySource& source, const std::string& target, const Extract
     if (entries[i].kind != SourceEntry::Kind::kFile) continue;
     tally.Begin(Printable(facts[i].name), facts[i].size);
     uint64_t end = 0;
-    if (!source.Data(i, [&](const void*, size_t n) { return tally.At(end += n), true; }, error)) {
-      say({ExtractNote::kNothingExtracted, Printable(entries[i].name), error});
+    if (!source.Data(i, [&](const void*, size_t n) { return tally.At(end += n), true; }, damage)) {
+      say(NothingExtracted(Printable(entries[i].name), damage));
       return kExtractFailed;
     }
     tally.End();
   }
+  std::string error;
   std::unique_ptr<TargetTree> tree = TargetTree::Open(target, true, error);
   if (!tree) {
     say({ExtractNote::kTargetFailed, target, error});
@@ -518,51 +533,55 @@ int ExtractEntries(EntrySource& source, const std::string& target, const Extract
   return placer.Finish();
 }
 
-bool TestEntries(EntrySource& source, size_t& count, std::string& error) {
+bool TestEntries(EntrySource& source, size_t& count, Damage& damage) {
   std::vector<SourceEntry> entries;
   std::vector<EntryFacts> facts;
   count = 0;
-  if (!source.Entries(entries, error) || !CheckedFacts(entries, facts, error)) return false;
+  if (!source.Entries(entries, damage) || !CheckedFacts(entries, facts, damage)) return false;
   count = entries.size();
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].kind != SourceEntry::Kind::kFile) continue;
-    if (!source.Data(i, [](const void*, size_t) { return true; }, error)) {
-      error += " (" + Printable(entries[i].name) + ")";
+    if (!source.Data(i, [](const void*, size_t) { return true; }, damage)) {
+      damage.entry = Printable(entries[i].name);
       return false;
     }
   }
   return true;
 }
 
-bool ReadListing(EntrySource& source, const ListingRow& row, std::string& error) {
+bool ReadListing(EntrySource& source, const ListingRow& row, Damage& damage) {
   std::vector<SourceEntry> entries;
-  if (!source.Entries(entries, error)) return false;
+  if (!source.Entries(entries, damage)) return false;
   for (const EntryFacts& e : FactsOf(entries)) row(e);
   return true;
 }
 
-bool TestArchive(const ArchiveRange& archive, size_t& entries, std::string& error) {
+bool TestArchive(const ArchiveRange& archive, size_t& entries, Damage& damage) {
   std::vector<EntryFacts> list;
-  const bool ok = Scan(archive, kAnyFormat, true, list, error);
+  const bool ok = Scan(archive, kAnyFormat, true, list, damage);
   entries = list.size();
   return ok;
 }
 
 ListingRead ReadListing(const ArchiveRange& archive, unsigned formats, const ListingRow& row, std::string& comment,
-                        std::string& error) {
-  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, formats, error);
+                        Damage& damage) {
+  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, formats, damage);
   if (!reader) return ListingRead::kUnopened;
   EntryFacts e;
   while (reader->Next(e)) row(e);
   comment = reader->comment();
-  error = reader->error();
-  return error.empty() ? ListingRead::kComplete : ListingRead::kBroken;
+  damage = reader->damage();
+  return damage.ok() ? ListingRead::kComplete : ListingRead::kBroken;
 }
 
 bool LookAt(const std::vector<EntryFacts>& entries, const std::string& target, std::string& records,
-            std::string& error) {
+            Damage& damage) {
+  std::string error;
   std::unique_ptr<TargetTree> tree = TargetTree::Open(target, false, error);
-  if (!tree) return false;
+  if (!tree) {
+    damage = SystemDamage(error);
+    return false;
+  }
   for (const EntryFacts& e : entries) {
     if (e.parts.empty()) {
       AppendRecord(records, 'X', e.name);
@@ -584,23 +603,23 @@ bool LookAt(const std::vector<EntryFacts>& entries, const std::string& target, s
 }
 
 bool LookBeforeExtraction(const ArchiveRange& archive, unsigned formats, const std::string& target,
-                          std::string& records, std::string& error) {
-  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, formats, error);
+                          std::string& records, Damage& damage) {
+  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, formats, damage);
   if (!reader) return false;
   std::vector<EntryFacts> entries;
   EntryFacts facts;
   while (reader->Next(facts)) {
     if (facts.encrypted) {
-      error = "ist verschlüsselt";
+      damage = Damage::kEncrypted;
       return false;
     }
     entries.push_back(std::move(facts));
   }
-  if (!reader->error().empty()) {
-    error = reader->error();
+  if (!reader->damage().ok()) {
+    damage = reader->damage();
     return false;
   }
-  return LookAt(entries, target, records, error);
+  return LookAt(entries, target, records, damage);
 }
 
 }  // namespace zb::kit

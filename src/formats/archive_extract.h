@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/archive_reader.h"
+#include "formats/damage.h"
 #include "formats/target_tree.h"
 #include "formats/work_progress.h"
 
@@ -56,16 +57,17 @@ struct ExtractNote {
     kInTheWay,           // `name` left out: its way meets `meets` at `where` (`detail`: the error)
     kNoFileOrDirectory,  // `name` left out: a link or special file
     kFailed,             // `name`: `detail` (the system's reason)
-    kAborted,            // the archive's data is damaged (`detail`); the run stops
+    kAborted,            // the archive's data is damaged (`damage`); the run stops
     kTargetFailed,       // the target directory `name`: `detail`
-    kNothingExtracted,   // the archive `detail` (in entry `name` when given): nothing extracted
-    kDamaged,            // the archive `detail`, met after some entries
+    kNothingExtracted,   // the archive's `damage` (in entry `name` when given): nothing extracted
+    kDamaged,            // the archive's `damage`, met after some entries
   };
   Code code = kPlaced;
   std::string name;
   std::string detail;
   TargetTree::Meets meets = TargetTree::Meets::kNothing;
   std::string where;
+  Damage damage;
 };
 using ExtractNotes = std::function<void(const ExtractNote&)>;
 
@@ -98,23 +100,23 @@ using DataWriter = std::function<bool(const void* data, size_t size)>;
 class EntrySource {
  public:
   virtual ~EntrySource() = default;
-  // Every entry, all headers read and checked; false with `error` (the rest
-  // of a line "Das Archiv ...") when the archive cannot be read completely.
-  virtual bool Entries(std::vector<SourceEntry>& entries, std::string& error) = 0;
+  // Every entry, all headers read and checked; false with `damage` set when
+  // the archive cannot be read completely.
+  virtual bool Entries(std::vector<SourceEntry>& entries, Damage& damage) = 0;
   // Hands the data of file entry `index` to `write`, its checksum tested at
-  // the end; false on damage (with `error`) or when `write` failed.
-  virtual bool Data(size_t index, const DataWriter& write, std::string& error) = 0;
+  // the end; false on damage (with `damage` set) or when `write` failed.
+  virtual bool Data(size_t index, const DataWriter& write, Damage& damage) = 0;
 };
 
 // ExtractArchive, TestArchive and ListArchive for such a source, with the
 // same rules and messages.
 int ExtractEntries(EntrySource& source, const std::string& target, const ExtractOptions& options,
                    const ExtractNotes& say);
-bool TestEntries(EntrySource& source, size_t& entries, std::string& error);
-// A source's entries one by one to `row`; false with `error` set (and no
+bool TestEntries(EntrySource& source, size_t& entries, Damage& damage);
+// A source's entries one by one to `row`; false with `damage` set (and no
 // entry given) when its headers cannot be read.
 using ListingRow = std::function<void(const EntryFacts&)>;
-bool ReadListing(EntrySource& source, const ListingRow& row, std::string& error);
+bool ReadListing(EntrySource& source, const ListingRow& row, Damage& damage);
 // A source's entries as the look before an extraction takes them.
 std::vector<EntryFacts> FactsOf(const std::vector<SourceEntry>& entries);
 
@@ -131,17 +133,17 @@ int MoveExtracted(const std::string& from, const std::string& target, const Extr
 std::string MakePrivateDirectory(const std::string& target, std::string& error);
 
 // Reads every header and all data, testing every checksum. False with
-// `error` set on damage, on an unsafe name and on a format other than ZIP,
+// `damage` set on damage, on an unsafe name and on a format other than ZIP,
 // LHA and RAR; `entries` is the number of entries.
-bool TestArchive(const ArchiveRange& archive, size_t& entries, std::string& error);
+bool TestArchive(const ArchiveRange& archive, size_t& entries, Damage& damage);
 
 // The entries of `archive` one by one to `row` (for a listing: kit/
 // archive_listing.h), then its comment. kUnopened: it is none of `formats`
 // or unreadable (nothing given to `row`); kBroken: damage after the entries
-// given. `error` says what the reader found.
+// given. `damage` says what the reader found.
 enum class ListingRead { kUnopened, kComplete, kBroken };
 ListingRead ReadListing(const ArchiveRange& archive, unsigned formats, const ListingRow& row, std::string& comment,
-                        std::string& error);
+                        Damage& damage);
 
 // A stored name for a line of a listing or a message: control characters
 // (a line break would break the table) shown as "?", everything else as it
@@ -156,11 +158,12 @@ std::string Printable(const std::string& name);
 //   W name NUL path          an entry whose way (or name) meets a link
 //   B name NUL path          an entry whose place a file, directory or
 //                            device takes (the extraction leaves it out)
-// False with `error` set when the archive cannot be read completely.
+// False with `damage` set when the archive cannot be read completely (or
+// the target cannot be looked at: kSystemError).
 bool LookBeforeExtraction(const ArchiveRange& archive, unsigned formats, const std::string& target, std::string& records,
-                          std::string& error);
+                          Damage& damage);
 // The same records for entries another reader gave (ARJ, ARC).
 bool LookAt(const std::vector<EntryFacts>& entries, const std::string& target, std::string& records,
-            std::string& error);
+            Damage& damage);
 
 }  // namespace zb::kit

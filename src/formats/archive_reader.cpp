@@ -99,14 +99,14 @@ struct ZipName {
 bool OemSystem(uint8_t os) { return os == 0 || os == 6 || os == 11 || os == 14; }
 
 // Reads the central directory and each entry's local header, which must
-// carry the same name. False with `error` set when they disagree or
+// carry the same name. False with `damage` set when they disagree or
 // cannot be read.
-bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& comment, std::string& error) {
+bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& comment, Damage& damage) {
   // The end record: within the last 64 KiB and 22 bytes.
   const uint64_t tail = std::min<uint64_t>(r.size, 65557);
   std::vector<uint8_t> end(tail);
   if (!ReadAt(r, r.size - tail, end.data(), tail)) {
-    error = "ist beschädigt: das Ende fehlt";
+    damage = Damage::kEndMissing;
     return false;
   }
   int64_t at = -1;
@@ -119,7 +119,7 @@ bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& 
     }
   }
   if (at < 0) {
-    error = "ist beschädigt: kein zentrales Verzeichnis";
+    damage = Damage::kZipNoDirectory;
     return false;
   }
   const uint8_t* e = end.data() + at;
@@ -130,12 +130,12 @@ bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& 
   if (count == 0xFFFF || dirSize == 0xFFFFFFFF || dirOffset == 0xFFFFFFFF) {
     uint8_t loc[20], z[56];
     if (endPos < 20 || !ReadAt(r, endPos - 20, loc, 20) || U32(loc) != 0x07064b50) {
-      error = "ist beschädigt: ZIP64-Ende fehlt";
+      damage = Damage::kZip64EndMissing;
       return false;
     }
     const uint64_t zAt = U64(loc + 8);
     if (!ReadAt(r, zAt, z, 56) || U32(z) != 0x06064b50) {
-      error = "ist beschädigt: ZIP64-Ende fehlt";
+      damage = Damage::kZip64EndMissing;
       return false;
     }
     count = U64(z + 32);
@@ -145,25 +145,25 @@ bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& 
   }
   // A self-extractor's stub before the archive moves every offset.
   if (dirSize > dirEnd || dirEnd - dirSize < dirOffset) {
-    error = "ist beschädigt: zentrales Verzeichnis passt nicht";
+    damage = Damage::kZipDirectoryMisplaced;
     return false;
   }
   const uint64_t shift = dirEnd - dirSize - dirOffset;
   std::vector<uint8_t> dir(dirSize);
   if (!ReadAt(r, dirEnd - dirSize, dir.data(), dir.size())) {
-    error = "ist beschädigt: zentrales Verzeichnis nicht lesbar";
+    damage = Damage::kZipDirectoryUnreadable;
     return false;
   }
   size_t pos = 0;
   for (uint64_t i = 0; i < count; ++i) {
     if (pos + 46 > dir.size() || U32(&dir[pos]) != 0x02014b50) {
-      error = "ist beschädigt: zentrales Verzeichnis";
+      damage = Damage::kZipDirectoryBroken;
       return false;
     }
     const uint8_t* h = &dir[pos];
     const size_t nameLen = U16(h + 28), extraLen = U16(h + 30), commentLen = U16(h + 32);
     if (pos + 46 + nameLen + extraLen + commentLen > dir.size()) {
-      error = "ist beschädigt: zentrales Verzeichnis";
+      damage = Damage::kZipDirectoryBroken;
       return false;
     }
     ZipName n;
@@ -191,7 +191,7 @@ bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& 
     // The local header and the name it should carry, in one read.
     std::vector<uint8_t> local(30 + nameLen);
     if (!ReadAt(r, n.offset, local.data(), local.size()) || U32(local.data()) != 0x04034b50) {
-      error = "ist beschädigt: lokaler Kopf von " + n.raw + " fehlt";
+      damage = {Damage::kZipLocalHeaderMissing, n.raw};
       return false;
     }
     const std::string_view localName(reinterpret_cast<const char*>(local.data() + 30),
@@ -199,7 +199,7 @@ bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& 
     if (U16(local.data() + 26) != nameLen || localName != n.raw) {
       std::string stored(U16(local.data() + 26), '\0');
       if (!ReadAt(r, n.offset + 30, stored.data(), stored.size())) stored.clear();
-      error = "ist beschädigt: der Eintrag " + n.raw + " heißt im lokalen Kopf " + stored;
+      damage = {Damage::kZipLocalName, n.raw, stored};
       return false;
     }
     names.push_back(std::move(n));
@@ -208,7 +208,7 @@ bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& 
   std::stable_sort(names.begin(), names.end(), [](const ZipName& a, const ZipName& b) { return a.offset < b.offset; });
   for (size_t i = 1; i < names.size(); ++i) {
     if (names[i].offset == names[i - 1].offset) {
-      error = "ist beschädigt: zwei Einträge teilen sich einen Kopf";
+      damage = Damage::kZipSharedHeader;
       return false;
     }
   }
@@ -230,22 +230,6 @@ std::string BytesOfLatin1(const std::string& utf8) {
     }
   }
   return out;
-}
-
-// "ist kein ZIP-Archiv", "ist kein LHA- oder RAR-Archiv", ...
-std::string NotThe(unsigned formats) {
-  static constexpr std::pair<unsigned, const char*> kNames[] = {
-      {kZipFormat, "ZIP"}, {kLhaFormat, "LHA"}, {kRarFormat, "RAR"}, {kTarFormat, "TAR"},
-      {kCpioFormat, "CPIO"}, {k7zFormat, "7Z"}, {kCabFormat, "CAB"}, {kIsoFormat, "ISO"}};
-  std::vector<const char*> names;
-  for (const auto& [bit, name] : kNames)
-    if (formats & bit) names.push_back(name);
-  std::string text = "ist kein ";
-  for (size_t i = 0; i < names.size(); ++i) {
-    text += names[i];
-    text += i + 1 == names.size() ? "-Archiv" : i + 2 == names.size() ? "- oder " : "-, ";
-  }
-  return text;
 }
 
 // The ZIP methods libarchive decodes: stored, deflate, bzip2, LZMA, xz, PPMd.
@@ -321,7 +305,7 @@ void UseUtf8Names() {
 }
 
 std::unique_ptr<ArchiveReader> ArchiveReader::Open(const ArchiveRange& range, unsigned formats,
-                                                   std::string& error) {
+                                                   Damage& damage) {
   UseUtf8Names();
   auto s = std::make_unique<State>();
   s->range.fd = range.fd;
@@ -347,7 +331,7 @@ std::unique_ptr<ArchiveReader> ArchiveReader::Open(const ArchiveRange& range, un
   archive_read_set_seek_callback(a, SeekRange);
   archive_read_set_callback_data(a, &s->range);
   if (archive_read_open1(a) != ARCHIVE_OK) {
-    error = NotThe(formats);
+    damage = NotFormat(formats);
     return nullptr;
   }
   return std::unique_ptr<ArchiveReader>(new ArchiveReader(std::move(s)));
@@ -372,28 +356,28 @@ bool ArchiveReader::Next(EntryFacts& facts) {
   State& s = *s_;
   if (!s.dataRead && archive_read_data_skip(s.a.get()) != ARCHIVE_OK) {
     const char* e = archive_error_string(s.a.get());
-    error_ = std::string("ist beschädigt: ") + (e ? e : "Lesefehler");
+    damage_ = LibraryDamage(e);
     return false;
   }
   const int rc = archive_read_next_header(s.a.get(), &s.entry);
   if (rc == ARCHIVE_EOF) {
     if (s.base == ARCHIVE_FORMAT_ZIP && s.index != s.zip.size()) {
-      error_ = "ist beschädigt: das zentrale Verzeichnis nennt andere Einträge";
+      damage_ = Damage::kZipOtherEntries;
       return false;
     }
-    if (s.index == 0 && s.base == 0) error_ = NotThe(s.formats);
+    if (s.index == 0 && s.base == 0) damage_ = NotFormat(s.formats);
     return false;
   }
   if (rc != ARCHIVE_OK && rc != ARCHIVE_WARN) {
     const char* e = archive_error_string(s.a.get());
     const bool locked = archive_read_has_encrypted_entries(s.a.get()) > 0 ||
                         (e && (strstr(e, "ncrypt") || strstr(e, "assword")));
-    error_ = locked ? "ist verschlüsselt" : std::string("ist beschädigt: ") + (e ? e : "Lesefehler");
+    damage_ = locked ? Damage(Damage::kEncrypted) : LibraryDamage(e);
     return false;
   }
   s.base = archive_format(s.a.get()) & ARCHIVE_FORMAT_BASE_MASK;
   if (!(FormatBit(s.base) & s.formats)) {
-    error_ = NotThe(s.formats);
+    damage_ = NotFormat(s.formats);
     return false;
   }
   struct archive_entry* e = s.entry;
@@ -410,10 +394,10 @@ bool ArchiveReader::Next(EntryFacts& facts) {
   if (s.base == ARCHIVE_FORMAT_ZIP) {
     if (!s.zipRead) {
       s.zipRead = true;
-      if (!ReadZipDirectory(s.range, s.zip, comment_, error_)) return false;
+      if (!ReadZipDirectory(s.range, s.zip, comment_, damage_)) return false;
     }
     if (s.index >= s.zip.size()) {
-      error_ = "ist beschädigt: das zentrale Verzeichnis nennt andere Einträge";
+      damage_ = Damage::kZipOtherEntries;
       return false;
     }
     const ZipName& z = s.zip[s.index];
@@ -421,7 +405,7 @@ bool ArchiveReader::Next(EntryFacts& facts) {
     std::string slashed = z.raw;
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     if (!utf8 && facts.name != z.raw && facts.name != slashed) {
-      error_ = "ist beschädigt: der Eintrag " + z.raw + " wird als " + facts.name + " gelesen";
+      damage_ = {Damage::kZipNameReadAs, z.raw, facts.name};
       return false;
     }
     if (!utf8 && OemSystem(z.os) && !z.raw.empty()) facts.name = codepage::Utf8FromCp437(z.raw);
@@ -433,8 +417,8 @@ bool ArchiveReader::Next(EntryFacts& facts) {
     if (!s.rarRead) {
       s.rarRead = true;
       rar::Archive parsed = rar::ReadArchive(s.range.fd, s.range.start, s.range.size);
-      if (!parsed.error.empty()) {
-        error_ = parsed.error;
+      if (!parsed.damage.ok()) {
+        damage_ = parsed.damage;
         return false;
       }
       for (const auto& b : parsed.blocks) {
@@ -451,7 +435,7 @@ bool ArchiveReader::Next(EntryFacts& facts) {
     }
   }
   if (!raw || facts.name.empty()) {
-    error_ = "ist beschädigt: ein Eintrag ohne lesbaren Namen";
+    damage_ = Damage::kNoName;
     return false;
   }
   if (s.base != ARCHIVE_FORMAT_ZIP) facts.mode = archive_entry_perm(e);
@@ -474,7 +458,7 @@ bool ArchiveReader::Next(EntryFacts& facts) {
     // One file header per entry, in the order libarchive returns them.
     if (facts.kind != EntryFacts::kDirectory) {
       if (s.index >= s.rarCrcs.size()) {
-        error_ = "ist beschädigt (Köpfe passen nicht zusammen)";
+        damage_ = Damage::kHeadersDisagree;
         return false;
       }
     }
@@ -501,11 +485,11 @@ bool ArchiveReader::ReadData(const std::function<bool(const void*, size_t, uint6
   if (rc != ARCHIVE_EOF) {
     const char* e = archive_error_string(s.a.get());
     const bool locked = archive_entry_is_encrypted(s.entry) || (e && (strstr(e, "ncrypt") || strstr(e, "assword")));
-    error_ = locked ? "ist verschlüsselt" : std::string("ist beschädigt: ") + (e ? e : "Lesefehler");
+    damage_ = locked ? Damage(Damage::kEncrypted) : LibraryDamage(e);
     return false;
   }
   if (s.crc && crc != *s.crc) {
-    error_ = "ist beschädigt: Prüfsumme von " + s.name + " falsch";
+    damage_ = {Damage::kChecksum, s.name};
     return false;
   }
   return true;

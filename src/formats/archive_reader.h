@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/damage.h"
+
 namespace zb::kit {
 
 // An archive as `size` bytes at `offset` of the open file `fd` (a whole
@@ -60,20 +62,20 @@ EntryFacts NamedEntry(std::string name, EntryFacts::Kind kind);
 
 class ArchiveReader {
  public:
-  // Opens the archive; nothing with `error` set (in German, "ist kein
-  // ...", "ist beschädigt: ...") when it is none of these formats or its
-  // directory is not sound. `formats`: those it may be (ArchiveFormats).
-  static std::unique_ptr<ArchiveReader> Open(const ArchiveRange& range, unsigned formats, std::string& error);
+  // Opens the archive; nothing with `damage` set when it is none of these
+  // formats or its directory is not sound. `formats`: those it may be
+  // (ArchiveFormats).
+  static std::unique_ptr<ArchiveReader> Open(const ArchiveRange& range, unsigned formats, Damage& damage);
   ~ArchiveReader();
 
   // The next entry: true with `facts`, false at the end or on an error
-  // (error() is then set).
+  // (damage() is then set).
   bool Next(EntryFacts& facts);
   // The current entry's data, in order, to `sink` (bytes, size, offset in
-  // the file; a gap between blocks is a hole); false with error() set on
-  // damage, a wrong checksum or when `sink` says false.
+  // the file; a gap between blocks is a hole); false with damage() set on
+  // damage or a wrong checksum, and false when `sink` says false.
   bool ReadData(const std::function<bool(const void*, size_t, uint64_t)>& sink);
-  const std::string& error() const { return error_; }
+  const Damage& damage() const { return damage_; }
   // "ZIP", "LHA", "RAR", "RAR5", "TAR", "CPIO", "7Z", "CAB" or "ISO".
   const char* FormatName() const;
   // The archive comment, where the format keeps one (RAR, ZIP).
@@ -84,7 +86,8 @@ class ArchiveReader {
  private:
   explicit ArchiveReader(std::unique_ptr<State> state);
   std::unique_ptr<State> s_;
-  std::string error_, comment_;
+  Damage damage_;
+  std::string comment_;
 };
 
 // Lets ArchiveReader read ZIP archives. The ZIP reader is linked only into

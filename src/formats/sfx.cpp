@@ -64,11 +64,11 @@ SfxMade MakeSfx(const std::string& stub, const std::string& archive, const std::
   }
   ArchiveRange range{afd, 0, static_cast<uint64_t>(st.st_size)};
   size_t entries = 0;
-  std::string error;
-  if (!test(range, entries, error)) {
+  if (!test(range, entries, made.damage)) {
     close(afd);
-    return fail(SfxMade::kArchiveFailsTest, error);
+    return fail(SfxMade::kArchiveFailsTest, "");
   }
+  std::string error;
   int sfd = open(stub.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat sst {};
   TempOutput temp(program);

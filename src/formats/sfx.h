@@ -32,16 +32,17 @@ std::optional<SfxTrailer> DecodeSfxTrailer(const std::string& tail, uint64_t fil
 
 // The test an archive must pass before it goes into a program: every
 // header and all data read, every checksum right (TestArchive's form).
-using ArchiveTest = std::function<bool(const ArchiveRange& archive, size_t& entries, std::string& error)>;
+using ArchiveTest = std::function<bool(const ArchiveRange& archive, size_t& entries, Damage& damage)>;
 
-// What MakeSfx did: the outcome as a code, with the system's or the test's
-// reason in `detail` and the archive's entry count once the program is
-// written. The kit words it (kit/messages.h).
+// What MakeSfx did: the outcome as a code, with the system's reason in
+// `detail`, what the test found in `damage`, and the archive's entry count
+// once the program is written. The kit words it (kit/messages.h).
 struct SfxMade {
   enum Outcome { kMade, kProgramExists, kArchiveUnreadable, kArchiveFailsTest, kProgramUnwritable };
   Outcome outcome = kMade;
   std::string detail;
   size_t entries = 0;
+  Damage damage;
 };
 
 // Writes `program`: the stub `stub` (a program file), the archive and the

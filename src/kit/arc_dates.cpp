@@ -10,6 +10,7 @@
 
 #include "formats/arc/arc_headers.h"
 #include "formats/dos_time.h"
+#include "kit/messages.h"
 
 namespace zb::kit {
 namespace {
@@ -46,10 +47,10 @@ std::vector<std::string> ClampArcTimes(const std::string& archive, const std::ve
   if (outside.empty()) return lines;
   const int fd = open(archive.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   std::vector<ArcEntry> entries;
-  std::string error;
-  if (fd < 0 || !ReadArcEntries(ReadFd(fd), SizeOf(fd), entries, error)) {
+  Damage damage;
+  if (fd < 0 || !ReadArcEntries(ReadFd(fd), SizeOf(fd), entries, damage)) {
     lines.push_back("PKARC: Daten vor 1980 oder nach 2107 bleiben falsch: " +
-                    (fd < 0 ? std::string(std::strerror(errno)) : error));
+                    (fd < 0 ? std::string(std::strerror(errno)) : DamageText(damage)));
     if (fd >= 0) close(fd);
     return lines;
   }
@@ -80,8 +81,10 @@ bool CorrectArcTimes(const std::string& archive, const std::string& dir, const s
     return false;
   }
   std::vector<ArcEntry> entries;
-  const bool ok = ReadArcEntries(ReadFd(fd), SizeOf(fd), entries, error);
+  Damage damage;
+  const bool ok = ReadArcEntries(ReadFd(fd), SizeOf(fd), entries, damage);
   close(fd);
+  if (!ok) error = DamageText(damage);
   if (!ok) return false;
   const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) {

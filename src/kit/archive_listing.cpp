@@ -4,6 +4,8 @@
 #include <ctime>
 #include <optional>
 
+#include "kit/messages.h"
+
 namespace zb::kit {
 namespace {
 
@@ -58,22 +60,23 @@ int ListArchive(const ArchiveRange& archive, const std::string& title, std::ostr
                 unsigned formats) {
   // The head once the archive is open, before its first entry.
   std::optional<Table> table;
-  std::string comment, error;
+  std::string comment;
+  Damage damage;
   const ListingRead read = ReadListing(
       archive, formats,
       [&](const EntryFacts& e) {
         if (!table) table.emplace(title, out);
         table->Row(e);
       },
-      comment, error);
+      comment, damage);
   if (read == ListingRead::kUnopened) {
-    err << title << " " << error << "\n";
+    err << title << " " << DamageText(damage) << "\n";
     return kExtractFailed;
   }
   if (!table) table.emplace(title, out);
   table->Totals(comment);
   if (read == ListingRead::kBroken) {
-    err << title << " " << error << "\n";
+    err << title << " " << DamageText(damage) << "\n";
     return kExtractFailed;
   }
   return kExtractOk;
@@ -81,16 +84,16 @@ int ListArchive(const ArchiveRange& archive, const std::string& title, std::ostr
 
 int ListEntries(EntrySource& source, const std::string& title, std::ostream& out, std::ostream& err) {
   std::optional<Table> table;
-  std::string error;
+  Damage damage;
   const bool read = ReadListing(
       source,
       [&](const EntryFacts& e) {
         if (!table) table.emplace(title, out);
         table->Row(e);
       },
-      error);
+      damage);
   if (!read) {
-    err << title << " " << error << "\n";
+    err << title << " " << DamageText(damage) << "\n";
     return kExtractFailed;
   }
   if (!table) table.emplace(title, out);

@@ -22,25 +22,6 @@ ArjSource::ArjSource(const ArchiveRange& range) : range_(range) {
   };
 }
 
-std::string ArjProblem(arj::Status status) {
-  switch (status) {
-    case arj::Status::kOk: return "ist in Ordnung";
-    case arj::Status::kNotArj: return "ist kein ARJ-Archiv";
-    case arj::Status::kTruncated: return "ist beschädigt: es endet mitten in einem Eintrag";
-    case arj::Status::kBadHeader: return "ist beschädigt: ein Kopf passt nicht";
-    case arj::Status::kHeaderCrc: return "ist beschädigt: Prüfsumme eines Kopfes falsch";
-    case arj::Status::kNoEnd: return "ist beschädigt: das Ende fehlt";
-    case arj::Status::kUnsupportedMethod: return "packt mit einer unbekannten Methode";
-    case arj::Status::kGarbled: return "ist verschlüsselt";
-    case arj::Status::kVolumePiece: return "ist Teil eines mehrteiligen Archivs";
-    case arj::Status::kBadData: return "ist beschädigt: Daten nicht lesbar";
-    case arj::Status::kDataCrc: return "ist beschädigt: Prüfsumme falsch";
-    case arj::Status::kReadFailed: return "kann nicht gelesen werden";
-    case arj::Status::kSinkFailed: return "kann nicht geschrieben werden";
-  }
-  return "ist beschädigt";
-}
-
 bool LooksLikeArj(const ArchiveRange& range) {
   unsigned char id[2];
   return range.size >= 2 && pread(range.fd, id, 2, static_cast<off_t>(range.offset)) == 2 && id[0] == 0x60 &&
@@ -52,15 +33,15 @@ arj::Status ArjSource::Read() {
   return *read_;
 }
 
-bool ArjSource::Entries(std::vector<SourceEntry>& entries, std::string& error) {
+bool ArjSource::Entries(std::vector<SourceEntry>& entries, Damage& damage) {
   entries.clear();
   const arj::Status s = Read();
   if (s != arj::Status::kOk) {
-    error = ArjProblem(s);
+    damage = arj::DamageOf(s);
     return false;
   }
   if (archive_.main.multiVolume()) {
-    error = ArjProblem(arj::Status::kVolumePiece);
+    damage = Damage::kArjVolumePiece;
     return false;
   }
   for (const arj::Entry& e : archive_.entries) {
@@ -78,11 +59,14 @@ bool ArjSource::Entries(std::vector<SourceEntry>& entries, std::string& error) {
                                                                                    : SourceEntry::Kind::kOther;
     if (out.kind == SourceEntry::Kind::kFile) {
       if (e.garbled()) {
-        error = ArjProblem(arj::Status::kGarbled) + " (" + out.name + ")";
+        damage = Damage::kEncrypted;
+        damage.entry = out.name;
         return false;
       }
       if (e.method > 4) {
-        error = ArjProblem(arj::Status::kUnsupportedMethod) + " " + std::to_string(e.method) + " (" + out.name + ")";
+        damage = Damage::kArjUnknownMethod;
+        damage.entry = out.name;
+        damage.number = e.method;
         return false;
       }
     }
@@ -100,7 +84,7 @@ bool ArjSource::Entries(std::vector<SourceEntry>& entries, std::string& error) {
   return true;
 }
 
-bool ArjSource::Data(size_t index, const DataWriter& write, std::string& error) {
+bool ArjSource::Data(size_t index, const DataWriter& write, Damage& damage) {
   bool writeFailed = false;
   const arj::Status s = arj::Decode(at_, archive_.entries.at(index), [&](const uint8_t* data, size_t size) {
     if (write(data, size)) return true;
@@ -108,7 +92,7 @@ bool ArjSource::Data(size_t index, const DataWriter& write, std::string& error) 
     return false;
   });
   if (s == arj::Status::kOk) return true;
-  if (!writeFailed) error = ArjProblem(s);
+  if (!writeFailed) damage = arj::DamageOf(s);
   return false;
 }
 

@@ -22,8 +22,8 @@ class ArjSource : public EntrySource {
 
   // Refuses, before anything is written, a damaged archive, a piece of a
   // set of volumes, encrypted entries and methods other than 0 to 4.
-  bool Entries(std::vector<SourceEntry>& entries, std::string& error) override;
-  bool Data(size_t index, const DataWriter& write, std::string& error) override;
+  bool Entries(std::vector<SourceEntry>& entries, Damage& damage) override;
+  bool Data(size_t index, const DataWriter& write, Damage& damage) override;
 
   // The archive's headers once Read() has read them.
   const arj::Archive& archive() const { return archive_; }
@@ -34,9 +34,6 @@ class ArjSource : public EntrySource {
   arj::Archive archive_;
   std::optional<arj::Status> read_;
 };
-
-// What a decoder status means, for "Das Archiv ..." lines.
-std::string ArjProblem(arj::Status status);
 
 // Whether the bytes at `range` begin like an ARJ archive (60h EAh).
 bool LooksLikeArj(const ArchiveRange& range);

@@ -34,7 +34,7 @@ int NeedsArjx(zb::kit::ArjSource& source, const std::string& title) {
   // What is no ARJ archive at all is arj's to answer.
   if (s == zb::arj::Status::kNotArj) return 1;
   if (s != zb::arj::Status::kOk) {
-    std::cerr << "ARJ: Das Archiv " << title << " " << zb::kit::ArjProblem(s) << "\n";
+    std::cerr << "ARJ: Das Archiv " << title << " " << zb::kit::DamageText(zb::arj::DamageOf(s)) << "\n";
     return zb::kit::kExtractFailed;
   }
   return source.archive().main.multiVolume() ? 1 : 0;
@@ -61,12 +61,12 @@ int main(int argc, char** argv) {
     status = ListEntries(source, title, std::cout, std::cerr);
   } else if (command == "t") {
     size_t entries = 0;
-    std::string error;
-    if (TestEntries(source, entries, error)) {
+    Damage damage;
+    if (TestEntries(source, entries, damage)) {
       std::cout << title << ": " << entries << (entries == 1 ? " Eintrag" : " Einträge") << " geprüft, in Ordnung\n";
       status = kExtractOk;
     } else {
-      std::cerr << "Das Archiv " << title << " " << error << "\n";
+      std::cerr << "Das Archiv " << title << " " << DamageText(damage) << "\n";
       status = kExtractFailed;
     }
   } else {

@@ -26,6 +26,7 @@
 #include "formats/archive_entries.h"
 #include "formats/archive_extract.h"
 #include "kit/arj_source.h"
+#include "kit/messages.h"
 #include "platform/io/write_all.h"
 
 namespace {
@@ -34,11 +35,12 @@ using namespace zb::kit;
 
 // An ARJ archive as arjx reads it (every header, every CRC); a set of
 // volumes, which arj unpacks, volume by volume.
-bool ReadArj(const std::string& path, std::vector<EntryFacts>& facts, std::string& error, std::string& missing) {
+bool ReadArj(const std::string& path, std::vector<EntryFacts>& facts, Damage& damage, std::string& missing) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (fd < 0 || fstat(fd, &st) != 0) {
-    error = std::string("nicht lesbar: ") + std::strerror(errno);
+    damage = Damage::kFileUnreadable;
+    damage.detail = std::strerror(errno);
     if (fd >= 0) close(fd);
     return false;
   }
@@ -46,12 +48,12 @@ bool ReadArj(const std::string& path, std::vector<EntryFacts>& facts, std::strin
   const zb::arj::Status status = source.Read();
   bool ok = false;
   if (status != zb::arj::Status::kOk) {
-    error = ArjProblem(status);
+    damage = zb::arj::DamageOf(status);
   } else if (source.archive().main.multiVolume()) {
-    ok = ReadArchiveEntries(path, EntryFormat::kArj, facts, error, &missing);
+    ok = ReadArchiveEntries(path, EntryFormat::kArj, facts, damage, &missing);
   } else {
     std::vector<SourceEntry> entries;
-    ok = source.Entries(entries, error);
+    ok = source.Entries(entries, damage);
     if (ok) facts = FactsOf(entries);
   }
   close(fd);
@@ -67,12 +69,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<EntryFacts> entries;
-  std::string error, records;
+  Damage damage;
+  std::string records;
   // The line above it in the window names the archive in its DOS form.
   std::string missing;
-  const bool read = format == EntryFormat::kArj ? ReadArj(argv[2], entries, error, missing)
-                                               : ReadArchiveEntries(argv[2], format, entries, error);
-  if (!read || !LookAt(entries, argv[3], records, error)) {
+  const bool read = format == EntryFormat::kArj ? ReadArj(argv[2], entries, damage, missing)
+                                               : ReadArchiveEntries(argv[2], format, entries, damage);
+  if (!read || !LookAt(entries, argv[3], records, damage)) {
+    const std::string error = DamageText(damage);
     zb::io::WriteAll(STDOUT_FILENO, "E" + error + std::string(1, '\0'));
     zb::io::SayError("kitentries: Inhalt nicht lesbar (" + error + ")\n");
     return 2;

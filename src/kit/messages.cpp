@@ -1,10 +1,93 @@
 #include "kit/messages.h"
 
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include "formats/kit_list.h"
 
 namespace zb::kit {
+
+namespace {
+
+// "ist kein ZIP-Archiv", "ist kein LHA- oder RAR-Archiv", ...
+std::string NotThe(unsigned formats) {
+  static constexpr std::pair<unsigned, const char*> kNames[] = {
+      {kZipFormat, "ZIP"}, {kLhaFormat, "LHA"}, {kRarFormat, "RAR"}, {kTarFormat, "TAR"},
+      {kCpioFormat, "CPIO"}, {k7zFormat, "7Z"}, {kCabFormat, "CAB"}, {kIsoFormat, "ISO"}};
+  std::vector<const char*> names;
+  for (const auto& [bit, name] : kNames)
+    if (formats & bit) names.push_back(name);
+  std::string text = "ist kein ";
+  for (size_t i = 0; i < names.size(); ++i) {
+    text += names[i];
+    text += i + 1 == names.size() ? "-Archiv" : i + 2 == names.size() ? "- oder " : "-, ";
+  }
+  return text;
+}
+
+std::string DamageWords(const Damage& d) {
+  const std::string broken = "ist beschädigt: ";
+  switch (d.code) {
+    case Damage::kNone: return "";
+    case Damage::kNotFormat: return NotThe(d.formats);
+    case Damage::kNotArj: return "ist kein ARJ-Archiv";
+    case Damage::kEncrypted: return "ist verschlüsselt";
+    case Damage::kUnsafeName: return "enthält den unsicheren Namen " + (d.name.empty() ? "(leer)" : d.name);
+    case Damage::kLibrary: return broken + (d.detail.empty() ? "Lesefehler" : d.detail);
+    case Damage::kReadFailed: return "kann nicht gelesen werden";
+    case Damage::kWriteFailed: return "kann nicht geschrieben werden";
+    case Damage::kSystemError: return d.detail;
+    case Damage::kEndMissing: return broken + "das Ende fehlt";
+    case Damage::kNoName: return broken + "ein Eintrag ohne lesbaren Namen";
+    case Damage::kChecksum: return broken + "Prüfsumme von " + d.name + " falsch";
+    case Damage::kHeadersDisagree: return "ist beschädigt (Köpfe passen nicht zusammen)";
+    case Damage::kZipNoDirectory: return broken + "kein zentrales Verzeichnis";
+    case Damage::kZip64EndMissing: return broken + "ZIP64-Ende fehlt";
+    case Damage::kZipDirectoryMisplaced: return broken + "zentrales Verzeichnis passt nicht";
+    case Damage::kZipDirectoryUnreadable: return broken + "zentrales Verzeichnis nicht lesbar";
+    case Damage::kZipDirectoryBroken: return broken + "zentrales Verzeichnis";
+    case Damage::kZipLocalHeaderMissing: return broken + "lokaler Kopf von " + d.name + " fehlt";
+    case Damage::kZipLocalName: return broken + "der Eintrag " + d.name + " heißt im lokalen Kopf " + d.found;
+    case Damage::kZipSharedHeader: return broken + "zwei Einträge teilen sich einen Kopf";
+    case Damage::kZipOtherEntries: return broken + "das zentrale Verzeichnis nennt andere Einträge";
+    case Damage::kZipNameReadAs: return broken + "der Eintrag " + d.name + " wird als " + d.found + " gelesen";
+    case Damage::kRar5: return "ist ein RAR-5-Archiv; dieser Packer ändert nur Archive bis RAR 4";
+    case Damage::kRarCut: return "ist beschädigt (abgeschnitten)";
+    case Damage::kRarBadHeader: return "ist beschädigt (Kopf ungültig)";
+    case Damage::kRarHeaderCrc: return "ist beschädigt (Prüfsumme eines Kopfes falsch)";
+    case Damage::kRarNoMainHeader: return "ist beschädigt (Archivkopf fehlt)";
+    case Damage::kArjCutInEntry: return broken + "es endet mitten in einem Eintrag";
+    case Damage::kArjBadHeader: return broken + "ein Kopf passt nicht";
+    case Damage::kArjHeaderCrc: return broken + "Prüfsumme eines Kopfes falsch";
+    case Damage::kArjUnknownMethod:
+    {
+      std::string text = "packt mit einer unbekannten Methode";
+      if (d.number) text += " " + std::to_string(*d.number);
+      return text;
+    }
+    case Damage::kArjVolumePiece: return "ist Teil eines mehrteiligen Archivs";
+    case Damage::kArjBadData: return broken + "Daten nicht lesbar";
+    case Damage::kArjDataCrc: return broken + "Prüfsumme falsch";
+    case Damage::kListNotArj: return "kein ARJ-Archiv";
+    case Damage::kListArjDamaged: return "ARJ-Archiv beschädigt";
+    case Damage::kListArjHeaderCrc: return "ARJ-Archiv beschädigt (Prüfsumme eines Kopfes falsch)";
+    case Damage::kListArjVolumes: return "ARJ-Archiv mit Folgebänden";
+    case Damage::kListArjTooManyVolumes: return "ARJ-Archiv mit zu vielen Folgebänden";
+    case Damage::kListNotArc: return "kein ARC-Archiv";
+    case Damage::kListArcDamaged: return "ARC-Archiv beschädigt";
+    case Damage::kVolumeMissing: return "der Folgeband " + d.name + " fehlt";
+    case Damage::kFileUnreadable: return "nicht lesbar: " + d.detail;
+    case Damage::kNoFile: return "nicht lesbar: keine Datei";
+  }
+  return "ist beschädigt";
+}
+
+}  // namespace
+
+std::string DamageText(const Damage& damage) {
+  return DamageWords(damage) + (damage.entry.empty() ? "" : " (" + damage.entry + ")");
+}
 
 std::string SfxMadeLine(const SfxMade& made, const std::string& archive, const std::string& program) {
   const std::string who = "Selbstentpacker: ";
@@ -12,7 +95,7 @@ std::string SfxMadeLine(const SfxMade& made, const std::string& archive, const s
     case SfxMade::kMade: return program + " erstellt (" + std::to_string(made.entries) + " Einträge)";
     case SfxMade::kProgramExists: return who + program + " gibt es schon";
     case SfxMade::kArchiveUnreadable: return who + archive + " kann nicht gelesen werden: " + made.detail;
-    case SfxMade::kArchiveFailsTest: return who + archive + " " + made.detail + " - kein Programm erstellt";
+    case SfxMade::kArchiveFailsTest: return who + archive + " " + DamageText(made.damage) + " - kein Programm erstellt";
     case SfxMade::kProgramUnwritable: return who + program + " kann nicht geschrieben werden: " + made.detail;
   }
   return who + program;
@@ -110,7 +193,7 @@ std::string RarNoteLine(const RarNote& n) {
     case RarNote::kWriteFailed:
       return rar + " kann nicht geschrieben werden: " + n.detail + " - das Archiv bleibt, wie es war";
     case RarNote::kArchiveUnreadable: return rar + " kann nicht gelesen werden: " + n.detail;
-    case RarNote::kUnusable: return rar + " " + n.detail + " - nichts geändert";
+    case RarNote::kUnusable: return rar + " " + DamageText(n.damage) + " - nichts geändert";
     case RarNote::kVolume: return rar + " ist ein Teil eines mehrteiligen Archivs - nichts geändert";
     case RarNote::kSolid: return rar + " ist ein solides Archiv - nichts geändert";
     case RarNote::kLocked: return rar + " ist gegen Änderungen gesperrt - nichts geändert";
@@ -149,11 +232,11 @@ std::string ExtractNoteLine(const ExtractNote& n) {
     }
     case ExtractNote::kNoFileOrDirectory: return n.name + ": weder Datei noch Verzeichnis - ausgelassen";
     case ExtractNote::kFailed: return n.name + ": " + n.detail;
-    case ExtractNote::kAborted: return "Das Archiv " + n.detail + " - Entpacken abgebrochen";
+    case ExtractNote::kAborted: return "Das Archiv " + DamageText(n.damage) + " - Entpacken abgebrochen";
     case ExtractNote::kTargetFailed: return "Zielverzeichnis " + n.name + ": " + n.detail;
     case ExtractNote::kNothingExtracted:
-      return "Das Archiv " + n.detail + (n.name.empty() ? "" : " (" + n.name + ")") + " - nichts ausgepackt";
-    case ExtractNote::kDamaged: return "Das Archiv " + n.detail;
+      return "Das Archiv " + DamageText(n.damage) + (n.name.empty() ? "" : " (" + n.name + ")") + " - nichts ausgepackt";
+    case ExtractNote::kDamaged: return "Das Archiv " + DamageText(n.damage);
   }
   return n.name;
 }

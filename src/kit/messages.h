@@ -7,11 +7,17 @@
 #include <string>
 
 #include "formats/archive_extract.h"
+#include "formats/damage.h"
 #include "formats/lha/lha_pack.h"
 #include "formats/rar/rar_writer.h"
 #include "formats/sfx.h"
 
 namespace zb::kit {
+
+// What a reader found, in words: most as the rest of a line "Das Archiv
+// ..." ("ist beschädigt: ...", "ist kein ZIP-Archiv"); those of the ARJ and
+// ARC entry lists stand alone ("ARJ-Archiv beschädigt").
+std::string DamageText(const Damage& damage);
 
 // The line for a self-extractor `program` made (or not) from `archive`.
 std::string SfxMadeLine(const SfxMade& made, const std::string& archive, const std::string& program);

@@ -105,10 +105,10 @@ int main(int argc, char** argv) {
     });
   }
   if (args.size() == 3 && args[0] == "--make") {
-    auto test = [](const ArchiveRange& archive, size_t& entries, std::string& error) {
-      if (!LooksLikeArj(archive)) return TestArchive(archive, entries, error);
+    auto test = [](const ArchiveRange& archive, size_t& entries, Damage& damage) {
+      if (!LooksLikeArj(archive)) return TestArchive(archive, entries, damage);
       ArjSource source(archive);
-      return TestEntries(source, entries, error);
+      return TestEntries(source, entries, damage);
     };
     return ReportSfxMade(MakeSfx("/proc/self/exe", args[1], args[2], test), args[1], args[2], std::cout, std::cerr);
   }

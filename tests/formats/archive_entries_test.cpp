@@ -31,8 +31,9 @@ class ArchiveEntries : public ::testing::Test {
   }
   std::vector<EntryFacts> Entries(const std::string& archive, EntryFormat format) {
     std::vector<EntryFacts> entries;
-    std::string error;
-    EXPECT_TRUE(ReadArchiveEntries(tree.Path(archive), format, entries, error)) << archive << ": " << error;
+    Damage damage;
+    EXPECT_TRUE(ReadArchiveEntries(tree.Path(archive), format, entries, damage))
+        << archive << ": " << DamageText(damage);
     return entries;
   }
   std::vector<std::string> Names(const std::string& archive, EntryFormat format) {
@@ -42,8 +43,9 @@ class ArchiveEntries : public ::testing::Test {
   }
   std::string Refused(const std::string& archive, EntryFormat format) {
     std::vector<EntryFacts> entries;
-    std::string error;
-    EXPECT_FALSE(ReadArchiveEntries(tree.Path(archive), format, entries, error)) << archive;
+    Damage damage;
+    EXPECT_FALSE(ReadArchiveEntries(tree.Path(archive), format, entries, damage)) << archive;
+    const std::string error = DamageText(damage);
     EXPECT_FALSE(error.empty()) << archive;
     return error;
   }
@@ -104,8 +106,8 @@ TEST_F(ArchiveEntries, NamesOfTheKitsOwnLhaAndRarArchives) {
   lha.tree.File("src/\xDC" "bung.txt", "latin-1");
   lha.Pack("T.LZH", {"EINS.TXT", "SUB/ZWEI.BIN", "\xDC" "bung.txt"});
   std::vector<EntryFacts> entries;
-  std::string error;
-  ASSERT_TRUE(ReadArchiveEntries(lha.tree.Path("T.LZH"), EntryFormat::kLha, entries, error)) << error;
+  Damage damage;
+  ASSERT_TRUE(ReadArchiveEntries(lha.tree.Path("T.LZH"), EntryFormat::kLha, entries, damage)) << DamageText(damage);
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[1].name, "SUB/ZWEI.BIN");
   EXPECT_EQ(entries[2].name, "\xDC" "bung.txt");
@@ -185,9 +187,9 @@ TEST_F(ArchiveEntries, WhatCannotBeReadCompletelyIsRefused) {
   }
   // The byte readers on their own: a header that claims more than is there.
   std::vector<EntryFacts> entries;
-  std::string error;
-  EXPECT_FALSE(ArjEntries(arj.substr(0, 40), entries, error));
-  EXPECT_FALSE(ArcEntries(std::string("\x1a\x02" "ABC", 5), entries, error));
+  Damage damage;
+  EXPECT_FALSE(ArjEntries(arj.substr(0, 40), entries, damage));
+  EXPECT_FALSE(ArcEntries(std::string("\x1a\x02" "ABC", 5), entries, damage));
 }
 
 TEST_F(ArchiveEntries, ArchivesOfTodayAsTheToolsThatWriteThemMadeThem) {

@@ -21,13 +21,13 @@ namespace {
 class ThreeEntries : public EntrySource {
  public:
   std::string big = std::string(300000, 'x');
-  bool Entries(std::vector<SourceEntry>& entries, std::string&) override {
+  bool Entries(std::vector<SourceEntry>& entries, Damage&) override {
     entries = {{"D", SourceEntry::Kind::kDirectory, 0, {}, 0},
                {"D/big.bin", SourceEntry::Kind::kFile, big.size(), {}, 0644},
                {"small.txt", SourceEntry::Kind::kFile, 5, {}, 0644}};
     return true;
   }
-  bool Data(size_t index, const DataWriter& write, std::string&) override {
+  bool Data(size_t index, const DataWriter& write, Damage&) override {
     if (index == 2) return write("klein", 5);
     for (size_t at = 0; at < big.size(); at += 65536) {
       if (!write(big.data() + at, std::min<size_t>(65536, big.size() - at))) return false;

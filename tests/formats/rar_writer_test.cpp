@@ -151,7 +151,7 @@ TEST(RarWriter, PacksTreeFilesAndDirectoriesByteForByte) {
   int fd = open(archive.c_str(), O_RDONLY);
   rar::Archive parsed = rar::ReadArchive(fd);
   close(fd);
-  EXPECT_EQ(parsed.error, "");
+  EXPECT_EQ(DamageText(parsed.damage), "");
   ASSERT_EQ(parsed.blocks.size(), 9u);  // main, 7 entries, end
   EXPECT_EQ(parsed.blocks.back().type, rar::kEndBlock);
   // The temporary file beside the archive is gone.
@@ -301,7 +301,7 @@ TEST(RarFormat, FilesOver4GiBCarryTheirHighSizeWords) {
   ASSERT_EQ(pwrite(fd, end.data(), end.size(), head.size() + size), static_cast<ssize_t>(end.size()));
   rar::Archive parsed = rar::ReadArchive(fd);
   close(fd);
-  ASSERT_EQ(parsed.error, "");
+  ASSERT_EQ(DamageText(parsed.damage), "");
   ASSERT_EQ(parsed.blocks.size(), 3u);
   EXPECT_TRUE(parsed.blocks[1].flags & rar::kFileLarge);
   EXPECT_EQ(parsed.blocks[1].dataSize, size);

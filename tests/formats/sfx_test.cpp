@@ -296,7 +296,7 @@ TEST(SfxMake, WritesStubArchiveTrailerAndNeverReplaces) {
     t.File(c.name, c.content);
     SfxMade failed = MakeSfx(t.Path("stub"), t.Path(c.name), t.Path("NEW.EXE"));
     EXPECT_EQ(failed.outcome, SfxMade::kArchiveFailsTest) << c.name;
-    EXPECT_FALSE(failed.detail.empty()) << c.name;
+    EXPECT_FALSE(DamageText(failed.damage).empty()) << c.name;
     EXPECT_FALSE(t.Exists("NEW.EXE"));
   }
   EXPECT_EQ(Count(t.root()), 7u);  // stub, T.RAR, T.EXE, OLD.EXE and the three: no temporary files

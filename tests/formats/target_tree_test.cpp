@@ -195,8 +195,10 @@ TEST_F(TargetTreeTest, TheExtractorWritesWhatTheLookNamedAndNothingThroughALink)
   EnableZipReader();
   t.File("A.ZIP", zip);
   const int fd = open(t.Path("A.ZIP").c_str(), O_RDONLY);
-  std::string records, error;
-  ASSERT_TRUE(LookBeforeExtraction({fd, 0, zip.size()}, kZipFormat, t.Path("target"), records, error)) << error;
+  std::string records;
+  Damage damage;
+  ASSERT_TRUE(LookBeforeExtraction({fd, 0, zip.size()}, kZipFormat, t.Path("target"), records, damage))
+      << DamageText(damage);
   close(fd);
   for (const std::string& r : {std::string("Rreadme.txt"), std::string("RÜbung.txt"), std::string("Reins.txt"),
                                std::string("Wlnk/übung.txt\0lnk", 19)}) {

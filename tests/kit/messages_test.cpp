@@ -16,7 +16,7 @@ TEST(SfxMadeWords, EachOutcomeHasItsLineOnItsStream) {
       {{SfxMade::kProgramExists, "", 0}, "Selbstentpacker: T.EXE gibt es schon"},
       {{SfxMade::kArchiveUnreadable, "No such file or directory", 0},
        "Selbstentpacker: T.RAR kann nicht gelesen werden: No such file or directory"},
-      {{SfxMade::kArchiveFailsTest, "ist beschädigt (abgeschnitten)", 0},
+      {{SfxMade::kArchiveFailsTest, "", 0, Damage::kRarCut},
        "Selbstentpacker: T.RAR ist beschädigt (abgeschnitten) - kein Programm erstellt"},
       {{SfxMade::kProgramUnwritable, "No space left on device", 0},
        "Selbstentpacker: T.EXE kann nicht geschrieben werden: No space left on device"},
@@ -97,8 +97,10 @@ TEST(RarWords, EachNoteHasItsLineOnItsStream) {
        "RAR: T.RAR kann nicht geschrieben werden: No space left on device - das Archiv bleibt, wie es war", false},
       {{RarNote::kArchiveUnreadable, "T.RAR", "Permission denied", false},
        "RAR: T.RAR kann nicht gelesen werden: Permission denied", false},
-      {{RarNote::kUnusable, "T.RAR", "ist beschädigt (abgeschnitten)", false},
+      {{RarNote::kUnusable, "T.RAR", "", false, Damage::kRarCut},
        "RAR: T.RAR ist beschädigt (abgeschnitten) - nichts geändert", false},
+      {{RarNote::kUnusable, "T.RAR", "", false, Damage::kRar5},
+       "RAR: T.RAR ist ein RAR-5-Archiv; dieser Packer ändert nur Archive bis RAR 4 - nichts geändert", false},
       {{RarNote::kVolume, "T.RAR", "", false}, "RAR: T.RAR ist ein Teil eines mehrteiligen Archivs - nichts geändert", false},
       {{RarNote::kSolid, "T.RAR", "", false}, "RAR: T.RAR ist ein solides Archiv - nichts geändert", false},
       {{RarNote::kLocked, "T.RAR", "", false}, "RAR: T.RAR ist gegen Änderungen gesperrt - nichts geändert", false},
@@ -125,6 +127,11 @@ TEST(ExtractWords, EachNoteHasItsLineOnItsStream) {
     n.where = std::move(where);
     return n;
   };
+  auto damaged = [](ExtractNote::Code code, std::string name, Damage damage) {
+    ExtractNote n{code, std::move(name)};
+    n.damage = std::move(damage);
+    return n;
+  };
   struct Case {
     ExtractNote note;
     const char* line;
@@ -141,13 +148,15 @@ TEST(ExtractWords, EachNoteHasItsLineOnItsStream) {
        "S/A: S: Permission denied - ausgelassen", false},
       {note(ExtractNote::kNoFileOrDirectory, "LINK"), "LINK: weder Datei noch Verzeichnis - ausgelassen", false},
       {note(ExtractNote::kFailed, "A.TXT", "No space left on device"), "A.TXT: No space left on device", false},
-      {note(ExtractNote::kAborted, "", "ist beschädigt"), "Das Archiv ist beschädigt - Entpacken abgebrochen", false},
+      {damaged(ExtractNote::kAborted, "", LibraryDamage("Bad CRC")),
+       "Das Archiv ist beschädigt: Bad CRC - Entpacken abgebrochen", false},
       {note(ExtractNote::kTargetFailed, "/ziel", "Permission denied"), "Zielverzeichnis /ziel: Permission denied", false},
-      {note(ExtractNote::kNothingExtracted, "", "ist verschlüsselt"), "Das Archiv ist verschlüsselt - nichts ausgepackt",
-       false},
-      {note(ExtractNote::kNothingExtracted, "A.TXT", "ist beschädigt"),
-       "Das Archiv ist beschädigt (A.TXT) - nichts ausgepackt", false},
-      {note(ExtractNote::kDamaged, "", "ist beschädigt"), "Das Archiv ist beschädigt", false},
+      {damaged(ExtractNote::kNothingExtracted, "", Damage::kEncrypted),
+       "Das Archiv ist verschlüsselt - nichts ausgepackt", false},
+      {damaged(ExtractNote::kNothingExtracted, "A.TXT", Damage::kArjDataCrc),
+       "Das Archiv ist beschädigt: Prüfsumme falsch (A.TXT) - nichts ausgepackt", false},
+      {damaged(ExtractNote::kDamaged, "", Damage::kZipOtherEntries),
+       "Das Archiv ist beschädigt: das zentrale Verzeichnis nennt andere Einträge", false},
   };
   for (const auto& c : cases) {
     std::ostringstream out, err;
@@ -155,6 +164,79 @@ TEST(ExtractWords, EachNoteHasItsLineOnItsStream) {
     EXPECT_EQ((c.progress ? out : err).str(), std::string(c.line) + "\n");
     EXPECT_EQ((c.progress ? err : out).str(), "") << c.line;
   }
+}
+
+// Every code a reader hands up, with the facts it names; the line each
+// gives is the one the kit's programs and the window show.
+TEST(DamageWords, EachCodeHasItsText) {
+  using D = Damage;
+  auto with = [](D d, auto set) {
+    set(d);
+    return d;
+  };
+  const D method = with(D::kArjUnknownMethod, [](D& d) {
+    d.number = 7;
+    d.entry = "A.TXT";
+  });
+  const D unreadable = with(D::kFileUnreadable, [](D& d) { d.detail = "Permission denied"; });
+  struct Case {
+    D damage;
+    const char* text;
+  } cases[] = {
+      {NotFormat(kZipFormat), "ist kein ZIP-Archiv"},
+      {NotFormat(kLhaFormat | kRarFormat), "ist kein LHA- oder RAR-Archiv"},
+      {NotFormat(kAnyFormat), "ist kein ZIP-, LHA- oder RAR-Archiv"},
+      {NotFormat(kTarFormat | kCpioFormat), "ist kein TAR- oder CPIO-Archiv"},
+      {D::kNotArj, "ist kein ARJ-Archiv"},
+      {D::kEncrypted, "ist verschlüsselt"},
+      {with(D::kEncrypted, [](D& d) { d.entry = "GEHEIM.TXT"; }), "ist verschlüsselt (GEHEIM.TXT)"},
+      {{D::kUnsafeName, "../X"}, "enthält den unsicheren Namen ../X"},
+      {D::kUnsafeName, "enthält den unsicheren Namen (leer)"},
+      {LibraryDamage("Truncated input file"), "ist beschädigt: Truncated input file"},
+      {LibraryDamage(nullptr), "ist beschädigt: Lesefehler"},
+      {D::kReadFailed, "kann nicht gelesen werden"},
+      {D::kWriteFailed, "kann nicht geschrieben werden"},
+      {SystemDamage("Permission denied"), "Permission denied"},
+      {D::kEndMissing, "ist beschädigt: das Ende fehlt"},
+      {D::kNoName, "ist beschädigt: ein Eintrag ohne lesbaren Namen"},
+      {{D::kChecksum, "A.TXT"}, "ist beschädigt: Prüfsumme von A.TXT falsch"},
+      {D::kHeadersDisagree, "ist beschädigt (Köpfe passen nicht zusammen)"},
+      {D::kZipNoDirectory, "ist beschädigt: kein zentrales Verzeichnis"},
+      {D::kZip64EndMissing, "ist beschädigt: ZIP64-Ende fehlt"},
+      {D::kZipDirectoryMisplaced, "ist beschädigt: zentrales Verzeichnis passt nicht"},
+      {D::kZipDirectoryUnreadable, "ist beschädigt: zentrales Verzeichnis nicht lesbar"},
+      {D::kZipDirectoryBroken, "ist beschädigt: zentrales Verzeichnis"},
+      {{D::kZipLocalHeaderMissing, "A.TXT"}, "ist beschädigt: lokaler Kopf von A.TXT fehlt"},
+      {{D::kZipLocalName, "A.TXT", "B.TXT"}, "ist beschädigt: der Eintrag A.TXT heißt im lokalen Kopf B.TXT"},
+      {D::kZipSharedHeader, "ist beschädigt: zwei Einträge teilen sich einen Kopf"},
+      {D::kZipOtherEntries, "ist beschädigt: das zentrale Verzeichnis nennt andere Einträge"},
+      {{D::kZipNameReadAs, "A\\B", "A/C"}, "ist beschädigt: der Eintrag A\\B wird als A/C gelesen"},
+      {D::kRar5, "ist ein RAR-5-Archiv; dieser Packer ändert nur Archive bis RAR 4"},
+      {D::kRarCut, "ist beschädigt (abgeschnitten)"},
+      {D::kRarBadHeader, "ist beschädigt (Kopf ungültig)"},
+      {D::kRarHeaderCrc, "ist beschädigt (Prüfsumme eines Kopfes falsch)"},
+      {D::kRarNoMainHeader, "ist beschädigt (Archivkopf fehlt)"},
+      {D::kArjCutInEntry, "ist beschädigt: es endet mitten in einem Eintrag"},
+      {D::kArjBadHeader, "ist beschädigt: ein Kopf passt nicht"},
+      {D::kArjHeaderCrc, "ist beschädigt: Prüfsumme eines Kopfes falsch"},
+      {D::kArjUnknownMethod, "packt mit einer unbekannten Methode"},
+      {method, "packt mit einer unbekannten Methode 7 (A.TXT)"},
+      {D::kArjVolumePiece, "ist Teil eines mehrteiligen Archivs"},
+      {D::kArjBadData, "ist beschädigt: Daten nicht lesbar"},
+      {D::kArjDataCrc, "ist beschädigt: Prüfsumme falsch"},
+      {D::kListNotArj, "kein ARJ-Archiv"},
+      {D::kListArjDamaged, "ARJ-Archiv beschädigt"},
+      {D::kListArjHeaderCrc, "ARJ-Archiv beschädigt (Prüfsumme eines Kopfes falsch)"},
+      {D::kListArjVolumes, "ARJ-Archiv mit Folgebänden"},
+      {D::kListArjTooManyVolumes, "ARJ-Archiv mit zu vielen Folgebänden"},
+      {D::kListNotArc, "kein ARC-Archiv"},
+      {D::kListArcDamaged, "ARC-Archiv beschädigt"},
+      {{D::kVolumeMissing, "T.A01"}, "der Folgeband T.A01 fehlt"},
+      {unreadable, "nicht lesbar: Permission denied"},
+      {D::kNoFile, "nicht lesbar: keine Datei"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DamageText(c.damage), c.text);
+  EXPECT_EQ(DamageText(Damage()), "");
 }
 
 }  // namespace

@@ -4,20 +4,20 @@
 
 namespace zb::kit {
 
-bool ReadArcEntries(const ReadAt& at, uint64_t size, std::vector<ArcEntry>& entries, std::string& error) {
+bool ReadArcEntries(const ReadAt& at, uint64_t size, std::vector<ArcEntry>& entries, Damage& damage) {
   uint64_t pos = 0;
   for (;;) {
     uint8_t head[29];
     if (!at(pos, head, 2) || head[0] != 0x1A) {
       // Some writers end without the closing mark.
       if (pos == size && !entries.empty()) return true;
-      error = entries.empty() ? "kein ARC-Archiv" : "ARC-Archiv beschädigt";
+      damage = entries.empty() ? Damage::kListNotArc : Damage::kListArcDamaged;
       return false;
     }
     if (head[1] == 0) return true;
     const size_t length = head[1] == 1 ? 25 : 29;
     if (!at(pos, head, length)) {
-      error = "ARC-Archiv beschädigt";
+      damage = Damage::kListArcDamaged;
       return false;
     }
     ArcEntry e;
@@ -32,9 +32,9 @@ bool ReadArcEntries(const ReadAt& at, uint64_t size, std::vector<ArcEntry>& entr
 }
 
 bool ReadArc(const ReadAt& at, uint64_t size, std::vector<std::string>& names, std::vector<std::string>& /*links*/,
-             std::string& error) {
+             Damage& damage) {
   std::vector<ArcEntry> entries;
-  const bool ok = ReadArcEntries(at, size, entries, error);
+  const bool ok = ReadArcEntries(at, size, entries, damage);
   for (ArcEntry& e : entries) names.push_back(std::move(e.name));
   return ok;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/damage.h"
 #include "formats/header_reader.h"
 
 namespace zb::kit {
@@ -13,10 +14,10 @@ namespace zb::kit {
 // ended by NUL, the stored size, date, time, CRC and (but for method 1) the
 // original size, then the data.
 // The names go to `names` (ARC stores no links: the fourth argument, kept
-// for the readers' common shape, stays untouched); false with `error` set for
-// bytes that are no ARC archive or a damaged one.
+// for the readers' common shape, stays untouched); false with `damage` set
+// for bytes that are no ARC archive or a damaged one.
 bool ReadArc(const ReadAt& at, uint64_t size, std::vector<std::string>& names, std::vector<std::string>& links,
-             std::string& error);
+             Damage& damage);
 
 // One entry's header as stored.
 struct ArcEntry {
@@ -30,7 +31,7 @@ struct ArcEntry {
 // the time, two bytes each.
 inline constexpr uint64_t kArcDateOffset = 19;
 
-// Every entry's header; false with `error` set as for ReadArc.
-bool ReadArcEntries(const ReadAt& at, uint64_t size, std::vector<ArcEntry>& entries, std::string& error);
+// Every entry's header; false with `damage` set as for ReadArc.
+bool ReadArcEntries(const ReadAt& at, uint64_t size, std::vector<ArcEntry>& entries, Damage& damage);
 
 }  // namespace zb::kit

@@ -437,6 +437,26 @@ std::optional<int64_t> TimeOf(const Entry& entry, uint32_t stamp) {
   return kit::LocalTimeOfDos(stamp);
 }
 
+zb::kit::Damage DamageOf(Status status) {
+  using zb::kit::Damage;
+  switch (status) {
+    case Status::kOk: return Damage::kNone;
+    case Status::kNotArj: return Damage::kNotArj;
+    case Status::kTruncated: return Damage::kArjCutInEntry;
+    case Status::kBadHeader: return Damage::kArjBadHeader;
+    case Status::kHeaderCrc: return Damage::kArjHeaderCrc;
+    case Status::kNoEnd: return Damage::kEndMissing;
+    case Status::kUnsupportedMethod: return Damage::kArjUnknownMethod;
+    case Status::kGarbled: return Damage::kEncrypted;
+    case Status::kVolumePiece: return Damage::kArjVolumePiece;
+    case Status::kBadData: return Damage::kArjBadData;
+    case Status::kDataCrc: return Damage::kArjDataCrc;
+    case Status::kReadFailed: return Damage::kReadFailed;
+    case Status::kSinkFailed: return Damage::kWriteFailed;
+  }
+  return Damage::kArjBadData;
+}
+
 Status ReadArchive(const ReadAt& at, uint64_t size, Archive& archive) {
   archive = Archive{};
   uint64_t pos = 0;

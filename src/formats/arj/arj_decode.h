@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/damage.h"
 #include "formats/header_reader.h"
 
 namespace zb::arj {
@@ -39,6 +40,11 @@ enum class Status {
   kReadFailed,         // the byte source failed
   kSinkFailed,         // the sink refused the data
 };
+
+// What a status other than kOk says of the archive, as the readers hand it
+// up (kOk: no damage).
+zb::kit::Damage DamageOf(Status status);
+
 
 // Host systems (the byte the packer stores).
 inline constexpr uint8_t kHostMsdos = 0, kHostUnix = 2, kHostNext = 8;

@@ -6,6 +6,7 @@
 
 #include <ctime>
 
+#include "formats/archive_reader.h"
 #include "formats/dos_time.h"
 #include "platform/codepage/cp437.h"
 
@@ -230,7 +231,7 @@ Archive ReadArchive(int fd) {
   struct stat st {};
   if (fstat(fd, &st) != 0) {
     Archive archive;
-    archive.error = "kann nicht gelesen werden";
+    archive.damage = Damage::kReadFailed;
     return archive;
   }
   return ReadArchive(fd, 0, static_cast<uint64_t>(st.st_size));
@@ -251,22 +252,22 @@ Archive ReadArchive(int fd, uint64_t start, uint64_t fileSize) {
   };
   std::string buf;
   if (!readAt(0, kMarker5.size(), buf) && !readAt(0, kMarker.size(), buf)) {
-    archive.error = "ist kein RAR-Archiv";
+    archive.damage = NotFormat(kRarFormat);
     return archive;
   }
   if (buf == kMarker5) {
-    archive.error = "ist ein RAR-5-Archiv; dieser Packer ändert nur Archive bis RAR 4";
+    archive.damage = Damage::kRar5;
     return archive;
   }
   if (buf.compare(0, kMarker.size(), kMarker) != 0) {
-    archive.error = "ist kein RAR-Archiv";
+    archive.damage = NotFormat(kRarFormat);
     return archive;
   }
-  const std::string cut = "ist beschädigt (abgeschnitten)";
+  const Damage::Code cut = Damage::kRarCut;
   uint64_t offset = kMarker.size();
   while (offset < fileSize) {
     if (!readAt(offset, 7, buf)) {
-      archive.error = cut;
+      archive.damage = cut;
       return archive;
     }
     const auto* p = reinterpret_cast<const unsigned char*>(buf.data());
@@ -276,24 +277,24 @@ Archive ReadArchive(int fd, uint64_t start, uint64_t fileSize) {
     block.flags = static_cast<uint16_t>(Get16(p + 3));
     block.headerSize = Get16(p + 5);
     if (block.headerSize < 7 || offset + block.headerSize > fileSize) {
-      archive.error = block.headerSize < 7 ? "ist beschädigt (Kopf ungültig)" : cut;
+      archive.damage = block.headerSize < 7 ? Damage::kRarBadHeader : cut;
       return archive;
     }
     if (!readAt(offset, block.headerSize, buf)) {
-      archive.error = cut;
+      archive.damage = cut;
       return archive;
     }
     p = reinterpret_cast<const unsigned char*>(buf.data());
     bool isFile = block.type == kFileBlock || block.type == kServiceBlock;
     bool checkCrc = isFile || (block.type == kMainBlock && !(block.flags & kMainComment));
     if (checkCrc && (Crc32(0, p + 2, block.headerSize - 2) & 0xffff) != Get16(p)) {
-      archive.error = "ist beschädigt (Prüfsumme eines Kopfes falsch)";
+      archive.damage = Damage::kRarHeaderCrc;
       return archive;
     }
     if (block.type == kMainBlock) archive.mainFlags = block.flags;
     if (isFile) {
       if (block.headerSize < 32) {
-        archive.error = "ist beschädigt (Kopf ungültig)";
+        archive.damage = Damage::kRarBadHeader;
         return archive;
       }
       block.dataSize = Get32(p + 7);
@@ -301,7 +302,7 @@ Archive ReadArchive(int fd, uint64_t start, uint64_t fileSize) {
       size_t nameStart = 32;
       if (block.flags & kFileLarge) {
         if (block.headerSize < 40) {
-          archive.error = "ist beschädigt (Kopf ungültig)";
+          archive.damage = Damage::kRarBadHeader;
           return archive;
         }
         block.dataSize |= static_cast<uint64_t>(Get32(p + 32)) << 32;
@@ -309,31 +310,31 @@ Archive ReadArchive(int fd, uint64_t start, uint64_t fileSize) {
       }
       size_t nameSize = Get16(p + 26);
       if (nameStart + nameSize > block.headerSize) {
-        archive.error = "ist beschädigt (Kopf ungültig)";
+        archive.damage = Damage::kRarBadHeader;
         return archive;
       }
       block.name = DecodeName(std::string_view(buf).substr(nameStart, nameSize),
                               (block.flags & kFileUnicode) != 0);
     } else if (block.flags & kLongBlock) {
       if (block.headerSize < 11) {
-        archive.error = "ist beschädigt (Kopf ungültig)";
+        archive.damage = Damage::kRarBadHeader;
         return archive;
       }
       block.dataSize = Get32(p + 7);
     }
     if (block.end() > fileSize) {
-      archive.error = cut;
+      archive.damage = cut;
       return archive;
     }
     if (archive.blocks.empty() && block.type != kMainBlock) {
-      archive.error = "ist beschädigt (Archivkopf fehlt)";
+      archive.damage = Damage::kRarNoMainHeader;
       return archive;
     }
     archive.blocks.push_back(block);
     offset = block.end();
     if (block.type == kEndBlock) break;
   }
-  if (archive.blocks.empty()) archive.error = cut;
+  if (archive.blocks.empty()) archive.damage = cut;
   return archive;
 }
 

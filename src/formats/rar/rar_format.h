@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/damage.h"
+
 namespace zb::kit::rar {
 
 inline constexpr std::string_view kMarker{"Rar!\x1a\x07\x00", 7};
@@ -108,12 +110,12 @@ struct Block {
 };
 
 // Reads the blocks of the archive in the open file `fd` (from the marker to
-// the end block or the end of the file). `error` is set, in German, when the
-// file is no RAR archive of these versions, is damaged or is cut short.
+// the end block or the end of the file). `damage` is set when the file is no
+// RAR archive of these versions, is damaged or is cut short.
 struct Archive {
   uint16_t mainFlags = 0;
   std::vector<Block> blocks;  // the main header first
-  std::string error;
+  Damage damage;
 };
 Archive ReadArchive(int fd);
 // The same for an archive of `size` bytes at `start` in the file (offsets in

@@ -249,13 +249,13 @@ bool OpenForUpdate(const std::string& archive, int& fd, rar::Archive& parsed, co
   }
   parsed = rar::ReadArchive(fd);
   std::optional<RarNote::Code> why;
-  if (!parsed.error.empty()) why = RarNote::kUnusable;
+  if (!parsed.damage.ok()) why = RarNote::kUnusable;
   else if (parsed.mainFlags & rar::kMainVolume) why = RarNote::kVolume;
   else if (parsed.mainFlags & rar::kMainSolid) why = RarNote::kSolid;
   else if (parsed.mainFlags & rar::kMainLocked) why = RarNote::kLocked;
   else if (parsed.mainFlags & rar::kMainEncrypted) why = RarNote::kEncrypted;
   if (why) {
-    say({*why, archive, parsed.error, false});
+    say({*why, archive, "", false, parsed.damage});
     close(fd);
     fd = -1;
     return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/damage.h"
 #include "formats/work_progress.h"
 
 namespace zb::kit {
@@ -31,7 +32,7 @@ struct RarNote {
     kWriteFailed,        // writing the new `name` failed: `detail`; the old stays
     kArchiveUnreadable,  // the archive `name` cannot be read: `detail`
     // The archive `name` cannot be updated: damaged or unsupported
-    // (`detail`: what the reader found), a volume, solid, locked, or with
+    // (`damage`: what the reader found), a volume, solid, locked, or with
     // encrypted headers.
     kUnusable, kVolume, kSolid, kLocked, kEncrypted,
     kCommentUnreadable,  // the comment file `name` cannot be read: `detail` (may be empty)
@@ -41,6 +42,7 @@ struct RarNote {
   std::string name;
   std::string detail;
   bool directory = false;
+  Damage damage;
 };
 using RarNotes = std::function<void(const RarNote&)>;
 
