@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,8 @@ struct LhaTree {
   zb::testing::TempTree tree;
   std::vector<std::string> progress, problems;
   std::vector<WorkSeen> work;
+  // Called after each entry stored, while the archive is written.
+  std::function<void()> whileWriting;
 
   LhaTree() { tree.Dir("src"); }
 
@@ -82,7 +85,10 @@ struct LhaTree {
     request.names = names;
     request.threads = threads;
     PackReport report;
-    report.progress = [this](const PackedEntry& e) { progress.push_back(PackedEntryLine(e)); };
+    report.progress = [this](const PackedEntry& e) {
+      progress.push_back(PackedEntryLine(e));
+      if (whileWriting) whileWriting();
+    };
     report.problem = [this](const PackProblem& p) { problems.push_back(PackProblemLine(p)); };
     report.working = [this](const std::string& n, uint64_t done, uint64_t total) { work.push_back({n, done, total}); };
     PackStatus status = zb::kit::Pack(request, report);

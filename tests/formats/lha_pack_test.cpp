@@ -243,6 +243,26 @@ TEST(LhaPack, AnArchiveItCannotReadStaysAsItWas) {
   EXPECT_NE(std::string::npos, t.problems[0].find("kein lesbares LHA-Archiv"));
 }
 
+TEST(LhaPack, AnOldArchiveThatCannotBeReplacedAtTheEndIsSaidToStay) {
+  LhaTree t;
+  t.tree.File("src/A.TXT", "a");
+  ASSERT_EQ(kPackedAll, t.Pack("T.LZH", {"A.TXT"}));
+  // A directory takes the archive's name while the new one is written, so
+  // the rename at the very end fails.
+  const std::string archive = t.tree.Path("T.LZH");
+  t.whileWriting = [&] {
+    if (fs::is_directory(archive)) return;
+    fs::remove(archive);
+    fs::create_directory(archive);
+  };
+  EXPECT_EQ(kNothingChanged, t.Pack("T.LZH", {"A.TXT"}));
+  EXPECT_EQ((std::vector<std::string>{"LHA: " + archive + ": kann nicht ersetzt werden: Is a directory, " + archive +
+                                      " bleibt unverändert"}),
+            t.problems);
+  // src/ and the directory: no temporary archive left behind.
+  EXPECT_EQ(2, std::distance(fs::directory_iterator(t.tree.root()), fs::directory_iterator()));
+}
+
 TEST(LhaPack, WhatCannotBeStoredGetsALineAndTheRestIsStored) {
   LhaTree t;
   t.tree.File("src/A.TXT", "a");

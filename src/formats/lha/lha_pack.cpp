@@ -611,8 +611,11 @@ PackStatus Packer::Run() {
   }
   Output out(temp.fd());
   out_ = &out;
+  // Whether an old archive stays in place when the new one is abandoned,
+  // also once its descriptor is closed before the rename at the end.
+  const bool oldKept = old >= 0;
   auto abandon = [&](PackProblem::Code code, std::string why) {
-    ArchiveProblem(code, archive, std::move(why), old >= 0);
+    ArchiveProblem(code, archive, std::move(why), oldKept);
     if (old >= 0) close(old);
     return kNothingChanged;
   };
