@@ -147,7 +147,7 @@ void ExtractArchive(Program& p) {
     if (!packer->entriesFormat.empty()) {
       std::string dir = target;
       if (dir.size() > 3 && dir.back() == '\\') dir.pop_back();
-      const bool fromDiskette = s.ArchivePath.size() >= 2 && (s.ArchivePath[0] | 0x20) == 'a' && s.ArchivePath[1] == ':';
+      const bool fromDiskette = s.Watch && s.Watch->BringsVolumes(s.ArchivePath);
       const ExtractionPlan plan = PlanExtraction(ReadEntryLook(p, *packer, dir), dir,
                                                  FlagOn(s.settings.ConfirmActions), fromDiskette);
       if (plan.step == ExtractionPlan::Step::kRefuse) {

@@ -64,7 +64,8 @@ ExtractionPlan PlanExtraction(const EntryLook& look, const std::string& target, 
     plan.where += where;
   } else {
     plan.replaced = look.replaced;
-    plan.step = confirm && !plan.replaced.empty() ? ExtractionPlan::Step::kAsk : ExtractionPlan::Step::kExtract;
+    const bool askFirst = confirm && !plan.replaced.empty() && look.missingVolume.empty();
+    plan.step = askFirst ? ExtractionPlan::Step::kAsk : ExtractionPlan::Step::kExtract;
   }
   return plan;
 }

@@ -43,8 +43,11 @@ struct ExtractionPlan {
 // confirmations on, files to replace are asked about first.
 // A later volume that is not there refuses the archive too, unless it
 // comes from the diskette drive (`fromDiskette`): the volumes there come
-// in one by one at arj's prompt, each read as arj reaches it, and what arj
-// makes is placed by the kit's extractor, never through a link.
+// in one by one at arj's prompt, arj can write only into a private
+// directory, and the kit's extractor places what it made, never through a
+// link. Nobody knows beforehand which files the later volumes replace, so
+// the program asks nothing: the extractor asks about each file as it
+// places it.
 ExtractionPlan PlanExtraction(const EntryLook& look, const std::string& target, bool confirm,
                               bool fromDiskette = false);
 

@@ -228,9 +228,12 @@ void FollowDiskette(Program& p) {
   if (LoadDiskette(p, names, why)) p.state.DisketteSeen = seen;
 }
 
+bool VolumesFromDiskettes::BringsVolumes(const std::string& archivePath) const {
+  return archivePath.size() >= 2 && (archivePath[0] == 'A' || archivePath[0] == 'a') && archivePath[1] == ':';
+}
+
 std::string VolumesFromDiskettes::ExtractPrefix(const std::string& archivePath, std::string prefix) const {
-  const bool onA = archivePath.size() >= 2 && (archivePath[0] == 'A' || archivePath[0] == 'a') && archivePath[1] == ':';
-  if (!onA || prefix.rfind("ARJ ", 0) != 0) return prefix;
+  if (!BringsVolumes(archivePath) || prefix.rfind("ARJ ", 0) != 0) return prefix;
   const size_t at = prefix.find(" -Y ");
   if (at != std::string::npos) prefix.replace(at, 4, " -JYACDKNOS ");
   return prefix;

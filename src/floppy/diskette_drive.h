@@ -83,6 +83,8 @@ class VolumesFromDiskettes : public RunWatch {
   // then goes on without a diskette change: for an archive on A: the
   // question stays (every other one is still answered yes).
   std::string ExtractPrefix(const std::string& archivePath, std::string prefix) const override;
+  // An archive on A:: its later volumes come off the next diskettes.
+  bool BringsVolumes(const std::string& archivePath) const override;
 
  private:
   VolumePrompt prompt_;

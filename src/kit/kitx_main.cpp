@@ -11,13 +11,22 @@
 //                                  an external packer and prints its path
 //   kitx move x|e PRIVATE TARGET   puts what a packer extracted into
 //                                  PRIVATE into TARGET and removes PRIVATE
+//   kitx confine must|may PRIVATE PROGRAM ARG...
+//                                  runs PROGRAM (looked up on PATH) so that
+//                                  it can write only beneath PRIVATE; with
+//                                  "may" unconfined where the kernel cannot
+//                                  confine it, with "must" then not at all
 // FORMAT is ZIP, LHA or RAR, or one of the formats only read: TAR (tar or
 // cpio, plain or compressed), CPIO, 7Z, CAB, ISO. An existing file is
 // replaced when ZB_REPLACE=1 (the program asked before), else the user is
 // asked on the terminal.
 // Exit status 0, 1 when some entries were left out, 2 on an error, 3 when
 // a ZIP archive needs unzip (an old method such as implode): nothing done.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -28,6 +37,7 @@
 #include "kit/archive_file.h"
 #include "kit/ask_replace.h"
 #include "kit/metered_extract.h"
+#include "platform/process/confine.h"
 
 namespace {
 
@@ -35,7 +45,7 @@ using namespace zb::kit;
 
 int Usage() {
   std::cerr << "Aufruf: kitx l FORMAT ARCHIV | kitx x|e FORMAT ARCHIV ZIEL | kitx private ZIEL |"
-               " kitx move x|e PRIVAT ZIEL\n";
+               " kitx move x|e PRIVAT ZIEL | kitx confine must|may PRIVAT PROGRAMM ARGUMENT...\n";
   return kExtractFailed;
 }
 
@@ -46,9 +56,25 @@ bool FormatsOf(const std::string& name, unsigned& formats) {
   return formats != 0;
 }
 
+// kitx confine: PROGRAM in place of kitx, kept to PRIVATE where it can be.
+int Confine(int argc, char** argv) {
+  const std::string need = argv[2];
+  if (argc < 5 || (need != "must" && need != "may")) return Usage();
+  std::string why;
+  if (!zb::process::ConfineWritesBeneath(argv[3], why) && need == "must") {
+    std::cerr << argv[4] << " kann nicht auf das Verzeichnis " << argv[3] << " beschränkt werden (" << why
+              << ") - nichts ausgepackt\n";
+    return kExtractFailed;
+  }
+  execvp(argv[4], argv + 4);
+  std::cerr << argv[4] << ": " << std::strerror(errno) << "\n";
+  return kExtractFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::string(argv[1]) == "confine") return Confine(argc, argv);
   EnableZipReader();
   EnableReadOnlyFormats();
   const std::string command = argc > 1 ? argv[1] : "";

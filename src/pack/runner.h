@@ -42,6 +42,9 @@ class RunWatch {
   virtual std::string ExtractPrefix([[maybe_unused]] const std::string& archivePath, std::string prefix) const {
     return prefix;
   }
+  // True when the volumes of the archive `archivePath` that are not beside
+  // it come in during the run (the next diskette, at arj's prompt).
+  virtual bool BringsVolumes([[maybe_unused]] const std::string& archivePath) const { return false; }
 };
 
 // ProgramState::Watch set to `watch` for the life of the object, then back.

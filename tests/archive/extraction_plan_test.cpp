@@ -54,6 +54,10 @@ TEST(ExtractionPlan, AVolumeNotThereIsRefusedButOnTheDiskette) {
   EXPECT_EQ(here.refusal, Refusal::kUnreadable);
   EXPECT_EQ(here.entry, "der Folgeband WORK.A01 fehlt");
   EXPECT_EQ(PlanExtraction(look, "C:\\ZIEL", true, true).step, Step::kExtract);
+  // What the later volumes replace is not known: no question for the part
+  // that is; the extractor asks about each file as it places it.
+  const EntryLook replacing = ParseEntryLook(Records({"FA.TXT", "RA.TXT", "VWORK.A01"}));
+  EXPECT_EQ(PlanExtraction(replacing, "C:\\ZIEL", true, true).step, Step::kExtract);
   // The other rules still hold for what was read.
   const EntryLook outside = ParseEntryLook(Records({"X../A", "VWORK.A01"}));
   EXPECT_EQ(PlanExtraction(outside, "C:\\ZIEL", true, true).refusal, Refusal::kOutside);

@@ -11,44 +11,7 @@ source "$(dirname "$0")/lib.bash"
 [ "$(id -u)" = 0 ] || { echo "SKIP: loop devices need root (block-device backup)"; exit 77; }
 command -v losetup >/dev/null || { echo "SKIP: no losetup here (block-device backup)"; exit 77; }
 zb_setup
-export MTOOLS_SKIP_CHECK=1
-
-# The diskette in the drive: one loop device at a time (others' tests need
-# theirs), over the file of that diskette.
-DEV=
-eject() {
-  if [ -n "$DEV" ]; then losetup -d "$DEV" 2>/dev/null || true; fi
-  DEV=
-}
-trap 'eject; zb_cleanup' EXIT
-trap 'exit 1' INT TERM HUP
-
-# insert N: diskette N goes into the drive (a loop device over its file,
-# made and formatted on first use), the one before comes out.
-DRIVE="$ZB_TMP/drive"
-FIRST=1
-insert() {
-  local f="$ZB_TMP/disk$1.img" i
-  if [ ! -f "$f" ]; then
-    head -c 1474560 /dev/zero >"$f"
-    mkfs.fat -F 12 -n "" "$f" >/dev/null || zb_fail "mkfs.fat $f"
-  fi
-  eject
-  # Other tests may hold the devices for a moment: wait for a free one.
-  for ((i = 0; i < 300; i++)); do
-    DEV=$(losetup -f --show "$f" 2>/dev/null) && break
-    sleep 0.1
-  done
-  if [ ! -b "$DEV" ]; then
-    DEV=
-    [ "$FIRST" = 1 ] && { echo "SKIP: no loop device here (block-device backup)"; exit 77; }
-    zb_fail "losetup $f"
-  fi
-  FIRST=
-  ln -sfn "$DEV" "$DRIVE"
-}
-# The file of diskette N (read once the drive is empty: all written back).
-disk() { echo "$ZB_TMP/disk$1.img"; }
+source "$(dirname "$0")/drive.bash"
 
 work="$ZB_TREE/work"
 mkdir -p "$work/sub/tief" "$ZB_TREE/ziel"
@@ -56,10 +19,10 @@ head -c 2000000 /dev/urandom >"$work/eins.bin"
 head -c 1500000 /dev/urandom >"$work/sub/zwei.bin"
 head -c 700000 /dev/urandom >"$work/sub/tief/drei.bin"
 printf 'klein\n' >"$work/klein.txt"
-printf 'C: %s\nA: A %s\n' "$ZB_TREE" "$DRIVE" >"$ZB_PROG/ZORBEL.DRV"
+zb_drive_bind
 
 # 1. The backup, diskette by diskette.
-insert 1
+zb_insert 1
 zb_start "$work"
 zb_wait_for "Dateien/Verzeichnisse packen"
 zb_start_backup WORK 'C:\WORK'
@@ -67,7 +30,7 @@ volumes=(WORK.ARJ WORK.A01 WORK.A02)
 for ((n = 1; n < ${#volumes[@]}; n++)); do
   zb_wait_for "OK to process next volume ($n)?" 60
   zb_wait_for "Diskette: ${volumes[$((n - 1))]} geschrieben und geprüft" 60
-  insert $((n + 1))
+  zb_insert $((n + 1))
   zb_keys y Enter
 done
 # The last volume's line scrolls away under arj's test; the diskettes are
@@ -79,21 +42,21 @@ zb_wait_for "Dateien/Verzeichnisse packen"
 zb_quit
 
 # Each diskette lists its volume alone; its file is what arj wrote.
-eject
+zb_eject
 rm -rf "$ZB_TMP/vols"; mkdir "$ZB_TMP/vols"
 for ((n = 1; n <= ${#volumes[@]}; n++)); do
   v=${volumes[$((n - 1))]}
-  out=$(mdir -i "$(disk $n)" :: 2>&1) || zb_fail "mdir diskette $n: $out"
+  out=$(mdir -i "$(zb_disk $n)" :: 2>&1) || zb_fail "mdir diskette $n: $out"
   grep -q "^${v%.*} *${v#*.} " <<<"$out" || zb_fail "diskette $n does not list $v: $out"
   grep -q " 1 file" <<<"$out" || zb_fail "diskette $n holds more than $v: $out"
-  mcopy -n -i "$(disk $n)" "::$v" "$ZB_TMP/vols/$v" || zb_fail "mcopy $v from diskette $n"
+  mcopy -n -i "$(zb_disk $n)" "::$v" "$ZB_TMP/vols/$v" || zb_fail "mcopy $v from diskette $n"
 done
 out=$(cd "$ZB_TMP/vols" && for v in *; do cmp "$v" "$(ls "$ZB_PROG/A" | grep -ix "$v" | sed "s|^|$ZB_PROG/A/|")" || echo "$v"; done)
 [ -z "$out" ] || zb_fail "the diskettes hold other bytes than arj wrote: $out"
 
 # 2. Formatting the diskette now in the drive erases that diskette (and
 #    A:'s folder), but the set is on the other diskettes and its own.
-insert 4
+zb_insert 4
 zb_start
 zb_start_format
 zb_wait_for "Formatierung OK." 60
@@ -101,9 +64,9 @@ zb_keys Escape; sleep 0.2
 zb_keys Escape
 zb_quit
 [ -z "$(ls -A "$ZB_PROG/A")" ] || zb_fail "A:'s folder after the format: $(ls -A "$ZB_PROG/A")"
-eject
+zb_eject
 for ((n = 1; n <= ${#volumes[@]}; n++)); do
-  grep -q "${volumes[$((n - 1))]%.*}" <<<"$(mdir -i "$(disk $n)" :: 2>&1)" || zb_fail "diskette $n lost its volume"
+  grep -q "${volumes[$((n - 1))]%.*}" <<<"$(mdir -i "$(zb_disk $n)" :: 2>&1)" || zb_fail "diskette $n lost its volume"
 done
 
 # 3. Plain arj from the volumes copied off the diskettes.
@@ -114,13 +77,13 @@ diff -r "$work" "$ZB_TMP/back" >/dev/null || zb_fail "arj restores another tree:
 # 4. The program, from the diskettes alone (A:'s folder is empty): diskette
 #    1 in the drive, the program started in A:, A:\WORK.ARJ unpacked to
 #    C:\ZIEL; at arj's prompt the next diskette goes in.
-insert 1
+zb_insert 1
 zb_start "$ZB_PROG/A"
 zb_wait_for "Bearbeiten von einem Archiv"
 zb_extract_to w 'C:\ziel'
 for ((n = 1; n < ${#volumes[@]}; n++)); do
   zb_wait_for "OK to process next volume ($n)?" 60
-  insert $((n + 1))
+  zb_insert $((n + 1))
   zb_keys y Enter
 done
 zb_wait_for "Entpacken beendet" 60

@@ -1,0 +1,90 @@
+# ARJ volume sets read from a real diskette drive (A: bound to a block
+# device, loop devices over one file per diskette): the check before the
+# extraction reads only the first volume, the next one comes in when the
+# user answers arj's prompt. Whatever the later volume holds, nothing is
+# written outside the target or through a link in it, and no file there is
+# replaced unasked:
+# 1. set L, whose second volume holds lnk/y (a link to an outside directory
+#    stands as lnk in the target) and Z.TXT (already in the target): the
+#    sound files come in, lnk/y is left out and named, Z.TXT is asked about
+#    and stays after "n";
+# 2. set X, whose second volume holds a/../../../x (above the target): it
+#    lands nowhere, and the run names the refusal.
+# Needs root and loop devices.
+source "$(dirname "$0")/needs.bash" tmux arj mcopy mkfs.fat
+source "$(dirname "$0")/lib.bash"
+[ "$(id -u)" = 0 ] || { echo "SKIP: loop devices need root (diskette drive)"; exit 77; }
+command -v losetup >/dev/null || { echo "SKIP: no losetup here (diskette drive)"; exit 77; }
+zb_setup
+source "$(dirname "$0")/drive.bash"
+craft="$(dirname "$0")/craft.py"
+
+out="$ZB_TMP/draussen"
+t="$ZB_TREE/ZIEL/T"
+src="$ZB_TMP/src"
+mkdir -p "$out" "$t" "$src"
+ln -s "$out" "$t/lnk"
+printf 'alt\r\n' >"$t/Z.TXT"
+
+# set NAME STANDIN NAME-IN-ARCHIVE: a set of two volumes, the standin's name
+# in the second one replaced by the crafted name (same length).
+set_of() {
+  (cd "$src" && rm -f ./* && head -c 150000 /dev/urandom >BIG.BIN && printf 'e\r\n' >E.TXT &&
+    printf 'neu\r\n' >Z.TXT && printf 'y\r\n' >"$2" &&
+    arj a -y -v100k "$ZB_TMP/$1.ARJ" BIG.BIN E.TXT Z.TXT "$2" >/dev/null) || zb_fail "arj a $1"
+  [ -f "$ZB_TMP/$1.A01" ] && [ ! -f "$ZB_TMP/$1.A02" ] || zb_fail "$1 is not two volumes"
+  grep -q "$2" "$ZB_TMP/$1.A01" || zb_fail "$2 is not in the second volume of $1"
+  "$craft" arjname "$ZB_TMP/$1.new" "$ZB_TMP/$1.A01" "$2" "$3"
+  mv "$ZB_TMP/$1.new" "$ZB_TMP/$1.A01"
+  cp "$src/BIG.BIN" "$ZB_TMP/$1.BIG"
+}
+set_of L LNKYY lnk/y
+set_of X ABCDEFGHIJKL a/../../../x
+# Diskette 1 holds the first volumes, diskette 2 the second ones.
+for n in 1 2; do
+  f=$(zb_disk "$n")
+  head -c 1474560 /dev/zero >"$f"
+  mkfs.fat -F 12 -n "" "$f" >/dev/null
+done
+mcopy -i "$(zb_disk 1)" "$ZB_TMP/L.ARJ" "$ZB_TMP/X.ARJ" ::
+mcopy -i "$(zb_disk 2)" "$ZB_TMP/L.A01" "$ZB_TMP/X.A01" ::
+zb_drive_bind
+
+# from_diskettes LETTER: extracts A:\LETTER.ARJ into C:\ZIEL\T, diskette 1
+# in the drive and nothing else in A:'s folder; at arj's prompt diskette 2
+# goes in.
+from_diskettes() {
+  rm -f "$ZB_PROG/A"/*
+  zb_insert 1
+  zb_start "$ZB_PROG/A"
+  zb_wait_for "Bearbeiten von einem Archiv"
+  zb_extract_to "$1" 'C:\ZIEL\T'
+  zb_wait_for "OK to process next volume (1)?" 30
+  zb_insert 2
+  zb_keys y Enter
+}
+
+from_diskettes L
+zb_wait_for "Z.TXT gibt es schon. Ersetzen?" 30
+zb_keys n Enter
+zb_wait_for "lnk: führt über den symbolischen Link lnk - ausgelassen" 30
+zb_wait_for "Entpacken mit Fehler beendet" 30
+zb_keys Escape
+zb_quit
+cmp -s "$ZB_TMP/L.BIG" "$t/BIG.BIN" || zb_fail "BIG.BIN did not come in whole"
+[ "$(cat "$t/E.TXT")" = $'e\r' ] || zb_fail "E.TXT did not come in"
+[ "$(cat "$t/Z.TXT")" = $'alt\r' ] || zb_fail "Z.TXT was replaced unasked"
+
+rm -f "$t/BIG.BIN" "$t/E.TXT"
+from_diskettes X
+zb_wait_for "a/../../../x" 30
+zb_wait_for "nichts ausgepackt" 30
+zb_wait_for "Entpacken mit Fehler beendet" 30
+zb_keys Escape
+zb_quit
+[ ! -e "$t/BIG.BIN" ] || zb_fail "a run that met a name above the target placed its files"
+
+[ -z "$(ls -A "$out")" ] || zb_fail "written outside the target: $(ls -A "$out")"
+[ ! -e "$ZB_TREE/x" ] && [ ! -e "$ZB_TREE/ZIEL/x" ] && [ ! -e "$t/x" ] || zb_fail "written above the target"
+[ -z "$(cd "$t" && ls -A | grep -v -x -e lnk -e Z.TXT)" ] || zb_fail "left in the target: $(ls -A "$t")"
+echo "PASS"
