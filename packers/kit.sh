@@ -43,16 +43,18 @@ kit_operand() {
   esac
 }
 
-# kit_names flat|tree ARCHIVE: the kit lister's names to pack from the
-# current directory, NUL-terminated, in a temporary file named by kit_names
-# (removed when the adapter ends); kit_listed is 1 when the lister left
-# something out (it names each on standard error).
+# kit_names flat|tree ARCHIVE, kit_names names ARCHIVE NAME...: the kit
+# lister's records of what to pack from the current directory (each name
+# with what the lister saw under it, which the kit's writers check they
+# read), in a temporary file named by kit_names (removed when the adapter
+# ends); kit_listed is 1 when the lister left something out (it names each
+# on standard error).
 kit_names() {
   kit_names=$(mktemp "${TMPDIR:-/tmp}/.zbkit.XXXXXX")
   trap 'rm -f "$kit_names"' EXIT
   trap 'exit 1' HUP INT TERM
   kit_listed=0
-  "${0%/*}/kitlist" "$1" "$2" >"$kit_names" || kit_listed=$?
+  "${0%/*}/kitlist" "$@" >"$kit_names" || kit_listed=$?
   [ "$kit_listed" -le 1 ] || exit 2
 }
 

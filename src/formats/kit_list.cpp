@@ -9,6 +9,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <set>
 
 namespace zb::kit {
 
@@ -58,30 +59,7 @@ class Walker {
     while (dirent* e = readdir(d)) {
       std::string_view name = e->d_name;
       if (name == "." || name == "..") continue;
-      std::string rel = prefix + e->d_name;
-      unsigned char type = e->d_type;
-      struct stat st {};
-      if (type == DT_UNKNOWN) {
-        if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_FIFO;
-      }
-      if (type == DT_REG) {
-        if (IsArchive(dirSt.st_dev, e->d_ino)) continue;
-        // A file the packer could not read is named here rather than
-        // skipped by it without a word.
-        if ((st.st_ino == 0 && fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) ||
-            faccessat(dirfd(d), e->d_name, R_OK, AT_EACCESS) != 0) {
-          result.leftOut.push_back({rel, LeftOutReason::kUnreadableFile});
-          continue;
-        }
-        result.entries.push_back({rel, false, false, StampOf(st)});
-      } else if (type == DT_DIR) {
-        if (mode_ == ListMode::kTree) subdirs.push_back(e->d_name);
-      } else if (type == DT_LNK) {
-        Link(dirfd(d), e->d_name, rel);
-      } else {
-        result.leftOut.push_back({rel, LeftOutReason::kSpecial});
-      }
+      Sort(dirfd(d), e->d_name, prefix + e->d_name, e->d_type, dirSt.st_dev, e->d_ino, &subdirs);
     }
     for (const std::string& sub : subdirs) {
       std::string rel = prefix + sub + "/";
@@ -100,6 +78,46 @@ class Walker {
       Walk(subFd, rel);
     }
     closedir(d);
+  }
+
+  // Sorts the entry `name` of the directory open at `dirFd`, named `rel`,
+  // of the type `type` readdir gave (DT_UNKNOWN: not known yet) and on
+  // device `dev` with inode `ino` (0: not known yet). A directory goes to
+  // `subdirs` to be walked, or, without them, is listed itself.
+  void Sort(int dirFd, const char* name, const std::string& rel, unsigned char type, dev_t dev, ino_t ino,
+            std::vector<std::string>* subdirs) {
+    struct stat st {};
+    if (type == DT_UNKNOWN || ino == 0) {
+      if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!subdirs) result.leftOut.push_back({rel, LeftOutReason::kNotFound});
+        return;
+      }
+      type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_FIFO;
+      dev = st.st_dev;
+      ino = st.st_ino;
+    }
+    if (type == DT_REG) {
+      if (IsArchive(dev, ino)) return;
+      // A file the packer could not read is named here rather than
+      // skipped by it without a word.
+      if ((st.st_ino == 0 && fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) ||
+          faccessat(dirFd, name, R_OK, AT_EACCESS) != 0) {
+        result.leftOut.push_back({rel, LeftOutReason::kUnreadableFile});
+        return;
+      }
+      result.entries.push_back({rel, false, false, StampOf(st)});
+    } else if (type == DT_DIR) {
+      if (subdirs) {
+        if (mode_ == ListMode::kTree) subdirs->push_back(name);
+      } else {
+        if (st.st_ino == 0 && fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+        result.entries.push_back({rel + "/", true, false, StampOf(st)});
+      }
+    } else if (type == DT_LNK) {
+      Link(dirFd, name, rel);
+    } else {
+      result.leftOut.push_back({rel, LeftOutReason::kSpecial});
+    }
   }
 
   ListResult result;
@@ -123,7 +141,7 @@ class Walker {
       return;
     }
     if (IsArchive(st.st_dev, st.st_ino)) return;
-    if (!Inside(RealPath(hostDir_ + "/" + rel), roots_)) {
+    if (!Inside(RealPath(rel[0] == '/' ? rel : hostDir_ + "/" + rel), roots_)) {
       result.leftOut.push_back({rel, LeftOutReason::kLinkOutside});
       return;
     }
@@ -146,12 +164,17 @@ FileStamp StampOf(const struct stat& st) {
   if (!S_ISDIR(st.st_mode)) {
     s.size = st.st_size;
     s.mtimeNs = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+    s.ctimeNs = st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec;
   }
   return s;
 }
 
-ListResult ListDirectory(const std::string& dir, ListMode mode, const std::string& archive,
-                         const std::vector<std::string>& driveRoots) {
+namespace {
+
+// The walker for the packing of `archive` from `dir` among the drives
+// `driveRoots`.
+Walker WalkerFor(const std::string& dir, ListMode mode, const std::string& archive,
+                 const std::vector<std::string>& driveRoots) {
   FileId archiveId;
   if (!archive.empty()) {
     std::string path = archive[0] == '/' ? archive : dir + "/" + archive;
@@ -163,18 +186,41 @@ ListResult ListDirectory(const std::string& dir, ListMode mode, const std::strin
     std::string real = RealPath(r);
     if (!real.empty()) roots.push_back(real);
   }
-  Walker walker(dir, mode, archiveId, std::move(roots));
+  return Walker(dir, mode, archiveId, std::move(roots));
+}
+
+ListResult Sorted(ListResult out) {
+  auto byPath = [](const auto& a, const auto& b) { return a.path < b.path; };
+  std::sort(out.entries.begin(), out.entries.end(), byPath);
+  std::sort(out.leftOut.begin(), out.leftOut.end(), byPath);
+  return out;
+}
+
+}  // namespace
+
+ListResult ListDirectory(const std::string& dir, ListMode mode, const std::string& archive,
+                         const std::vector<std::string>& driveRoots) {
+  Walker walker = WalkerFor(dir, mode, archive, driveRoots);
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     walker.result.unreadable = true;
     return std::move(walker.result);
   }
   walker.Walk(fd, "");
-  ListResult out = std::move(walker.result);
-  auto byPath = [](const auto& a, const auto& b) { return a.path < b.path; };
-  std::sort(out.entries.begin(), out.entries.end(), byPath);
-  std::sort(out.leftOut.begin(), out.leftOut.end(), byPath);
-  return out;
+  return Sorted(std::move(walker.result));
+}
+
+ListResult ListNames(const std::vector<std::string>& names, const std::string& archive,
+                     const std::vector<std::string>& driveRoots) {
+  Walker walker = WalkerFor(".", ListMode::kFlat, archive, driveRoots);
+  std::set<std::string> seen;
+  for (std::string name : names) {
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    while (name.rfind("./", 0) == 0 && name.size() > 2) name.erase(0, 2);
+    if (name.empty() || !seen.insert(name).second) continue;
+    walker.Sort(AT_FDCWD, name.c_str(), name, DT_UNKNOWN, 0, 0, nullptr);
+  }
+  return Sorted(std::move(walker.result));
 }
 
 std::string OneLine(std::string_view name) {

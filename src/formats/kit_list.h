@@ -29,18 +29,23 @@ enum class LeftOutReason {
   kUnreadableFile,  // a file that cannot be read
   kArjVolumes,    // a dot name at the top of arj volumes, which arj cannot unpack
   kDiskette,      // drive A:'s folder, its image or a backup set's image
+  kNotFound,      // a named entry that does not exist
 };
 
 // What the walk saw of an entry (for a link: of the file it leads to), so
-// that after an external packer ran each stored entry can be checked to be
-// still that one: device and inode, and for a file its size and time.
+// that a writer can check it reads that very file, and after an external
+// packer ran each stored entry can be checked to be still that one: device
+// and inode, and for a file its size and its times of change. The inode
+// change time is the kernel's own, which no program can set back: a file
+// rewritten with its size and modification time restored is not what was
+// listed, nor is a new file that took a removed one's inode.
 struct FileStamp {
   bool set = false;
   uint64_t dev = 0, ino = 0;
-  int64_t size = 0, mtimeNs = 0;
+  int64_t size = 0, mtimeNs = 0, ctimeNs = 0;
   bool operator==(const FileStamp&) const = default;
 };
-// The stamp of `st`; a directory's size and time are left out (packing
+// The stamp of `st`; a directory's size and times are left out (packing
 // a file beside it changes them).
 FileStamp StampOf(const struct stat& st);
 
@@ -68,6 +73,12 @@ struct ListResult {
 // as a file when its real target lies inside one of them.
 ListResult ListDirectory(const std::string& dir, ListMode mode, const std::string& archive,
                          const std::vector<std::string>& driveRoots);
+
+// The named entries `names` (relative to the current directory, or
+// absolute), sorted the same way by the same rules, without going into a
+// directory: a pack of marked files. A name given twice is listed once.
+ListResult ListNames(const std::vector<std::string>& names, const std::string& archive,
+                     const std::vector<std::string>& driveRoots);
 
 // Drive A:'s own files, which a pack of a tree around them must not take
 // (a backup would swallow the other sets and grow by its own volumes): A:'s

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -53,7 +55,46 @@ bool StatListed(const std::string& name, struct stat& st) {
   return ok;
 }
 
-int OpenListed(const std::string& name, dev_t dev, ino_t ino) {
+std::string ListedRecord(const std::string& name, const FileStamp& seen) {
+  std::string out;
+  for (int64_t field : {static_cast<int64_t>(seen.dev), static_cast<int64_t>(seen.ino), seen.size, seen.mtimeNs,
+                        seen.ctimeNs}) {
+    out += std::to_string(field);
+    out += ' ';
+  }
+  out += name;
+  out += '\0';
+  return out;
+}
+
+bool ParseListed(std::string_view in, std::vector<ListedName>& out) {
+  while (!in.empty()) {
+    const size_t end = in.find('\0');
+    if (end == std::string_view::npos) return false;
+    std::string_view record = in.substr(0, end);
+    in.remove_prefix(end + 1);
+    FileStamp seen;
+    seen.set = true;
+    int64_t fields[5] = {};
+    for (int64_t& field : fields) {
+      const size_t blank = record.find(' ');
+      if (blank == 0 || blank == std::string_view::npos) return false;
+      const auto [at, error] = std::from_chars(record.data(), record.data() + blank, field);
+      if (error != std::errc() || at != record.data() + blank) return false;
+      record.remove_prefix(blank + 1);
+    }
+    if (record.empty()) return false;
+    seen.dev = static_cast<uint64_t>(fields[0]);
+    seen.ino = static_cast<uint64_t>(fields[1]);
+    seen.size = fields[2];
+    seen.mtimeNs = fields[3];
+    seen.ctimeNs = fields[4];
+    out.emplace_back(std::string(record), seen);
+  }
+  return true;
+}
+
+int OpenListed(const std::string& name, const FileStamp& seen) {
   std::string base;
   const int dir = OpenParent(name, base);
   if (dir == -1) return -1;
@@ -62,12 +103,17 @@ int OpenListed(const std::string& name, dev_t dev, ino_t ino) {
   if (dir != AT_FDCWD) close(dir);
   errno = error;
   struct stat now {};
-  if (fd >= 0 && (fstat(fd, &now) != 0 || now.st_dev != dev || now.st_ino != ino)) {
+  if (fd >= 0 && (fstat(fd, &now) != 0 || StampOf(now) != seen)) {
     close(fd);
     errno = ESTALE;
     return -1;
   }
   return fd;
+}
+
+bool StillAsSeen(int fd, const FileStamp& seen) {
+  struct stat now {};
+  return fstat(fd, &now) == 0 && StampOf(now) == seen;
 }
 
 bool ChangedSinceListed(int error) { return error == ESTALE || error == ENOTDIR || error == ELOOP; }

@@ -13,6 +13,7 @@ std::string LeftOutLine(const LeftOut& item) {
     case LeftOutReason::kUnreadableFile: why = "Datei nicht lesbar"; break;
     case LeftOutReason::kArjVolumes: why = "arj kann Diskettenarchive mit einem Punkt am Namensanfang nicht entpacken"; break;
     case LeftOutReason::kDiskette: why = "Laufwerk A: selbst"; break;
+    case LeftOutReason::kNotFound: why = "nicht gefunden"; break;
   }
   return "Nicht gepackt: " + OneLine(item.path) + " (" + why + ")";
 }

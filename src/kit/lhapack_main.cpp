@@ -1,11 +1,12 @@
 // lhapack: the LHA writer of the packer kit.
 //   lhapack [-0] ARCHIVE [NAME...]
-// Stores the NAMEs (and with -0 the NUL-terminated names on standard
-// input, as the kit lister writes them) in ARCHIVE, replacing entries of
-// the same name. Exit status: 0 all stored, 1 something was left out (a
+// Stores the NAMEs (and with -0 the kit lister's records on standard
+// input: each name with what the lister saw under it, which must be what
+// is read) in ARCHIVE, replacing entries of the same name. Exit status: 0 all stored, 1 something was left out (a
 // line names each), 2 nothing changed.
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,9 +45,10 @@ int main(int argc, char** argv) {
   request.threads = cores > 1 ? cores : 0;
   request.names.assign(argv + i, argv + argc);
   if (fromInput) {
-    std::string name;
-    while (std::getline(std::cin, name, '\0')) {
-      if (!name.empty()) request.names.push_back(name);
+    std::string records(std::istreambuf_iterator<char>(std::cin), {});
+    if (!ParseListed(records, request.names)) {
+      Line(stderr, "lhapack: die Namensliste auf der Standardeingabe ist keine des Listers");
+      return kNothingChanged;
     }
   }
   // A long run shows how far it has come; every other line clears that first.

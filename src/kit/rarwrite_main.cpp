@@ -1,7 +1,9 @@
 // rarwrite: the RAR writer of the packer kit, called by its RAR adapter.
 //   rarwrite a ARCHIVE            adds the names read from standard input
-//                                 (each ended by a NUL byte, directories with
-//                                 a trailing "/") to ARCHIVE
+//                                 (the kit lister's records: each name, a
+//                                 directory with a trailing "/", with what
+//                                 the lister saw under it, which must be what
+//                                 is read) to ARCHIVE
 //   rarwrite c ARCHIVE COMMENT    gives ARCHIVE the file COMMENT as comment
 // Exit status 0, 1 when something was left out, 2 on an error.
 #include <iostream>
@@ -17,18 +19,12 @@ int main(int argc, char** argv) {
   using namespace zb::kit;
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "a") {
-    std::vector<std::string> names;
-    std::string name;
-    std::istreambuf_iterator<char> in(std::cin), end;
-    for (; in != end; ++in) {
-      if (*in == '\0') {
-        if (!name.empty()) names.push_back(name);
-        name.clear();
-      } else {
-        name += *in;
-      }
+    std::vector<ListedName> names;
+    const std::string records(std::istreambuf_iterator<char>(std::cin), {});
+    if (!ParseListed(records, names)) {
+      std::cerr << "rarwrite: die Namensliste auf der Standardeingabe ist keine des Listers\n";
+      return kRarFailed;
     }
-    if (!name.empty()) names.push_back(name);
     // A long run shows how far it has come; every other line clears that first.
     WorkMeter meter = WorkMeter::OnStandardOutput();
     ClearingBuffer outBuffer(std::cout.rdbuf(), meter), errBuffer(std::cerr.rdbuf(), meter);

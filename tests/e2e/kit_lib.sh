@@ -99,13 +99,14 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   kt_same "name like a list file" "./!L.TXT" "$(kit_operand '!L.TXT')"
   kt_same "plain name" "A.TXT" "$(kit_operand A.TXT)"
 
-  # kitlist: the entries to store, NUL-terminated and sorted, directories
-  # with a trailing "/", dot names included, the archive itself left out;
-  # what stays out is named, and the status is then 1.
+  # kitlist: the entries to store, NUL-terminated and sorted, each after
+  # the five fields of what the walk saw, directories with a trailing "/",
+  # dot names included, the archive itself left out; what stays out is
+  # named, and the status is then 1.
   cd "$KT/c/WORK"
   : >OLD.ZIP
   ln -s /nonexistent gone
-  nul() { tr '\0' '\n'; }
+  nul() { tr '\0' '\n' | cut -d' ' -f6-; }
   kt_same "files of the directory" "$(kt_sorted '$(touch y)' .profile A.TXT B.TXT 'a;rm -rf x' x)" \
     "$("$KT/prog/packers/kitlist" flat OLD.ZIP 2>/dev/null | nul)"
   status=0

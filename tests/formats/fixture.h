@@ -82,7 +82,7 @@ struct LhaTree {
     if (!getcwd(here, sizeof here) || chdir(tree.Path("src").c_str()) != 0) return kNothingChanged;
     PackRequest request;
     request.archive = tree.Path(archive);
-    request.names = names;
+    request.names.assign(names.begin(), names.end());
     request.threads = threads;
     PackReport report;
     report.progress = [this](const PackedEntry& e) {

@@ -77,7 +77,7 @@ struct WriterRun {
   std::string out, err;
 };
 
-WriterRun Add(const TempTree& t, const std::string& archive, const std::vector<std::string>& names,
+WriterRun Add(const TempTree& t, const std::string& archive, const std::vector<ListedName>& names,
               std::vector<WorkSeen>* work = nullptr) {
   InDir in(t.Path("src"));
   std::ostringstream out, err;

@@ -3,6 +3,8 @@
 // and how the run ends.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +95,16 @@ struct InDirectory {
   explicit InDirectory(const std::string& dir) { std::filesystem::current_path(dir); }
   ~InDirectory() { std::filesystem::current_path(before); }
 };
+
+// `path` rewritten with `bytes` (as long as before), its modification time
+// put back: only the inode's change time tells.
+void RewriteKeepingTime(const std::string& path, const std::string& bytes) {
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  std::ofstream(path, std::ios::binary | std::ios::in) << bytes;
+  const struct timespec times[2] = {st.st_atim, st.st_mtim};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
 
 const std::string kListSwitch = std::string("-!") + kArjListChar;
 
@@ -193,7 +205,7 @@ TEST(ArjDriver, StaleEntriesAreDeletedFirstAndComeBackWhenTheAddFails) {
     fake.effect = [&](const Call& c) {
       if (c.argv[1] == "d") t.File("A.ARJ", "deleted");
     };
-    EXPECT_EQ(PackArjNames(fake.ctx, {"b[1].txt", "plain.txt"}, {"arj", "a", "-jf", archive}), add);
+    EXPECT_EQ(PackArjNames(fake.ctx, Listing({{"b[1].txt"}, {"plain.txt"}}), {"arj", "a", "-jf", archive}), add);
     ASSERT_EQ(fake.calls.size(), 2u);
     EXPECT_EQ(fake.calls[0].argv[1], "d");
     EXPECT_TRUE(fake.calls[0].quiet);
@@ -234,6 +246,13 @@ TEST(Drivers, EntryChangedWhileThePackerRanFailsTheRunNamed) {
       {"untouched", [](const TempTree&, const TempTree&) {}, {}},
       {"file rewritten", [](const TempTree& t, const TempTree&) { t.File("WORK/a.txt", "longer than before"); },
        {"a.txt"}},
+      {"file swapped for another plain file",
+       [](const TempTree& t, const TempTree&) {
+         std::filesystem::rename(t.Path("other.txt"), t.Path("WORK/a.txt"));
+       },
+       {"a.txt"}},
+      {"file rewritten, its size and time put back",
+       [](const TempTree& t, const TempTree&) { RewriteKeepingTime(t.Path("WORK/a.txt"), "s"); }, {"a.txt"}},
       {"file swapped for a link",
        [](const TempTree& t, const TempTree& out) {
          std::filesystem::remove(t.Path("WORK/a.txt"));
@@ -251,6 +270,7 @@ TEST(Drivers, EntryChangedWhileThePackerRanFailsTheRunNamed) {
     TempTree t, outside;
     t.File("WORK/a.txt", "a");
     t.File("WORK/SUB/b.txt", "b");
+    t.File("other.txt", "s");
     outside.File("SUB/b.txt", "secret");
     InDirectory in(t.Path("WORK"));
     ListResult list = ListDirectory(".", ListMode::kTree, "A.ZIP", {t.root()});
@@ -260,6 +280,44 @@ TEST(Drivers, EntryChangedWhileThePackerRanFailsTheRunNamed) {
     std::vector<std::string> said;
     for (const std::string& n : c.named) said.push_back("Beim Packen ver\xC3\xA4ndert: " + n);
     EXPECT_EQ(fake.said, said) << c.what;
+  }
+}
+
+// Marked files are listed and checked as a whole directory is, with every
+// external packer: one swapped for another plain file while the packer
+// ran fails the run, named; a name not there is named as left out.
+TEST(Drivers, MarkedFileChangedWhileThePackerRanFailsTheRunNamed) {
+  using Pack = std::function<int(DriverContext&, const ListResult&, const std::string& archive)>;
+  const std::pair<const char*, Pack> packers[] = {
+      {"zip", [](DriverContext& ctx, const ListResult& l, const std::string& a) {
+         return PackZip(ctx, l, {"zip", "-nw", "-@", a});
+       }},
+      {"arj", [](DriverContext& ctx, const ListResult& l, const std::string& a) {
+         return PackArjNames(ctx, l, {"arj", "a", "-jf", a});
+       }},
+      {"arc", [](DriverContext& ctx, const ListResult& l, const std::string& a) {
+         return PackArcNames(ctx, l, a, {"arc", "a", a});
+       }},
+  };
+  for (const auto& [packer, pack] : packers) {
+    for (bool swap : {false, true}) {
+      SCOPED_TRACE(std::string(packer) + (swap ? ": swapped" : ": untouched"));
+      TempTree t, archives;
+      t.File("WORK/a.txt", "a");
+      t.File("WORK/b.txt", "b");
+      t.File("other.txt", "s");
+      InDirectory in(t.Path("WORK"));
+      const ListResult list = ListNames({"a.txt", "b.txt", "gone.txt"}, "", {t.root()});
+      FakeRunner fake;
+      fake.effect = [&](const Call&) {
+        if (swap) std::filesystem::rename(t.Path("other.txt"), t.Path("WORK/a.txt"));
+      };
+      EXPECT_EQ(pack(fake.ctx, list, archives.Path("A")), swap ? 2 : 1);
+      ASSERT_EQ(fake.calls.size(), 1u);
+      std::vector<std::string> said{"Nicht gepackt: gone.txt (nicht gefunden)"};
+      if (swap) said.push_back("Beim Packen ver\xC3\xA4ndert: a.txt");
+      EXPECT_EQ(fake.said, said);
+    }
   }
 }
 

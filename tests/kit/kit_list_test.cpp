@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -97,6 +98,35 @@ TEST(KitList, LinkCountsAsInsideOnlyForADriveHoldingItsTarget) {
   EXPECT_EQ(Paths(r), (std::vector<std::string>{"s[2].txt"}));
   EXPECT_EQ(Lines(r), (std::vector<std::string>{
                           "Nicht gepackt: up (Verknüpfung auf eine Datei außerhalb der Laufwerke)"}));
+}
+
+// Marked files go by the same rules, each name once, none looked into; what
+// the walk of their directory sees of a file, their listing sees too.
+TEST(KitList, NamedEntriesAreSortedByTheWalksRules) {
+  Fixture f;
+  const std::string before = std::filesystem::current_path();
+  std::filesystem::current_path(f.dir);
+  ListResult r = ListNames({"a.txt", "./a.txt", "SUB", "SUB/s[2].txt", "notes.txt", "dangling", "fifo", "link",
+                            "missing", "OLD.ZIP"},
+                           "OLD.ZIP", {f.drive.root()});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(Paths(r), (std::vector<std::string>{"SUB/", "SUB/s[2].txt", "a.txt", "link"}));
+  EXPECT_EQ(Lines(r), (std::vector<std::string>{
+                          "Nicht gepackt: dangling (Verknüpfung ohne Ziel)",
+                          "Nicht gepackt: fifo (weder Datei noch Verzeichnis)",
+                          "Nicht gepackt: missing (nicht gefunden)",
+                          "Nicht gepackt: notes.txt (Verknüpfung auf eine Datei außerhalb der Laufwerke)",
+                      }));
+  const ListResult walked = f.List(ListMode::kFlat);
+  auto stampOf = [](const ListResult& l, const std::string& path) {
+    for (const ListEntry& e : l.entries)
+      if (e.path == path) return e.stamp;
+    return FileStamp{};
+  };
+  for (const char* path : {"a.txt", "link"}) {
+    EXPECT_TRUE(stampOf(r, path).set) << path;
+    EXPECT_EQ(stampOf(r, path), stampOf(walked, path)) << path;
+  }
 }
 
 TEST(KitList, OneLineShowsControlCharacters) {

@@ -47,16 +47,14 @@ struct Item {
   uint16_t mode = 0;
   uint32_t mtime = 0;
   uint64_t size = 0;  // a file's size when it was listed
-  dev_t dev = 0;      // the file seen when it was listed
-  ino_t ino = 0;
+  FileStamp seen;     // the file seen when it was listed
   std::string Source() const { return absolute ? "/" + path : path; }
 };
 
 // A file to compress: its name and the file seen under it when listed.
 struct Source {
   std::string name;
-  dev_t dev = 0;
-  ino_t ino = 0;
+  FileStamp seen;
 };
 
 // The output file with the offset its next byte goes to.
@@ -182,7 +180,7 @@ struct Compressor {
     Packed r;
     // The file seen when the names were collected, reached the same way:
     // one swapped, or moved behind a link, meanwhile is not read.
-    r.src = OpenListed(source.name, source.dev, source.ino);
+    r.src = OpenListed(source.name, source.seen);
     if (r.src < 0 || fstat(r.src, &r.st) != 0 || !S_ISREG(r.st.st_mode)) {
       r.LeaveOut(r.src < 0 ? (ChangedSinceListed(errno) ? PackProblem::kChanged : PackProblem::kSystemError)
                            : PackProblem::kNoFile,
@@ -210,9 +208,10 @@ struct Compressor {
         if (afterRead) afterRead();
         return encoder.Write(data, size);
       });
-      if (!fine || r.original > 0xFFFFFFFFu) {
+      if (!fine || r.original > 0xFFFFFFFFu || (!tooBig && !StillAsSeen(r.src, source.seen))) {
         if (!fine) r.LeaveOut(PackProblem::kReadError, Why());
-        else r.LeaveOut(PackProblem::kTooBig);
+        else if (r.original > 0xFFFFFFFFu) r.LeaveOut(PackProblem::kTooBig);
+        else r.LeaveOut(PackProblem::kChanged);
         r.Close();
         return r;
       }
@@ -440,11 +439,17 @@ std::string StoredPath(const std::string& name, PathFault& why) {
 
 void Packer::Collect() {
   items_.reserve(request_.names.size());
-  for (std::string& listed : request_.names) {
-    std::string name = std::move(listed);
+  for (ListedName& listed : request_.names) {
+    std::string name = std::move(listed.name);
     struct stat st {};
     if (!StatListed(name, st)) {
-      LeaveOut(name, PackProblem::kSystemError, Why());
+      LeaveOut(name, ChangedSinceListed(errno) ? PackProblem::kChanged : PackProblem::kSystemError, Why());
+      continue;
+    }
+    // What stands there now must be what the lister saw: a file swapped
+    // for another since, or rewritten, is not read.
+    if (listed.seen.set && StampOf(st) != listed.seen) {
+      LeaveOut(name, PackProblem::kChanged);
       continue;
     }
     if (haveArchiveId_ && st.st_dev == archiveSt_.st_dev && st.st_ino == archiveSt_.st_ino) continue;
@@ -453,8 +458,7 @@ void Packer::Collect() {
     item.directory = S_ISDIR(st.st_mode);
     item.mode = static_cast<uint16_t>(st.st_mode);
     item.mtime = Mtime(st);
-    item.dev = st.st_dev;
-    item.ino = st.st_ino;
+    item.seen = StampOf(st);
     std::string path = name;
     if (item.directory) {
       if (path.empty() || path.back() != '/') path += '/';
@@ -552,9 +556,10 @@ Packer::Stored Packer::StoreFile(const Item& item, Packed r) {
       return wrote;
     });
     if (!wrote) return kFailed;
-    if (!read || original > 0xFFFFFFFFu) {
+    if (!read || original > 0xFFFFFFFFu || !StillAsSeen(r.src, item.seen)) {
       if (!read) LeaveOut(source, PackProblem::kReadError, Why());
-      else LeaveOut(source, PackProblem::kTooBig);
+      else if (original > 0xFFFFFFFFu) LeaveOut(source, PackProblem::kTooBig);
+      else LeaveOut(source, PackProblem::kChanged);
       return out_->CutTo(headerAt) ? kSkipped : kFailed;
     }
     f.packedSize = static_cast<uint32_t>(out_->Position() - dataAt);
@@ -649,7 +654,7 @@ PackStatus Packer::Run() {
   for (const Step& step : steps) {
     if (step.item < items_.size() && !items_[step.item].directory) {
       const Item& item = items_[step.item];
-      sources.push_back({item.Source(), item.dev, item.ino});
+      sources.push_back({item.Source(), item.seen});
     }
   }
   const size_t threads = std::min(request_.threads, sources.size());

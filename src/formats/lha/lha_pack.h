@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "formats/lha/lha_format.h"
+#include "formats/listed_file.h"
 #include "formats/work_progress.h"
 
 namespace zb::kit {
@@ -20,8 +21,9 @@ namespace zb::kit {
 struct PackRequest {
   std::string archive;
   // Relative paths to store, as the kit lister writes them (directories
-  // may end in "/"); a leading "./" or "/" is not stored.
-  std::vector<std::string> names;
+  // may end in "/"), with what it saw under each; a leading "./" or "/" is
+  // not stored.
+  std::vector<ListedName> names;
   // Threads that compress files ahead of the writer, in parallel (0: the
   // writer compresses each file itself).
   size_t threads = 0;
@@ -51,7 +53,7 @@ struct PackProblem {
   // Why an entry was left out (kLeftOut).
   enum Reason {
     kSystemError,   // the system's reason in `detail`
-    kChanged,       // it changed while the kit packed
+    kChanged,       // it is not what was listed, or changed while the kit packed
     kNoFile,        // it is no longer a file
     kTooBig,        // 4 GB or more
     kReadError,     // reading it failed: `detail`

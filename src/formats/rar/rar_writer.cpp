@@ -32,11 +32,12 @@ bool UnsafeName(const std::string& name) {
 
 // The sources to pack, in the order given; what cannot be packed is named
 // to `say` and sets `status` to kRarLeftOut.
-std::vector<Source> CollectSources(const std::vector<std::string>& names, const struct stat* archive,
+std::vector<Source> CollectSources(const std::vector<ListedName>& names, const struct stat* archive,
                                    const RarNotes& say, int& status) {
   std::vector<Source> sources;
   std::set<std::string> seen;
-  for (std::string name : names) {
+  for (const ListedName& listed : names) {
+    std::string name = listed.name;
     while (name.size() > 1 && name.back() == '/') name.pop_back();
     while (name.rfind("./", 0) == 0) name.erase(0, 2);
     Source s{name};
@@ -46,7 +47,11 @@ std::vector<Source> CollectSources(const std::vector<std::string>& names, const 
     } else if (name.find('\\') != std::string::npos) {
       why = RarNote::kBackslash;
     } else if (!StatListed(name, s.st)) {
-      why = RarNote::kNotFound;
+      why = ChangedSinceListed(errno) ? RarNote::kChanged : RarNote::kNotFound;
+    } else if (listed.seen.set && StampOf(s.st) != listed.seen) {
+      // A file swapped for another since the lister saw it, or rewritten,
+      // is not read.
+      why = RarNote::kChanged;
     } else if (!S_ISREG(s.st.st_mode) && !S_ISDIR(s.st.st_mode)) {
       why = RarNote::kSpecial;
     }
@@ -108,7 +113,8 @@ bool StoreSource(const Source& s, int out, std::vector<char>& buffer, const RarN
   if (entry.directory) return true;
   // The file seen when the names were collected, reached the same way: one
   // swapped, or moved behind a link, meanwhile is not read.
-  int in = OpenListed(s.name, s.st.st_dev, s.st.st_ino);
+  const FileStamp listed = StampOf(s.st);
+  int in = OpenListed(s.name, listed);
   std::optional<RarNote> why;
   uint64_t done = 0;
   uint32_t crc = 0;
@@ -137,7 +143,7 @@ bool StoreSource(const Source& s, int out, std::vector<char>& buffer, const RarN
     }
     work.done += entry.size;
     char extra;
-    if (!why && (done != entry.size || read(in, &extra, 1) > 0)) {
+    if (!why && (done != entry.size || read(in, &extra, 1) > 0 || !StillAsSeen(in, listed))) {
       why = RarNote{RarNote::kChanged, s.name, "", false};
     }
     close(in);
@@ -265,7 +271,7 @@ bool OpenForUpdate(const std::string& archive, int& fd, rar::Archive& parsed, co
 
 }  // namespace
 
-int AddToRar(const std::string& archive, const std::vector<std::string>& names, const RarNotes& say,
+int AddToRar(const std::string& archive, const std::vector<ListedName>& names, const RarNotes& say,
              const WorkProgress& working) {
   int status = kRarOk;
   struct stat ast {};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/damage.h"
+#include "formats/listed_file.h"
 #include "formats/work_progress.h"
 
 namespace zb::kit {
@@ -47,12 +48,13 @@ struct RarNote {
 using RarNotes = std::function<void(const RarNote&)>;
 
 // Adds `names` (paths relative to the current directory; a trailing "/"
-// marks a directory) to `archive`, creating it when it does not exist. An
+// marks a directory; a name whose entry is not what the lister saw there
+// is left out as changed) to `archive`, creating it when it does not exist. An
 // entry of the same name is replaced, the others are kept. Progress and
 // problems go to `say`, and now and then while file data is copied the
 // bytes done to `working`. Returns kRarLeftOut when a name had to be left
 // out (the others are packed).
-int AddToRar(const std::string& archive, const std::vector<std::string>& names, const RarNotes& say,
+int AddToRar(const std::string& archive, const std::vector<ListedName>& names, const RarNotes& say,
              const WorkProgress& working = {});
 
 // Gives `archive` the contents of `commentFile` as its comment, replacing an

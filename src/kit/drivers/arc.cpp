@@ -113,28 +113,47 @@ int UnpackArc(DriverContext& ctx, const std::string& archive) {
   return status != 0 ? status : 2;
 }
 
-int PackArc(DriverContext& ctx, const ListResult& list, const std::string& archive, std::vector<std::string> argv) {
+namespace {
+
+// Packs the files of `list` that `take` lets through; its directories
+// at the top, and those in the named ones, are named as left out.
+template <typename Take>
+int PackArcListed(DriverContext& ctx, const ListResult& list, const std::string& archive,
+                  std::vector<std::string> argv, Take take) {
   bool leftOut = false;
   std::vector<std::string> files;
   ListResult stored;
   for (const LeftOut& l : list.leftOut)
-    if (l.path.find('/') == std::string::npos || l.path.find('/') == l.path.size() - 1) {
+    if (take(l.path) || l.path.find('/') == l.path.size() - 1) {
       ctx.say(LeftOutLine(l));
       leftOut = true;
     }
   for (const ListEntry& e : list.entries) {
-    size_t slash = e.path.find('/');
-    if (slash == std::string::npos) {
+    if (e.directory) {
+      if (e.path.find('/') == e.path.size() - 1 || take(e.path.substr(0, e.path.size() - 1))) {
+        ctx.say("Nicht gepackt: " + OneLine(e.path) + " (ARC kennt keine Unterverzeichnisse)");
+        leftOut = true;
+      }
+    } else if (take(e.path)) {
       files.push_back(e.path);
       stored.entries.push_back(e);
-    } else if (e.directory && slash == e.path.size() - 1) {
-      ctx.say("Nicht gepackt: " + OneLine(e.path) + " (ARC kennt keine Unterverzeichnisse)");
-      leftOut = true;
     }
   }
   const int status = PackArcFiles(ctx, files, archive, std::move(argv), leftOut);
   if (files.empty()) return status;
   return ListedOutcome(ctx, stored, status, false);
+}
+
+}  // namespace
+
+int PackArc(DriverContext& ctx, const ListResult& list, const std::string& archive, std::vector<std::string> argv) {
+  return PackArcListed(ctx, list, archive, std::move(argv),
+                       [](const std::string& path) { return path.find('/') == std::string::npos; });
+}
+
+int PackArcNames(DriverContext& ctx, const ListResult& list, const std::string& archive,
+                 std::vector<std::string> argv) {
+  return PackArcListed(ctx, list, archive, std::move(argv), [](const std::string&) { return true; });
 }
 
 }  // namespace zb::kit

@@ -26,6 +26,11 @@ int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, cons
 // holds.
 int PackArc(DriverContext& ctx, const ListResult& list, const std::string& archive, std::vector<std::string> argv);
 
+// Packs the marked files of `list` (listed by name); a directory among
+// them is named as left out. Checked afterwards as PackArc is.
+int PackArcNames(DriverContext& ctx, const ListResult& list, const std::string& archive,
+                 std::vector<std::string> argv);
+
 // Runs "arc x ARCHIVE" in the current directory and gives each file arc
 // unpacked the stored time in local time (arc's are off by an hour or more
 // outside UTC); arc's exit status.

@@ -116,14 +116,18 @@ int RunArj(DriverContext& ctx, const std::vector<std::string>& patterns, std::ve
   return status;
 }
 
-int PackArjNames(DriverContext& ctx, const std::vector<std::string>& names, std::vector<std::string> argv) {
+int PackArjNames(DriverContext& ctx, const ListResult& list, std::vector<std::string> argv) {
+  const bool leftOut = ReportLeftOut(ctx, list);
+  if (list.entries.empty()) return NothingToPack(ctx, "ARJ");
+  std::vector<std::string> names;
+  for (const ListEntry& e : list.entries) names.push_back(e.directory ? e.path.substr(0, e.path.size() - 1) : e.path);
   ArjStaleEntries stale(ctx, argv.back(), ArjVolumes(argv) ? std::vector<std::string>() : names);
   if (!stale.Drop()) return 2;
   argv.push_back(std::string("-!") + kArjListChar);
   for (const std::string& n : names) argv.push_back(ArjLiteral(n));
   int status = RunPacker(ctx, argv);
   stale.Settle(status);
-  return status;
+  return ListedOutcome(ctx, list, status, leftOut);
 }
 
 int PackArj(DriverContext& ctx, ListResult list, ListMode mode, const std::string& archive,

@@ -23,7 +23,8 @@ int RunArj(DriverContext& ctx, const std::vector<std::string>& patterns, std::ve
 int PackArj(DriverContext& ctx, ListResult list, ListMode mode, const std::string& archive,
             std::vector<std::string> argv);
 
-// Packs the marked files `names` with arj `argv`, its last word the archive.
-int PackArjNames(DriverContext& ctx, const std::vector<std::string>& names, std::vector<std::string> argv);
+// Packs the marked files of `list` (listed by name) with arj `argv`, its
+// last word the archive; checked afterwards as PackArj is.
+int PackArjNames(DriverContext& ctx, const ListResult& list, std::vector<std::string> argv);
 
 }  // namespace zb::kit
