@@ -88,6 +88,8 @@ SfxMade MakeSfx(const std::string& stub, const std::string& archive, const std::
   if (sfd >= 0) close(sfd);
   close(afd);
   if (!ok || !temp.Commit(TempOutput::NewFileMode(0777), false, error)) {
+    // A program made meanwhile under that name stays; it exists.
+    if (ok && errno == EEXIST) return fail(SfxMade::kProgramExists, "");
     return fail(SfxMade::kProgramUnwritable, error.empty() ? std::strerror(errno ? errno : EIO) : error);
   }
   made.entries = entries;

@@ -121,7 +121,7 @@ bool TempOutput::Commit(mode_t mode, bool replace, std::string& error) {
     if (ok) unlink(path_.c_str());
   }
   if (!ok) {
-    error = errno == EEXIST ? "gibt es schon" : std::strerror(errno);
+    error = std::strerror(errno);
     return false;
   }
   path_.clear();

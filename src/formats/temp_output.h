@@ -32,7 +32,8 @@ class TempOutput {
   const std::string& error() const { return error_; }
 
   // Gives the file `mode`, closes it and renames it to the target; with
-  // `replace` false an existing target is kept and the commit fails.
+  // `replace` false an existing target is kept and the commit fails (errno
+  // EEXIST). False with the system's words in `error` and errno set.
   bool Commit(mode_t mode, bool replace, std::string& error);
 
   // The mode of new files: `base` less the umask.

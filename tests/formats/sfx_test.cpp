@@ -284,6 +284,15 @@ TEST(SfxMake, WritesStubArchiveTrailerAndNeverReplaces) {
   t.File("OLD.EXE", "mine");
   EXPECT_EQ(MakeSfx(t.Path("stub"), t.Path("T.RAR"), t.Path("OLD.EXE")).outcome, SfxMade::kProgramExists);
   EXPECT_EQ(t.Read("OLD.EXE"), "mine");
+  // Made by someone else while the archive is tested: it stays, and exists.
+  const SfxMade meanwhile = MakeSfx(t.Path("stub"), t.Path("T.RAR"), t.Path("LATE.EXE"),
+                                    [&](const ArchiveRange& range, size_t& entries, Damage& damage) {
+                                      t.File("LATE.EXE", "theirs");
+                                      return TestArchive(range, entries, damage);
+                                    });
+  EXPECT_EQ(SfxMadeLine(meanwhile, "T.RAR", "LATE.EXE"), "Selbstentpacker: LATE.EXE gibt es schon");
+  EXPECT_EQ(t.Read("LATE.EXE"), "theirs");
+  unlink(t.Path("LATE.EXE").c_str());
 
   // Cut short, damaged, or no archive at all: the test's reason, and no program.
   struct Case {
