@@ -14,6 +14,7 @@
 #include "platform/dos/names.h"
 #include "platform/toolkit/host_names.h"
 #include "platform/toolkit/toolkit.h"
+#include "platform/video/keys.h"
 #include "core/help.h"
 #include "core/operations.h"
 #include "core/texts.h"
@@ -58,21 +59,48 @@ bool Confirm(Program& p, const std::string& title, const std::string& text, int 
   }
 }
 
+// The reading before an extraction ends at once on Esc, as a packer run
+// may; every other key and the output go to the watch that was there.
+class EscEndsReading : public RunWatch {
+ public:
+  explicit EscEndsReading(RunWatch* inner) : inner_(inner) {}
+  void Output(Program& p, std::string_view bytes) override {
+    if (inner_) inner_->Output(p, bytes);
+  }
+  bool BeforeKey(Program& p, int key) override { return !inner_ || inner_->BeforeKey(p, key); }
+  bool EndsRun(int key) override {
+    if (key == video::kKeyEsc) stopped_ = true;
+    return key == video::kKeyEsc;
+  }
+  bool stopped() const { return stopped_; }
+
+ private:
+  RunWatch* inner_;
+  bool stopped_ = false;
+};
+
 // What extracting the archive into `target` would meet, read by the kit's
 // reader through the interpreter in the open packer window (so its line
 // shows). A run that fails, or a listing that cannot be read, makes an
 // unreadable look: the archive is then refused, never extracted unchecked.
+// Esc ends the reading, and the look says so.
 EntryLook ReadEntryLook(Program& p, const Packer& packer, const std::string& target) {
   const std::string listDir = ListingDirectory(p.state.settings.TempDir, ScratchDir(p.state));
   const std::string listFile = listDir + kEntriesFile;
   // The interpreter writes only into a new file.
   p.dos.Delete(listFile);
-  const int result = RunCommand(p, EntriesCommand(packer.entriesFormat, p.state.ArchivePath, target, listDir));
+  EscEndsReading esc(p.state.Watch);
+  int result;
+  {
+    WatchDuring watching(p, &esc);
+    result = RunCommand(p, EntriesCommand(packer.entriesFormat, p.state.ArchivePath, target, listDir));
+  }
   std::string bytes;
   const bool read = p.dos.ReadFile(listFile, bytes) == dos::kOk;
   p.dos.Delete(listFile);
   EntryLook look = read ? ParseEntryLook(bytes) : EntryLook{};
   if (!read || result != 0) look.readable = false;
+  look.stopped = esc.stopped();
   return look;
 }
 
@@ -93,6 +121,8 @@ std::string RefusalText(const ProgramState& s, const ExtractionPlan& plan) {
   const std::string refused = "^Das Archiv " + archive + Cp(" wird nicht entpackt: der Eintrag|^");
   const std::string entry = EscapeMarks(FitPath(Cp(plan.entry), 60));
   switch (plan.refusal) {
+    case ExtractionPlan::Refusal::kStopped:
+      return "^Das Archiv " + archive + Cp(" wird nicht entpackt:|^die Prüfung wurde mit Esc abgebrochen.");
     case ExtractionPlan::Refusal::kUnreadable:
       return "^Das Archiv " + archive + Cp(" wird nicht entpackt:|^sein Inhalt ist nicht vollständig lesbar") +
              (plan.entry.empty() ? std::string(".") : ":|^" + entry);

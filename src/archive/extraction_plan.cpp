@@ -42,7 +42,9 @@ EntryLook ParseEntryLook(std::string_view records) {
 ExtractionPlan PlanExtraction(const EntryLook& look, const std::string& target, bool confirm, bool fromDiskette) {
   ExtractionPlan plan;
   plan.step = ExtractionPlan::Step::kRefuse;
-  if (!look.readable) {
+  if (look.stopped) {
+    plan.refusal = ExtractionPlan::Refusal::kStopped;
+  } else if (!look.readable) {
     plan.refusal = ExtractionPlan::Refusal::kUnreadable;
     plan.entry = look.error;
   } else if (!look.missingVolume.empty() && !fromDiskette) {

@@ -23,12 +23,13 @@ struct EntryLook {
   std::string missingVolume;          // V: a later volume that is not there
   bool readable = true;               // false: the reader could not read it all
   std::string error;                  // E: why
+  bool stopped = false;               // the user ended the reading (Esc)
 };
 EntryLook ParseEntryLook(std::string_view records);
 
 struct ExtractionPlan {
   enum class Step { kRefuse, kAsk, kExtract };
-  enum class Refusal { kNone, kUnreadable, kOutside, kLinkEntry, kThroughLink };
+  enum class Refusal { kNone, kStopped, kUnreadable, kOutside, kLinkEntry, kThroughLink };
   Step step = Step::kExtract;
   Refusal refusal = Refusal::kNone;
   std::string entry;  // the entry the refusal names (or the reader's reason)
@@ -38,7 +39,8 @@ struct ExtractionPlan {
 
 // The plan for extracting into the DOS directory `target` (ending in a
 // backslash or not) with confirmations on (`confirm`) or off. The first
-// rule that holds decides: an unreadable archive, a name outside the
+// rule that holds decides: a reading the user ended, an unreadable
+// archive, a name outside the
 // target, a link entry, an entry whose way meets a link are refused; with
 // confirmations on, files to replace are asked about first.
 // A later volume that is not there refuses the archive too, unless it

@@ -27,7 +27,8 @@ constexpr int kKeyPollMs = 10;
 constexpr auto kCtrlCAgain = std::chrono::seconds(2);
 constexpr char kKilledNote[] = "\r\n*** Zweimal Strg+C: der Packer wurde abgebrochen ***\r\n";
 
-// The user's side of a run: keys go to the child, a double Ctrl+C kills it.
+// The user's side of a run: keys go to the child, a double Ctrl+C kills it,
+// and so does a key that the watch says ends the run.
 struct Keyboard {
   Program& p;
   video::Backend& terminal;
@@ -51,6 +52,10 @@ struct Keyboard {
   }
 
   void Key(int key) {
+    if (p.state.Watch && p.state.Watch->EndsRun(key)) {
+      child.Kill();
+      return;
+    }
     if (key == video::kKeyCtrlA + 2) {  // Ctrl+C
       const auto now = Clock::now();
       if (lastCtrlC && now - *lastCtrlC <= kCtrlCAgain) {

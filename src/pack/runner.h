@@ -45,6 +45,9 @@ class RunWatch {
   // True when the volumes of the archive `archivePath` that are not beside
   // it come in during the run (the next diskette, at arj's prompt).
   virtual bool BringsVolumes([[maybe_unused]] const std::string& archivePath) const { return false; }
+  // True when the user's `key` ends the run at once: the child and all it
+  // started are killed, and the key goes nowhere.
+  virtual bool EndsRun([[maybe_unused]] int key) { return false; }
 };
 
 // ProgramState::Watch set to `watch` for the life of the object, then back.

@@ -68,6 +68,9 @@ TEST(ExtractionPlan, AnUnreadLookIsRefused) {
   look.readable = false;
   EXPECT_EQ(PlanExtraction(look, "C:\\", true).refusal, Refusal::kUnreadable);
   EXPECT_EQ(PlanExtraction(ParseEntryLook(""), "C:\\", true).step, Step::kExtract);  // an empty archive
+  // Esc ended the reading: that is what the refusal says, whatever was read.
+  look.stopped = true;
+  EXPECT_EQ(PlanExtraction(look, "C:\\", true).refusal, Refusal::kStopped);
 }
 
 }  // namespace
