@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fd < 0 || ftruncate(fd, 0) != 0) std::abort();
   if (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
   std::vector<StoredEntry> entries;
-  LhaDamage damage;
+  Damage damage;
   if (!ReadEntries(fd, size, entries, damage)) return 0;
   uint64_t at = 0;
   for (const StoredEntry& e : entries) {

@@ -48,6 +48,11 @@ struct Damage {
     kVolumeMissing,   // the later volume `name` of a set is not there
     kFileUnreadable,  // the archive file cannot be opened: `detail`
     kNoFile,          // the archive is no regular file
+    // LHA headers of levels 0 to 2, as the writer reads an archive to update
+    // it, each at `offset`: a read error, the archive ending inside a header,
+    // no LHA header, a damaged header, a header level (`number`) it does not
+    // know, the archive ending inside an entry's data.
+    kLhaReadError, kLhaCutInHeader, kLhaNoHeader, kLhaBadHeader, kLhaUnknownLevel, kLhaCutInEntry,
   };
   Code code = kNone;
   std::string name;
@@ -56,6 +61,7 @@ struct Damage {
   std::string entry;  // the entry it was met in, when not in the text already
   unsigned formats = 0;
   std::optional<uint64_t> number;
+  uint64_t offset = 0;
 
   Damage() = default;
   Damage(Code c) : code(c) {}  // NOLINT: a bare code is a damage without facts

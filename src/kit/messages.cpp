@@ -26,6 +26,9 @@ std::string NotThe(unsigned formats) {
   return text;
 }
 
+// An LHA header's damage and where it is.
+std::string At(const std::string& why, const Damage& d) { return why + " an Stelle " + std::to_string(d.offset); }
+
 std::string DamageWords(const Damage& d) {
   const std::string broken = "ist beschädigt: ";
   switch (d.code) {
@@ -79,6 +82,13 @@ std::string DamageWords(const Damage& d) {
     case Damage::kVolumeMissing: return "der Folgeband " + d.name + " fehlt";
     case Damage::kFileUnreadable: return "nicht lesbar: " + d.detail;
     case Damage::kNoFile: return "nicht lesbar: keine Datei";
+    case Damage::kLhaReadError: return At("Lesefehler", d);
+    case Damage::kLhaCutInHeader: return At("Archiv endet mitten im Kopf", d);
+    case Damage::kLhaNoHeader: return At("kein LHA-Kopf", d);
+    case Damage::kLhaBadHeader: return At("beschädigter Kopf", d);
+    case Damage::kLhaUnknownLevel:
+      return At("Kopf der Stufe " + std::to_string(d.number.value_or(0)) + " wird nicht unterstützt", d);
+    case Damage::kLhaCutInEntry: return At("Archiv endet mitten in einem Eintrag", d);
   }
   return "ist beschädigt";
 }
@@ -128,19 +138,6 @@ std::string PathFaultText(PathFault fault) {
   return "";
 }
 
-std::string LhaDamageText(const LhaDamage& damage) {
-  std::string why;
-  switch (damage.code) {
-    case LhaDamage::kReadError: why = "Lesefehler"; break;
-    case LhaDamage::kCutInHeader: why = "Archiv endet mitten im Kopf"; break;
-    case LhaDamage::kNoHeader: why = "kein LHA-Kopf"; break;
-    case LhaDamage::kBadHeader: why = "beschädigter Kopf"; break;
-    case LhaDamage::kUnknownLevel: why = "Kopf der Stufe " + std::to_string(damage.level) + " wird nicht unterstützt"; break;
-    case LhaDamage::kCutInEntry: why = "Archiv endet mitten in einem Eintrag"; break;
-  }
-  return why + " an Stelle " + std::to_string(damage.offset);
-}
-
 }  // namespace
 
 std::string PackProblemLine(const PackProblem& p) {
@@ -150,7 +147,7 @@ std::string PackProblemLine(const PackProblem& p) {
     case PackProblem::kArchiveUnopened: return "LHA: " + archive + ": " + p.detail;
     case PackProblem::kNoArchiveFile: return "LHA: " + archive + ": keine Archivdatei";
     case PackProblem::kArchiveUnreadable:
-      return "LHA: " + archive + ": kein lesbares LHA-Archiv (" + LhaDamageText(p.damage) + "), nichts geändert";
+      return "LHA: " + archive + ": kein lesbares LHA-Archiv (" + DamageText(p.damage) + "), nichts geändert";
     case PackProblem::kNothingToPack: return "LHA: keine Dateien zum Packen gefunden";
     case PackProblem::kArchiveUnwritable: return "LHA: " + archive + ": kann nicht geschrieben werden: " + p.detail;
     case PackProblem::kWriteFailed:

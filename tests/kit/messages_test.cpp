@@ -51,10 +51,13 @@ TEST(PackWords, ArchiveProblemsAndStoredEntries) {
   PackProblem damaged;
   damaged.code = PackProblem::kArchiveUnreadable;
   damaged.name = "T.LZH";
-  damaged.damage = {LhaDamage::kUnknownLevel, 42, 3};
+  damaged.damage = Damage::kLhaUnknownLevel;
+  damaged.damage.offset = 42;
+  damaged.damage.number = 3;
   EXPECT_EQ(PackProblemLine(damaged),
             "LHA: T.LZH: kein lesbares LHA-Archiv (Kopf der Stufe 3 wird nicht unterstützt an Stelle 42), nichts geändert");
-  damaged.damage = {LhaDamage::kCutInEntry, 7, 0};
+  damaged.damage = Damage::kLhaCutInEntry;
+  damaged.damage.offset = 7;
   EXPECT_EQ(PackProblemLine(damaged),
             "LHA: T.LZH: kein lesbares LHA-Archiv (Archiv endet mitten in einem Eintrag an Stelle 7), nichts geändert");
   PackProblem refused;
@@ -179,6 +182,7 @@ TEST(DamageWords, EachCodeHasItsText) {
     d.entry = "A.TXT";
   });
   const D unreadable = with(D::kFileUnreadable, [](D& d) { d.detail = "Permission denied"; });
+  auto lha = [&](D::Code code) { return with(code, [](D& d) { d.offset = 9; }); };
   struct Case {
     D damage;
     const char* text;
@@ -234,6 +238,12 @@ TEST(DamageWords, EachCodeHasItsText) {
       {{D::kVolumeMissing, "T.A01"}, "der Folgeband T.A01 fehlt"},
       {unreadable, "nicht lesbar: Permission denied"},
       {D::kNoFile, "nicht lesbar: keine Datei"},
+      {lha(D::kLhaReadError), "Lesefehler an Stelle 9"},
+      {lha(D::kLhaCutInHeader), "Archiv endet mitten im Kopf an Stelle 9"},
+      {lha(D::kLhaNoHeader), "kein LHA-Kopf an Stelle 9"},
+      {lha(D::kLhaBadHeader), "beschädigter Kopf an Stelle 9"},
+      {with(lha(D::kLhaUnknownLevel), [](D& d) { d.number = 4; }), "Kopf der Stufe 4 wird nicht unterstützt an Stelle 9"},
+      {lha(D::kLhaCutInEntry), "Archiv endet mitten in einem Eintrag an Stelle 9"},
   };
   for (const auto& c : cases) EXPECT_EQ(DamageText(c.damage), c.text);
   EXPECT_EQ(DamageText(Damage()), "");

@@ -134,18 +134,19 @@ PathFault Unstorable(const std::string& path) {
   return PathFault::kNone;
 }
 
-bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, LhaDamage& damage) {
+bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, Damage& damage) {
   uint64_t offset = 0;
-  auto fail = [&](LhaDamage::Code code, int level = 0) {
-    damage = {code, offset, level};
+  auto fail = [&](Damage::Code code) {
+    damage = code;
+    damage.offset = offset;
     return false;
   };
   while (offset < fileSize) {
     uint8_t base[kLevel2Base];
-    if (!ReadAt(fd, offset, base, 1)) return fail(LhaDamage::kReadError);
+    if (!ReadAt(fd, offset, base, 1)) return fail(Damage::kLhaReadError);
     if (base[0] == 0) break;  // end mark
-    if (!ReadAt(fd, offset, base, 22)) return fail(LhaDamage::kCutInHeader);
-    if (base[2] != '-' || base[6] != '-') return fail(LhaDamage::kNoHeader);
+    if (!ReadAt(fd, offset, base, 22)) return fail(Damage::kLhaCutInHeader);
+    if (base[2] != '-' || base[6] != '-') return fail(Damage::kLhaNoHeader);
     uint64_t packed = Get32(base + 7);
     std::string name, directory;
     uint64_t headerSize = 0;
@@ -153,17 +154,17 @@ bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, L
     if (level == 0 || level == 1) {
       headerSize = uint64_t{base[0]} + 2;
       std::vector<uint8_t> h(headerSize);
-      if (headerSize < 24 || !ReadAt(fd, offset, h.data(), h.size())) return fail(LhaDamage::kBadHeader);
+      if (headerSize < 24 || !ReadAt(fd, offset, h.data(), h.size())) return fail(Damage::kLhaBadHeader);
       size_t nameLength = h[21];
-      if (22 + nameLength > h.size()) return fail(LhaDamage::kBadHeader);
+      if (22 + nameLength > h.size()) return fail(Damage::kLhaBadHeader);
       name = FromStored(std::string(reinterpret_cast<const char*>(h.data() + 22), nameLength));
       if (level == 1) {
         // Extended headers follow the base header; the packed size counts them.
         uint64_t next = Get16(h.data() + headerSize - 2);
         while (next != 0) {
-          if (next < 3 || next > packed) return fail(LhaDamage::kBadHeader);
+          if (next < 3 || next > packed) return fail(Damage::kLhaBadHeader);
           std::vector<uint8_t> e(next);
-          if (!ReadAt(fd, offset + headerSize, e.data(), e.size())) return fail(LhaDamage::kCutInHeader);
+          if (!ReadAt(fd, offset + headerSize, e.data(), e.size())) return fail(Damage::kLhaCutInHeader);
           TakeExtension(e[0], e.data() + 1, e.size() - 3, name, directory);
           headerSize += next;
           packed -= next;
@@ -173,18 +174,20 @@ bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, L
     } else if (level == 2) {
       headerSize = Get16(base);
       std::vector<uint8_t> h(headerSize);
-      if (headerSize < kLevel2Base || !ReadAt(fd, offset, h.data(), h.size())) return fail(LhaDamage::kBadHeader);
+      if (headerSize < kLevel2Base || !ReadAt(fd, offset, h.data(), h.size())) return fail(Damage::kLhaBadHeader);
       size_t at = 24;
       size_t next = Get16(h.data() + at);
       at += 2;
       while (next != 0) {
-        if (next < 3 || at + next > h.size()) return fail(LhaDamage::kBadHeader);
+        if (next < 3 || at + next > h.size()) return fail(Damage::kLhaBadHeader);
         TakeExtension(h[at], h.data() + at + 1, next - 3, name, directory);
         at += next;
         next = Get16(h.data() + at - 2);
       }
     } else {
-      return fail(LhaDamage::kUnknownLevel, level);
+      fail(Damage::kLhaUnknownLevel);
+      damage.number = static_cast<uint64_t>(level);
+      return false;
     }
     std::string path = directory;
     if (!path.empty() && path.back() != '/') path += '/';
@@ -193,7 +196,7 @@ bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, L
       path += '/';
     }
     uint64_t size = headerSize + packed;
-    if (offset + size > fileSize) return fail(LhaDamage::kCutInEntry);
+    if (offset + size > fileSize) return fail(Damage::kLhaCutInEntry);
     entries.push_back({path, offset, size});
     offset += size;
   }

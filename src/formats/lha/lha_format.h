@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "formats/damage.h"
+
 namespace zb::kit {
 
 // CRC-16 as LHA computes it (polynomial 0x8005, bits reflected, start 0).
@@ -46,19 +48,9 @@ struct StoredEntry {
   uint64_t size = 0;
 };
 
-// What is wrong with an archive's headers, and at which offset: a read
-// error, the archive ending inside a header, no LHA header, a damaged
-// header, a header level (`level`) this reader does not know, the archive
-// ending inside an entry's data.
-struct LhaDamage {
-  enum Code { kReadError, kCutInHeader, kNoHeader, kBadHeader, kUnknownLevel, kCutInEntry };
-  Code code = kReadError;
-  uint64_t offset = 0;
-  int level = 0;
-};
-
 // Reads the entries of the archive open on `fd` (of `fileSize` bytes).
-// False with `damage` set when it is no LHA archive this reader knows.
-bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, LhaDamage& damage);
+// False with `damage` set (one of the kLha codes, at its offset) when it is
+// no LHA archive this reader knows.
+bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, Damage& damage);
 
 }  // namespace zb::kit

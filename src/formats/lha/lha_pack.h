@@ -66,7 +66,7 @@ struct PackProblem {
   std::string detail;
   bool oldKept = false;  // kWriteFailed, kArchiveUnreplaced: an old archive stays as it was
   PathFault path = PathFault::kNone;
-  LhaDamage damage;
+  Damage damage;  // kArchiveUnreadable
 };
 
 struct PackReport {
