@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <sstream>
@@ -135,6 +136,19 @@ TEST_F(TargetTreeTest, TheLookAndTheWriterMeetTheSameThings) {
   EXPECT_EQ(t.Read("target/NEU/X/Y.TXT"), "neu");
   EXPECT_EQ(t.Read("target/B/x"), "neu");
   EXPECT_TRUE(fs::is_symlink(t.Path("target/F.TXT")));
+}
+
+// The safety table runs twice: as the kernel offers (openat2), and with
+// openat2 failing as on an older kernel (ZB_WITHOUT_OPENAT2=1, set by the
+// run under a filter that makes it fail): each run must take its way.
+TEST_F(TargetTreeTest, TheWalkTakesTheWayTheKernelOffers) {
+  auto tree = Open();
+  ASSERT_TRUE(Write(*tree, "NEU/X/Y.TXT", "neu").written);
+  if (std::getenv("ZB_WITHOUT_OPENAT2")) {
+    EXPECT_FALSE(TargetTree::UsesOpenat2());
+  } else if (!TargetTree::UsesOpenat2()) {
+    GTEST_SKIP() << "this kernel has no openat2: the steps with O_NOFOLLOW ran";
+  }
 }
 
 TEST_F(TargetTreeTest, NoReplaceKeepsWhatIsThereAndLeavesNoTemporaryFile) {
