@@ -28,14 +28,20 @@ class PtyScreen:
         os.kill(pid, signal.SIGWINCH)
         self.status = None
         self.bytes_read = 0
+        self.watches = {}
 
     def text(self):
         return "\n".join(self.screen.display)
 
     def pump(self, timeout):
-        """Reads what the program wrote within `timeout` seconds; False at its end."""
-        r, _, _ = select.select([self.fd], [], [], timeout)
-        if not r:
+        """Reads what the program wrote within `timeout` seconds; False at its end.
+        A descriptor in `watches` that becomes readable meanwhile has its
+        function called at once (with the descriptor)."""
+        r, _, _ = select.select([self.fd, *self.watches], [], [], timeout)
+        for fd in r:
+            if fd in self.watches:
+                self.watches[fd](fd)
+        if self.fd not in r:
             return True
         try:
             data = os.read(self.fd, 65536)
@@ -73,6 +79,14 @@ class PtyScreen:
         while time.monotonic() < end:
             if not self.pump(max(0.0, end - time.monotonic())):
                 break
+
+    def go_back_to(self, text, gone, timeout=10.0):
+        """Waits until `gone` has left the screen and `text` is on it (after
+        a key that closes a box)."""
+        end = time.monotonic() + timeout
+        while gone in self.text() or text not in self.text():
+            if time.monotonic() > end or not self.pump(0.02):
+                raise RuntimeError(f"'{text}' did not come back; the screen:\n{self.text()}")
 
     def send(self, data):
         os.write(self.fd, data)

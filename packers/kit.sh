@@ -35,12 +35,17 @@ kit_with_ext() {
 }
 
 # kit_operand NAME: NAME as a file operand that no packer can take for a
-# switch or a list file (a DOS name may begin with "-" or "!").
-kit_operand() {
+# switch or a list file (a DOS name may begin with "-" or "!");
+# kit_operand_to NAME leaves it in kit_op (no subshell).
+kit_operand_to() {
   case $1 in
-    -* | !*) printf './%s' "$1" ;;
-    *) printf '%s' "$1" ;;
+    -* | !*) kit_op=./$1 ;;
+    *) kit_op=$1 ;;
   esac
+}
+kit_operand() {
+  kit_operand_to "$1"
+  printf '%s' "$kit_op"
 }
 
 # kit_names flat|tree ARCHIVE, kit_names names ARCHIVE NAME...: the kit

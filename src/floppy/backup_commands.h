@@ -13,7 +13,9 @@ inline std::string BackupCommand(const std::string& tempDir, const std::string& 
 
 // arj's own test of every volume of the backup, without questions (-+:
 // switches a user keeps in ARJ_SW, a -y that would turn ours off among
-// them, do not count).
-inline std::string BackupTestCommand(const std::string& archiveName) { return "arj t -+ -v -y a:" + archiveName; }
+// them, do not count) and without the progress indicator (-i): a line per
+// file says how it tested, and the indicator's hundreds of small writes
+// to the terminal cost more than the test of a small file.
+inline std::string BackupTestCommand(const std::string& archiveName) { return "arj t -+ -v -y -i a:" + archiveName; }
 
 }  // namespace zb

@@ -97,7 +97,7 @@ TEST_F(BackupTest, RunsArjThenItsTestOfTheVolumesOntoDriveA) {
     state.settings.TempDir = c.tempDir;
     state.CurrentDir = c.currentDir;
     ASSERT_FALSE(Backup({kKeyEnter, kKeyEnter, 'x', kKeyEnter, kKeyEsc})) << c.tail;
-    EXPECT_EQ(volumes.tails, (std::vector<std::string>{c.tail, "/C arj t -+ -v -y a:" + c.name}));
+    EXPECT_EQ(volumes.tails, (std::vector<std::string>{c.tail, "/C arj t -+ -v -y -i a:" + c.name}));
     EXPECT_EQ(state.CurrentPacker, "ARJ");
     EXPECT_EQ(state.PackSubmenuChoice, 7);
     EXPECT_TRUE(HostExists(c.name + "-1.IMG")) << c.name;
@@ -321,7 +321,7 @@ TEST_F(BackupTest, MarkedFilesOntoAHaveTheBackupsGuards) {
   EXPECT_TRUE(ScreenAsBefore());
 
   ASSERT_FALSE(PackMarked({kKeyUp, kKeyEnter, kKeyEsc}));  // Ja, then the end message
-  EXPECT_EQ(volumes.tails, (std::vector<std::string>{"/C ARJ A -V1440 a:BRIEFE A.TXT  ", "/C arj t -+ -v -y a:BRIEFE"}));
+  EXPECT_EQ(volumes.tails, (std::vector<std::string>{"/C ARJ A -V1440 a:BRIEFE A.TXT  ", "/C arj t -+ -v -y -i a:BRIEFE"}));
   EXPECT_EQ(FolderA(), (std::vector<std::string>{"BRIEFE.arj"}));
   EXPECT_TRUE(HostExists("BRIEFE-1.IMG"));
   EXPECT_EQ(state.PackSubmenuChoice, 7);

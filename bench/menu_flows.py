@@ -1,0 +1,91 @@
+"""What a user does through the program's menus, for the benchmarks that
+time it on a pseudo-terminal (PtyScreen): each function starts at the main
+menu, ends back at it, and returns the monotonic times of the Enter that
+started the work and of the end message on the screen. The keys are the
+ones a user presses; targets are typed over the proposal."""
+import os
+
+MAIN = "Dateien/Verzeichnisse packen"
+
+
+def _type_over(s, text):
+    s.send(b"\x7f" * 40 + text.encode())
+
+
+def _close(s, shown):
+    s.send(b"\x1b")
+    s.go_back_to(MAIN, shown)
+
+
+def pack_directory(s):
+    """The current directory packed with the standard packer into the
+    proposed target (the archive must not exist yet)."""
+    s.send(b"d")
+    s.wait_for("Verzeichnis packen")
+    s.send(b"v")
+    s.wait_for("Archivname:")
+    s.send(b"\r")
+    s.wait_for("Verzeichnis:")
+    s.read_for(0.1)
+    sent = s.send(b"\r")
+    seen = s.wait_for("Packen beendet:")
+    _close(s, "Packen beendet:")
+    return sent, seen
+
+
+def _archive_action(s, first_letter, down):
+    s.send(b"b")
+    s.wait_for("Datei ausw")
+    s.send(first_letter.encode() + b"\r")
+    s.wait_for("Entpacken")
+    s.send(b"\x1b[B" * down + b"\r")
+
+
+def extract(s, first_letter, target):
+    """The archive whose name begins with `first_letter` extracted into
+    `target` (a DOS path; a new directory)."""
+    _archive_action(s, first_letter, 0)
+    s.wait_for("Verzeichnis:")
+    _type_over(s, target)
+    s.read_for(0.1)
+    sent = s.send(b"\r")
+    seen = s.wait_for("Entpacken beendet:")
+    _close(s, "Entpacken beendet:")
+    return sent, seen
+
+
+def copy(s, first_letter, target):
+    """The archive whose name begins with `first_letter` copied into the
+    directory `target` (a DOS path)."""
+    _archive_action(s, first_letter, 1)
+    s.wait_for("Kopieren nach:")
+    _type_over(s, target)
+    s.read_for(0.1)
+    sent = s.send(b"\r")
+    seen = s.wait_for("fertig!")
+    _close(s, "fertig!")
+    return sent, seen
+
+
+def backup(s, prog, name="DATEN"):
+    """The backup of the current tree onto A: (emptied first, so that no
+    old set is asked about), with arj's test and the images."""
+    volumes = os.path.join(prog, "A")
+    for f in os.listdir(volumes):
+        os.remove(os.path.join(volumes, f))
+    for f in os.listdir(prog):
+        if f.startswith(name + "-") and f.endswith(".IMG"):
+            os.remove(os.path.join(prog, f))
+    s.send(b"d")
+    s.wait_for("Backup auf Diskette(n)")
+    s.send(b"b")
+    s.wait_for("Archivname: " + name)
+    s.send(b"\r")
+    s.wait_for("Starten ?")
+    s.read_for(0.1)
+    sent = s.send(b"\r")
+    seen = s.wait_for("Backup beendet:  Prüfung OK.")
+    if not os.path.getsize(os.path.join(prog, name + "-3.IMG")):
+        raise RuntimeError("the backup made no third image")
+    _close(s, "Backup beendet:")
+    return sent, seen
