@@ -12,6 +12,7 @@
 
 #include "formats/arc/arc_headers.h"
 #include "formats/arj/arj_decode.h"
+#include "formats/rar/rar_volumes.h"
 
 namespace zb::kit {
 
@@ -164,7 +165,12 @@ bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector
       }
     } else {
       const unsigned formats = ReaderFormats(format);
-      std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open({fd, 0, size}, formats, damage);
+      // A RAR set is read from its first part through all its volumes.
+      rar::VolumeSet volumes;
+      ArchiveRange range{fd, 0, size};
+      std::unique_ptr<ArchiveReader> reader;
+      if (format != EntryFormat::kRar || volumes.Open(path, range, damage))
+        reader = ArchiveReader::Open(range, formats, damage);
       if (reader) {
         EntryFacts facts;
         while (reader->Next(facts)) {

@@ -16,6 +16,7 @@
 
 #include "formats/entry_path.h"
 #include "formats/rar/rar_format.h"
+#include "formats/rar/rar_volumes.h"
 #include "platform/codepage/cp437.h"
 
 namespace zb::kit {
@@ -28,7 +29,12 @@ constexpr size_t kBlock = 1 << 20, kFirstRead = 16 << 10;
 struct Range {
   int fd;
   uint64_t start, size, pos = 0;
-  std::vector<char> buffer = std::vector<char>(kBlock);
+  // Shared by the volumes of a set: libarchive holds on to a block only
+  // until its next read.
+  std::vector<char>* buffer;
+  // Zeros read after the end.
+  uint64_t pad = 0;
+  uint64_t end() const { return size + pad; }
   // How much the next read takes: small after a skip or a seek (libarchive
   // reads a header there), growing to kBlock while it streams data.
   size_t next = kFirstRead;
@@ -36,23 +42,29 @@ struct Range {
 
 la_ssize_t ReadRange(struct archive*, void* data, const void** out) {
   auto* r = static_cast<Range*>(data);
+  if (r->pos >= r->size) {
+    const size_t zeros = static_cast<size_t>(std::min<uint64_t>(r->end() - std::min(r->pos, r->end()), r->next));
+    std::fill_n(r->buffer->data(), zeros, '\0');
+    r->pos += zeros;
+    *out = r->buffer->data();
+    return static_cast<la_ssize_t>(zeros);
+  }
   const uint64_t left = r->size - r->pos;
   const size_t want = left < r->next ? static_cast<size_t>(left) : r->next;
-  if (want == 0) return 0;
   r->next = std::min(r->next * 4, kBlock);
   ssize_t n;
   do {
-    n = pread(r->fd, r->buffer.data(), want, static_cast<off_t>(r->start + r->pos));
+    n = pread(r->fd, r->buffer->data(), want, static_cast<off_t>(r->start + r->pos));
   } while (n < 0 && errno == EINTR);
   if (n < 0) return -1;
   r->pos += static_cast<uint64_t>(n);
-  *out = r->buffer.data();
+  *out = r->buffer->data();
   return n;
 }
 
 la_int64_t SkipRange(struct archive*, void* data, la_int64_t request) {
   auto* r = static_cast<Range*>(data);
-  const uint64_t left = r->size - r->pos;
+  const uint64_t left = r->end() - std::min(r->pos, r->end());
   const uint64_t n = static_cast<uint64_t>(request) < left ? static_cast<uint64_t>(request) : left;
   r->pos += n;
   r->next = kFirstRead;
@@ -63,12 +75,20 @@ la_int64_t SeekRange(struct archive*, void* data, la_int64_t offset, int whence)
   auto* r = static_cast<Range*>(data);
   const int64_t base = whence == SEEK_SET   ? 0
                        : whence == SEEK_CUR ? static_cast<int64_t>(r->pos)
-                                            : static_cast<int64_t>(r->size);
+                                            : static_cast<int64_t>(r->end());
   const int64_t to = base + offset;
-  if (to < 0 || static_cast<uint64_t>(to) > r->size) return ARCHIVE_FATAL;
+  if (to < 0 || static_cast<uint64_t>(to) > r->end()) return ARCHIVE_FATAL;
   r->pos = static_cast<uint64_t>(to);
   r->next = kFirstRead;
   return to;
+}
+
+// The next volume of a set is read from its start.
+int SwitchRange(struct archive*, void*, void* to) {
+  auto* r = static_cast<Range*>(to);
+  r->pos = 0;
+  r->next = kFirstRead;
+  return ARCHIVE_OK;
 }
 
 bool ReadAt(const Range& r, uint64_t offset, void* out, size_t size) {
@@ -276,7 +296,14 @@ EntryFacts NamedEntry(std::string name, EntryFacts::Kind kind) {
 }
 
 struct ArchiveReader::State {
-  Range range{-1, 0, 0};
+  std::vector<char> buffer = std::vector<char>(kBlock);
+  std::vector<Range> volumes;  // the archive, then the volumes after it
+  Range& range() { return volumes[0]; }
+  // Where each run of volumes that libarchive reads in one go ends, the
+  // run being read, and the entries a set's headers name.
+  std::vector<size_t> segmentEnds;
+  size_t segment = 0;
+  uint64_t expectedEntries = 0;
   std::unique_ptr<struct archive, ArchiveFree> a;
   struct archive_entry* entry = nullptr;
   int base = 0;  // libarchive's format
@@ -304,16 +331,61 @@ void UseUtf8Names() {
   tzset();
 }
 
+namespace {
+
+// A reader of libarchive over the volumes [from, to) of `s`.
+std::unique_ptr<struct archive, ArchiveFree> NewArchive(ArchiveReader::State& s, size_t from, size_t to);
+bool PlanVolumes(ArchiveReader::State& s, Damage& damage);
+
+}  // namespace
+
 std::unique_ptr<ArchiveReader> ArchiveReader::Open(const ArchiveRange& range, unsigned formats,
                                                    Damage& damage) {
   UseUtf8Names();
   auto s = std::make_unique<State>();
-  s->range.fd = range.fd;
-  s->range.start = range.offset;
-  s->range.size = range.size;
-  s->a.reset(archive_read_new());
-  struct archive* a = s->a.get();
   s->formats = formats;
+  s->volumes.reserve(1 + range.next.size());
+  s->volumes.push_back(Range{range.fd, range.offset, range.size, 0, &s->buffer});
+  for (const ArchiveRange& v : range.next) s->volumes.push_back(Range{v.fd, v.offset, v.size, 0, &s->buffer});
+  if (!PlanVolumes(*s, damage)) return nullptr;
+  s->a = NewArchive(*s, 0, s->segmentEnds[0]);
+  if (archive_read_open1(s->a.get()) != ARCHIVE_OK) {
+    damage = NotFormat(formats);
+    return nullptr;
+  }
+  return std::unique_ptr<ArchiveReader>(new ArchiveReader(std::move(s)));
+}
+
+namespace {
+
+bool PlanVolumes(ArchiveReader::State& s, Damage& damage) {
+  if (s.volumes.size() == 1) {
+    s.segmentEnds = {1};
+    return true;
+  }
+  // A set of RAR volumes. libarchive ends a RAR 4 archive at the end
+  // block of a volume whose last file does not go on in the next one: the
+  // set is read as runs of volumes joined by files that go on, one after
+  // the other. It counts on 512 bytes after every end block of a RAR 5
+  // set: the last volume gets them as zeros. And every entry the headers
+  // name must come.
+  for (size_t i = 0; i < s.volumes.size(); ++i) {
+    rar::VolumeFacts facts;
+    if (rar::ReadVolumeFacts(s.volumes[i].fd, s.volumes[i].size, facts, damage) != rar::VolumeRead::kRead) {
+      if (damage.ok()) damage = NotFormat(kRarFormat);
+      return false;
+    }
+    s.expectedEntries += facts.entries;
+    if ((!facts.rar5 && !facts.carriesOn) || i + 1 == s.volumes.size()) s.segmentEnds.push_back(i + 1);
+    if (facts.rar5 && i + 1 == s.volumes.size()) s.volumes[i].pad = 512;
+  }
+  return true;
+}
+
+std::unique_ptr<struct archive, ArchiveFree> NewArchive(ArchiveReader::State& s, size_t from, size_t to) {
+  std::unique_ptr<struct archive, ArchiveFree> owner(archive_read_new());
+  struct archive* a = owner.get();
+  const unsigned formats = s.formats;
   if ((formats & kZipFormat) && zipSupport) zipSupport(a);
   if (formats & kLhaFormat) {
     archive_read_support_format_lha(a);
@@ -329,13 +401,13 @@ std::unique_ptr<ArchiveReader> ArchiveReader::Open(const ArchiveRange& range, un
   archive_read_set_read_callback(a, ReadRange);
   archive_read_set_skip_callback(a, SkipRange);
   archive_read_set_seek_callback(a, SeekRange);
-  archive_read_set_callback_data(a, &s->range);
-  if (archive_read_open1(a) != ARCHIVE_OK) {
-    damage = NotFormat(formats);
-    return nullptr;
-  }
-  return std::unique_ptr<ArchiveReader>(new ArchiveReader(std::move(s)));
+  archive_read_set_switch_callback(a, SwitchRange);
+  archive_read_set_callback_data(a, &s.volumes[from]);
+  for (size_t i = from + 1; i < to; ++i) archive_read_append_callback_data(a, &s.volumes[i]);
+  return owner;
 }
+
+}  // namespace
 
 const char* ArchiveReader::FormatName() const {
   switch (s_->base) {
@@ -360,6 +432,21 @@ bool ArchiveReader::Next(EntryFacts& facts) {
     return false;
   }
   const int rc = archive_read_next_header(s.a.get(), &s.entry);
+  if (rc == ARCHIVE_EOF && s.segment + 1 < s.segmentEnds.size()) {
+    // The next run of volumes of a set.
+    const size_t from = s.segmentEnds[s.segment++];
+    s.a = NewArchive(s, from, s.segmentEnds[s.segment]);
+    s.dataRead = true;
+    if (archive_read_open1(s.a.get()) != ARCHIVE_OK) {
+      damage_ = LibraryDamage(archive_error_string(s.a.get()));
+      return false;
+    }
+    return Next(facts);
+  }
+  if (rc == ARCHIVE_EOF && s.volumes.size() > 1 && s.index != s.expectedEntries) {
+    damage_ = Damage(Damage::kSetEntriesMissing, std::to_string(s.index), std::to_string(s.expectedEntries));
+    return false;
+  }
   if (rc == ARCHIVE_EOF) {
     if (s.base == ARCHIVE_FORMAT_ZIP && s.index != s.zip.size()) {
       damage_ = Damage::kZipOtherEntries;
@@ -394,7 +481,7 @@ bool ArchiveReader::Next(EntryFacts& facts) {
   if (s.base == ARCHIVE_FORMAT_ZIP) {
     if (!s.zipRead) {
       s.zipRead = true;
-      if (!ReadZipDirectory(s.range, s.zip, comment_, damage_)) return false;
+      if (!ReadZipDirectory(s.range(), s.zip, comment_, damage_)) return false;
     }
     if (s.index >= s.zip.size()) {
       damage_ = Damage::kZipOtherEntries;
@@ -416,20 +503,28 @@ bool ArchiveReader::Next(EntryFacts& facts) {
   } else if (s.base == ARCHIVE_FORMAT_RAR) {
     if (!s.rarRead) {
       s.rarRead = true;
-      rar::Archive parsed = rar::ReadArchive(s.range.fd, s.range.start, s.range.size);
-      if (!parsed.damage.ok()) {
-        damage_ = parsed.damage;
-        return false;
-      }
-      for (const auto& b : parsed.blocks) {
-        if (b.type == rar::kFileBlock) s.rarCrcs.push_back(b.crc);
-        // The comment: a "CMT" service block, shown when stored (method 30h
-        // at offset 25 of its header, as in a file header).
-        uint8_t method = 0;
-        if (b.type == rar::kServiceBlock && b.name == "CMT" && b.dataSize < 65536 &&
-            ReadAt(s.range, b.offset + 25, &method, 1) && method == 0x30) {
-          comment_.assign(b.dataSize, '\0');
-          if (!ReadAt(s.range, b.offset + b.headerSize, comment_.data(), comment_.size())) comment_.clear();
+      for (const Range& v : s.volumes) {
+        rar::Archive parsed = rar::ReadArchive(v.fd, v.start, v.size);
+        if (!parsed.damage.ok()) {
+          damage_ = parsed.damage;
+          return false;
+        }
+        for (const auto& b : parsed.blocks) {
+          // A file carried over from the volume before: the header of its
+          // last piece holds the CRC of all its data.
+          if (b.type == rar::kFileBlock && (b.flags & rar::kFileSplitBefore) && !s.rarCrcs.empty()) {
+            s.rarCrcs.back() = b.crc;
+          } else if (b.type == rar::kFileBlock) {
+            s.rarCrcs.push_back(b.crc);
+          }
+          // The comment: a "CMT" service block, shown when stored (method
+          // 30h at offset 25 of its header, as in a file header).
+          uint8_t method = 0;
+          if (&v == &s.volumes[0] && b.type == rar::kServiceBlock && b.name == "CMT" && b.dataSize < 65536 &&
+              ReadAt(v, b.offset + 25, &method, 1) && method == 0x30) {
+            comment_.assign(b.dataSize, '\0');
+            if (!ReadAt(v, b.offset + b.headerSize, comment_.data(), comment_.size())) comment_.clear();
+          }
         }
       }
     }

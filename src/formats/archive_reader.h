@@ -27,11 +27,15 @@
 namespace zb::kit {
 
 // An archive as `size` bytes at `offset` of the open file `fd` (a whole
-// archive file, or the archive a self-extractor carries).
+// archive file, or the archive a self-extractor carries), and the volumes
+// that follow it.
 struct ArchiveRange {
   int fd = -1;
   uint64_t offset = 0;
   uint64_t size = 0;
+  // The volumes after this one of a RAR set, whole files, in order
+  // (rar::VolumeSet finds them).
+  std::vector<ArchiveRange> next;
 };
 
 // Which formats a reader takes: the one the packer of the archive's

@@ -46,6 +46,12 @@ struct Damage {
     kListNotArj, kListArjDamaged, kListArjHeaderCrc, kListArjVolumes, kListArjTooManyVolumes,
     kListNotArc, kListArcDamaged,
     kVolumeMissing,   // the later volume `name` of a set is not there
+    // A RAR set read from the part named (said of the archive).
+    kSetVolumeMissing,   // the later volume `name` is not there
+    kSetVolumeNotNext,   // `name` is no later volume of this set
+    kSetNotFirstVolume,  // the part is not the set's first
+    kSetTooManyVolumes,
+    kSetEntriesMissing,  // only `name` of the `found` entries its headers name came
     kFileUnreadable,  // the archive file cannot be opened: `detail`
     kNoFile,          // the archive is no regular file
     // LHA headers of levels 0 to 2, as the writer reads an archive to update

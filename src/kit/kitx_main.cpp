@@ -33,6 +33,7 @@
 #include "formats/archive_entries.h"
 #include "kit/messages.h"
 #include "formats/archive_extract.h"
+#include "formats/rar/rar_volumes.h"
 #include "kit/archive_listing.h"
 #include "kit/archive_file.h"
 #include "kit/ask_replace.h"
@@ -101,8 +102,21 @@ int main(int argc, char** argv) {
   if (!FormatsOf(argv[2], options.formats)) return Usage();
   const ArchiveFile file(argv[3], argv[2], std::cerr);
   if (!file.ok()) return kExtractFailed;
-  const ArchiveRange& archive = file.range();
   const std::string& title = file.title();
+  // A RAR set is read from its first part through all its volumes.
+  ArchiveRange archive = file.range();
+  zb::kit::rar::VolumeSet volumes;
+  Damage damage;
+  if ((options.formats & kRarFormat) && !volumes.Open(argv[3], archive, damage)) {
+    if (list) {
+      std::cerr << title << " " << DamageText(damage) << "\n";
+    } else {
+      ExtractNote note{ExtractNote::kNothingExtracted};
+      note.damage = damage;
+      ExtractNotesTo(std::cout, std::cerr)(note);
+    }
+    return kExtractFailed;
+  }
   int status;
   if (list) {
     status = ListArchive(archive, title, std::cout, std::cerr, options.formats);

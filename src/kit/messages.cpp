@@ -80,6 +80,11 @@ std::string DamageWords(const Damage& d) {
     case Damage::kListNotArc: return "kein ARC-Archiv";
     case Damage::kListArcDamaged: return "ARC-Archiv beschädigt";
     case Damage::kVolumeMissing: return "der Folgeband " + d.name + " fehlt";
+    case Damage::kSetVolumeMissing: return "ist unvollständig: der Folgeband " + d.name + " fehlt";
+    case Damage::kSetVolumeNotNext: return "ist unvollständig: " + d.name + " ist nicht der nächste Folgeband";
+    case Damage::kSetNotFirstVolume: return "ist nicht der erste Teil eines mehrteiligen Archivs";
+    case Damage::kSetTooManyVolumes: return "ist beschädigt (zu viele Folgebände)";
+    case Damage::kSetEntriesMissing: return broken + d.name + " von " + d.found + " Einträgen lesbar";
     case Damage::kFileUnreadable: return "nicht lesbar: " + d.detail;
     case Damage::kNoFile: return "nicht lesbar: keine Datei";
     case Damage::kLhaReadError: return At("Lesefehler", d);

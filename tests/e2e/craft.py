@@ -18,6 +18,12 @@
 #                          reader knows)
 #   rar5 OUT NAME=DATA...  a RAR 5 archive of stored files (Unix host)
 #   rar4lock OUT NAME=DATA a RAR 1.5-4.x archive whose file is encrypted
+#   rar4vol OUT SIZE NAME=DATA...  a RAR 1.5-4.x set of volumes of stored
+#                          files, at most SIZE data bytes a volume, named
+#                          OUT (NAME.RAR), NAME.R00, NAME.R01, ...; a file
+#                          goes on in the next volume where one is full
+#   rar5vol OUT SIZE NAME=DATA...  the same in RAR 5, named NAME.part1.rar,
+#                          NAME.part2.rar, ... (OUT is the first)
 import struct, sys, zlib
 
 
@@ -131,7 +137,71 @@ def rar4_locked(spec):
             block(0x7B, 0x4000, b""))
 
 
+def pieces(specs, size):
+    """The volumes' pieces: per volume a list of (name, data, piece, first
+    piece, last piece)."""
+    volumes, room = [[]], size
+    for spec in specs:
+        name, data = spec.split("=", 1)
+        name, data = name.encode(), data.encode()
+        at = 0
+        while True:
+            if room == 0:
+                volumes.append([])
+                room = size
+            piece = data[at:at + room]
+            volumes[-1].append((name, data, piece, at == 0, at + len(piece) == len(data)))
+            at += len(piece)
+            room -= len(piece)
+            if at == len(data):
+                break
+    return volumes
+
+
+def rar4_volumes(target, size, specs):
+    def block(kind, flags, body, extra=b""):
+        head = struct.pack("<BHH", kind, flags, 7 + len(body)) + body
+        return struct.pack("<H", zlib.crc32(head) & 0xFFFF) + head + extra
+
+    volumes = pieces(specs, size)
+    stem, ext = target[:-4], target[-3:]
+    for number, volume in enumerate(volumes):
+        # Main flags: a volume, the first one; the end block says whether
+        # another follows.
+        out = b"Rar!\x1a\x07\x00" + block(0x73, 0x0001 | (0x0100 if number == 0 else 0), b"\0" * 6)
+        for name, data, piece, first, last in volume:
+            # A piece's CRC is that of its bytes, the last one's that of the file.
+            flags = 0x8000 | (0 if first else 0x0001) | (0 if last else 0x0002)
+            crc = zlib.crc32(data if last else piece)
+            body = struct.pack("<IIBIIBBHI", len(piece), len(data), 0, crc, 0x5A8E4000, 20, 0x30, len(name),
+                               0x20) + name
+            out += block(0x74, flags, body, piece)
+        out += block(0x7B, 0x4000 | (0x0001 if number + 1 < len(volumes) else 0), b"")
+        name = target if number == 0 else "%s.%s%02d" % (stem, "R" if ext.isupper() else "r", number - 1)
+        open(name, "wb").write(out)
+
+
+def rar5_volumes(target, size, specs):
+    volumes = pieces(specs, size)
+    stem = target[:-len(".part1.rar")]
+    for number, volume in enumerate(volumes):
+        flags = vint(0x0001 | (0x0002 if number else 0)) + (vint(number) if number else b"")
+        out = b"Rar!\x1a\x07\x01\x00" + rar5_header(1, 0, flags)
+        for name, data, piece, first, last in volume:
+            crc = zlib.crc32(data if last else piece)
+            body = (vint(0x0006) + vint(len(data)) + vint(0o100644) + struct.pack("<II", 978350400, crc) +
+                    vint(0) + vint(1) + vint(len(name)) + name)
+            out += rar5_header(2, 0x0002 | (0 if first else 0x0008) | (0 if last else 0x0010), body,
+                               len(piece)) + piece
+        out += rar5_header(5, 0, vint(0x0001 if number + 1 < len(volumes) else 0))
+        open("%s.part%d.rar" % (stem, number + 1), "wb").write(out)
+
+
 kind, target, args = sys.argv[1], sys.argv[2], sys.argv[3:]
+if kind == "rar4vol":
+    sys.exit(rar4_volumes(target, int(args[0]), args[1:]))
+if kind == "rar5vol":
+    sys.exit(rar5_volumes(target, int(args[0]), args[1:]))
 if kind == "zip":
     result = zip_stored(args)
 elif kind == "fakearj":

@@ -40,6 +40,7 @@ inline constexpr uint16_t kMainAuthenticity = 0x0020;
 inline constexpr uint16_t kMainRecovery = 0x0040;
 inline constexpr uint16_t kMainEncrypted = 0x0080;   // headers encrypted
 inline constexpr uint16_t kFileSplit = 0x0003;       // continued from/in another volume
+inline constexpr uint16_t kFileSplitBefore = 0x0001, kFileSplitAfter = 0x0002;
 inline constexpr uint16_t kFileDirectory = 0x00e0;
 inline constexpr uint16_t kFileLarge = 0x0100;       // 64-bit sizes
 inline constexpr uint16_t kFileUnicode = 0x0200;
