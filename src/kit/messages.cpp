@@ -66,7 +66,7 @@ std::string DamageWords(const Damage& d) {
     case Damage::kArjUnknownMethod:
     {
       std::string text = "packt mit einer unbekannten Methode";
-      if (d.number) text += " " + std::to_string(*d.number);
+      if (d.number) text.append(" ").append(std::to_string(*d.number));
       return text;
     }
     case Damage::kArjVolumePiece: return "ist Teil eines mehrteiligen Archivs";
