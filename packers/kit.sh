@@ -65,9 +65,10 @@ kit_names() {
 
 # kit_private TARGET: a new private directory in TARGET (on its file system)
 # for an external packer to extract into, named by kit_private; it goes
-# when the adapter ends, whatever happens.
+# when the adapter ends, whatever happens (the next one there removes it
+# when the adapter was killed outright).
 kit_private() {
-  kit_private=$("${0%/*}/kitx" private "$1") || exit 2
+  kit_private=$("${0%/*}/kitx" private "$1" $$) || exit 2
   trap 'rm -rf -- "$kit_private"' EXIT
   trap 'exit 1' HUP INT TERM
 }

@@ -16,6 +16,7 @@
 
 #include "formats/entry_path.h"
 #include "formats/target_tree.h"
+#include "platform/io/owned_dirs.h"
 
 namespace zb::kit {
 
@@ -154,26 +155,6 @@ void AppendRecord(std::string& records, char tag, const std::string& text) {
   records += tag;
   records += text;
   records += '\0';
-}
-
-// Removes `name` in `dir` and all below it, never following a link.
-void RemoveTree(int dir, const std::string& name) {
-  const int fd = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) {
-    if (DIR* d = fdopendir(fd)) {
-      std::vector<std::string> names;
-      while (const struct dirent* e = readdir(d)) {
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
-      }
-      for (const std::string& n : names) {
-        if (unlinkat(dirfd(d), n.c_str(), 0) != 0) RemoveTree(dirfd(d), n);
-      }
-      closedir(d);
-    } else {
-      close(fd);
-    }
-  }
-  if (unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0) unlinkat(dir, name.c_str(), 0);
 }
 
 // The modes and dates of the directories an extraction made, given once
@@ -401,15 +382,8 @@ EntryData SourceData(EntrySource& source, size_t index) {
 
 }  // namespace
 
-std::string MakePrivateDirectory(const std::string& target, std::string& error) {
-  std::string path = target;
-  if (path.empty() || path.back() != '/') path += '/';
-  path += ".zbx-XXXXXX";
-  if (!mkdtemp(path.data())) {
-    error = std::strerror(errno);
-    return {};
-  }
-  return path;
+std::string MakePrivateDirectory(const std::string& target, pid_t owner, std::string& error) {
+  return io::MakeOwnedDirectory(target, ".zbx-", owner, error);
 }
 
 int MoveExtracted(const std::string& from, const std::string& target, const ExtractOptions& options,
@@ -437,7 +411,7 @@ int MoveExtracted(const std::string& from, const std::string& target, const Extr
   }
   if (fd >= 0) close(fd);
   if (parentFd >= 0) {
-    RemoveTree(parentFd, name);
+    io::RemoveTree(parentFd, name);
     close(parentFd);
   }
   return status;

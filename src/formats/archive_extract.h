@@ -128,9 +128,11 @@ std::vector<EntryFacts> FactsOf(const std::vector<SourceEntry>& entries);
 // happened. `say` gets a note per file placed and per problem.
 int MoveExtracted(const std::string& from, const std::string& target, const ExtractOptions& options,
                   const ExtractNotes& say);
-// A new private directory (mode 700) in `target` for an external packer;
-// empty with `error` set when it cannot be made.
-std::string MakePrivateDirectory(const std::string& target, std::string& error);
+// A new private directory (mode 700) in `target` for an external packer,
+// owned by the process `owner` (the adapter that removes it); empty with
+// `error` set when it cannot be made. Those left there by runs that were
+// killed outright go first.
+std::string MakePrivateDirectory(const std::string& target, pid_t owner, std::string& error);
 
 // Reads every header and all data, testing every checksum. False with
 // `damage` set on damage, on an unsafe name and on a format other than ZIP,

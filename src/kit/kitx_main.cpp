@@ -7,8 +7,9 @@
 //   kitx x|e FORMAT ARCHIVE TARGET extracts into the directory TARGET, with
 //                                  the archive's directories (x) or every
 //                                  file straight into TARGET (e)
-//   kitx private TARGET            makes a private directory in TARGET for
-//                                  an external packer and prints its path
+//   kitx private TARGET OWNER      makes a private directory in TARGET for
+//                                  an external packer, owned by the process
+//                                  OWNER (the adapter), and prints its path
 //   kitx move x|e PRIVATE TARGET   puts what a packer extracted into
 //                                  PRIVATE into TARGET and removes PRIVATE
 //   kitx confine must|may PRIVATE PROGRAM ARG...
@@ -45,7 +46,7 @@ namespace {
 using namespace zb::kit;
 
 int Usage() {
-  std::cerr << "Aufruf: kitx l FORMAT ARCHIV | kitx x|e FORMAT ARCHIV ZIEL | kitx private ZIEL |"
+  std::cerr << "Aufruf: kitx l FORMAT ARCHIV | kitx x|e FORMAT ARCHIV ZIEL | kitx private ZIEL PID |"
                " kitx move x|e PRIVAT ZIEL | kitx confine must|may PRIVAT PROGRAMM ARGUMENT...\n";
   return kExtractFailed;
 }
@@ -83,9 +84,9 @@ int main(int argc, char** argv) {
   ExtractOptions options;
   const char* replace = std::getenv("ZB_REPLACE");
   if (!(replace && std::string(replace) == "1")) options.ask = std::ref(ask);
-  if (command == "private" && argc == 3) {
+  if (command == "private" && argc == 4) {
     std::string error;
-    const std::string dir = MakePrivateDirectory(argv[2], error);
+    const std::string dir = MakePrivateDirectory(argv[2], static_cast<pid_t>(std::atol(argv[3])), error);
     if (dir.empty()) {
       std::cerr << "Zielverzeichnis " << argv[2] << ": " << error << "\n";
       return kExtractFailed;

@@ -10,6 +10,7 @@
 
 #include "kit/arc_dates.h"
 #include "kit/packer_names.h"
+#include "platform/io/owned_dirs.h"
 
 namespace zb::kit {
 
@@ -63,9 +64,12 @@ int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, cons
   // cut off leaves its temporary archive there. It gets a private
   // directory beside the archive instead, which also holds the links it
   // packs and goes with all it holds, however the run ends.
+  // One that a run killed outright left there goes first.
   size_t slash = archive.rfind('/');
-  std::string work = (slash == std::string::npos ? std::string(cwd) : archive.substr(0, slash)) + "/.zbarc.XXXXXX";
-  if (!mkdtemp(work.data())) {
+  std::string error;
+  const std::string work = io::MakeOwnedDirectory(slash == std::string::npos ? std::string(cwd) : archive.substr(0, slash),
+                                                  ".zbarc-", getpid(), error);
+  if (work.empty()) {
     ctx.say("PKARC: Arbeitsverzeichnis kann nicht angelegt werden");
     return 2;
   }

@@ -1,0 +1,31 @@
+// Private working directories that a run of a kit program makes and removes
+// at its end, named after the process that owns them
+// (PREFIX<pid>-<start>-XXXXXX, the start being the process's start time
+// since boot, which tells a reused pid apart). A run that was killed
+// outright (SIGKILL: no handler runs) leaves its directory; the next run
+// in the same place removes it once its owner is gone.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace zb::io {
+
+// A new directory (mode 700) PREFIX<pid>-<start>-XXXXXX in `parent`, owned
+// by the process `owner`; its path, or empty with `error` set. Stale ones
+// of the same prefix there go first (RemoveStaleDirectories).
+std::string MakeOwnedDirectory(const std::string& parent, std::string_view prefix, pid_t owner, std::string& error);
+
+// Removes each directory PREFIX<pid>-<start>-* in `parent` whose process is
+// gone (no such pid, or one started at another time). Only directories of
+// this user go, and never through a link: a link or file of such a name,
+// or anything an owner that still runs uses, stays. Where the processes
+// cannot be looked at (no /proc), nothing goes.
+void RemoveStaleDirectories(const std::string& parent, std::string_view prefix);
+
+// Removes the directory `name` of the open directory `dir` with all it
+// holds, never following a link (a link in it goes as a link).
+void RemoveTree(int dir, const std::string& name);
+
+}  // namespace zb::io

@@ -1,0 +1,58 @@
+# A packer run killed outright (SIGKILL: no clean-up runs) leaves its
+# private directory; the next run in the same place removes it, and only
+# such directories of runs that are gone:
+# 1. PKARC's working directory beside the archive (.zbarc-*), killed while
+#    arc runs;
+# 2. the private directory in the target into which arj unpacks a set of
+#    volumes (.zbx-*), killed while arj runs.
+# The packers stand in by scripts blocked on a pipe that nobody writes, so
+# that each is killed at a known point; the next run uses the real ones.
+source "$(dirname "$0")/needs.bash" arj arc
+source "$(dirname "$0")/kit_lib.sh"
+kt_setup
+A=$KT/c/ARCHIV
+Z=$KT/c/ZIEL
+mkfifo "$KT/never"
+mkdir "$KT/stub"
+for p in arc arj; do
+  printf '#!/bin/sh\necho "STUB $$"\nexec cat "%s"\n' "$KT/never" >"$KT/stub/$p"
+  chmod 755 "$KT/stub/$p"
+done
+printf 'alpha\r\n' >"$KT/c/WORK/A.TXT"
+head -c 150000 /dev/urandom >"$KT/c/WORK/BIG.BIN"
+(cd "$KT/c/WORK" && arj a -y -v100k "$A/SET.ARJ" BIG.BIN A.TXT >/dev/null)
+
+# killed_in DIR PATTERN LINE: runs LINE with the stub packers, waits for its
+# private directory DIR/PATTERN, kills its owner (named in it) and the stub
+# with SIGKILL; the directory stays.
+killed_in() {
+  local dir=$1 pattern=$2 line=$3 private i stub
+  (cd "$KT/c/WORK" && PATH="$KT/stub:$PATH" timeout 60 "$KT/prog/zcmd" "/C $line" >"$KT/out" 2>&1 </dev/null) &
+  for ((i = 0; i < 300; i++)); do
+    private=$(cd "$dir" && ls -d $pattern 2>/dev/null | head -1) || true
+    stub=$(sed -n 's/^STUB \([0-9]*\)$/\1/p' "$KT/out")
+    [ -n "$private" ] && [ -n "$stub" ] && break
+    sleep 0.05
+  done
+  [ -n "$private" ] && [ -n "$stub" ] || kt_fail "$line: no private directory or no packer: $(ls -A "$dir") $(cat "$KT/out")"
+  owner=${private#"${pattern%%\*}"}
+  owner=${owner%%-*}
+  kill -KILL "$owner" "$stub"
+  wait
+  [ -d "$dir/$private" ] || kt_fail "$line: the private directory went after SIGKILL (nothing to test)"
+  STALE=$dir/$private
+}
+
+# 1. PKARC.
+killed_in "$A" '.zbarc-*' 'PKARC A C:\ARCHIV\P.ARC A.TXT'
+kt_zcmd 'PKARC A C:\ARCHIV\P.ARC A.TXT' </dev/null >/dev/null || kt_fail "PKARC after the kill failed"
+[ ! -e "$STALE" ] || kt_fail "PKARC left the stale $STALE"
+kt_same "beside the archive" "$(printf '%s\n' P.ARC SET.A01 SET.ARJ)" "$(ls -A "$A")"
+
+# 2. ARJ unpacking volumes.
+killed_in "$Z" '.zbx-*' 'ARJ X -Y -VV C:\ARCHIV\SET.ARJ C:\ZIEL\'
+kt_zcmd 'ARJ X -Y -VV C:\ARCHIV\SET.ARJ C:\ZIEL\' </dev/null >/dev/null || kt_fail "ARJ X after the kill failed"
+[ ! -e "$STALE" ] || kt_fail "ARJ X left the stale $STALE"
+kt_same "in the target" "$(printf '%s\n' A.TXT BIG.BIN)" "$(ls -A "$Z")"
+cmp -s "$KT/c/WORK/BIG.BIN" "$Z/BIG.BIN" || kt_fail "BIG.BIN unpacked to other bytes"
+echo "PASS"
