@@ -73,17 +73,19 @@ kit_private() {
   trap 'exit 1' HUP INT TERM
 }
 
-# kit_place x|e TARGET STATUS: after the external packer ended with
-# STATUS, the kit's extractor puts what it made in kit_private into TARGET
-# (beneath it, never through a link, replacing only as the program or the
-# user said) and ends the adapter with the worse status. A packer that
-# failed places nothing: what it wrote may be incomplete.
+# kit_place x|e TARGET STATUS [LHA ARCHIVE]: after the external packer
+# ended with STATUS, the kit's extractor puts what it made in kit_private
+# into TARGET (beneath it, never through a link, replacing only as the
+# program or the user said; with LHA ARCHIVE each entry of ARCHIVE under
+# the kit's name for it, and nothing else) and ends the adapter with the
+# worse status. A packer that failed places nothing: what it wrote may be
+# incomplete.
 kit_place() {
   if [ "$3" -ne 0 ]; then
     printf '%s\n' "Der Packer meldet einen Fehler (Status $3) - nichts ausgepackt" >&2
     exit "$3"
   fi
   status=0
-  "${0%/*}/kitx" move "$1" "$kit_private" "$2" || status=$?
+  "${0%/*}/kitx" move "$1" "$kit_private" "$2" ${4+"$4" "$5"} || status=$?
   exit "$status"
 }

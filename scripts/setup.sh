@@ -26,7 +26,7 @@ zb_needs_run="cmd:arj=arj cmd:zip=zip cmd:unzip=unzip cmd:arc=arc cmd:lhasa=lhas
 zb_needs_test="inc:gtest/gtest.h=libgtest-dev inc:gmock/gmock.h=libgmock-dev cmd:tmux=tmux
   cmd:script=bsdutils cmd:bsdtar=libarchive-tools cmd:python3=python3 py:rarfile=python3-rarfile
   cmd:unrar=unrar-free cmd:mcopy=mtools cmd:mdir=mtools cmd:fsck.fat=dosfstools
-  cmd:mkfs.fat=dosfstools cmd:readelf=binutils cmd:ldd=libc-bin cmd:truncate=coreutils
+  cmd:mkfs.fat=dosfstools cmd:readelf=binutils cmd:ldd=libc-bin cmd:iconv=libc-bin cmd:truncate=coreutils
   cmd:tar=tar cmd:gzip=gzip cmd:bzip2=bzip2 cmd:xz=xz-utils cmd:zstd=zstd cmd:lz4=lz4 cmd:lzip=lzip
   cmd:cpio=cpio cmd:7zz,7z=7zip cmd:genisoimage=genisoimage cmd:gcab=gcab pc:libseccomp=libseccomp-dev"
 # Not installed by ./test unless ZB_OPTIONAL=1: the fuzz targets (run only

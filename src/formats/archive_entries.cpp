@@ -11,8 +11,12 @@
 #include <memory>
 
 #include "formats/arc/arc_headers.h"
+#include "formats/archive_extract.h"
 #include "formats/arj/arj_decode.h"
 #include "formats/rar/rar_volumes.h"
+#include "formats/dos_time.h"
+#include "formats/entry_path.h"
+#include "formats/lha/lha_format.h"
 
 namespace zb::kit {
 
@@ -78,7 +82,85 @@ bool ReadArcFacts(const ReadAt& at, uint64_t size, std::vector<EntryFacts>& entr
   return true;
 }
 
+// An LHA entry as lhasa extracts it, named by the kit's rule.
+EntryFacts LhasaFacts(const LhaHeader& h) {
+  EntryFacts f = NamedEntry(EntryName(h), h.link()               ? EntryFacts::kLink
+                                          : h.directoryEntry() ? EntryFacts::kDirectory
+                                                               : EntryFacts::kFile);
+  f.linkTarget = LinkTarget(h);
+  f.size = h.originalSize;
+  std::optional<int64_t> when = h.unixTime ? std::optional<int64_t>(*h.unixTime)
+                                : h.level >= 2 ? std::optional<int64_t>(h.time)
+                                               : LocalTimeOfDos(h.time);
+  if (when) f.mtime = timespec{static_cast<time_t>(*when), 0};
+  if (h.unixMode) f.mode = static_cast<mode_t>(*h.unixMode & 07777);
+  return f;
+}
+
+// Adds where lhasa puts `h` (and each directory on its way) to `places`;
+// false when lhasa would put it, or a directory on its way, where another
+// entry of a different name goes.
+bool AddLhasaPlace(const LhaHeader& h, const EntryFacts& f, LhasaPlaces& places) {
+  if (f.parts.empty()) return true;  // refused by name
+  const std::optional<std::vector<std::string>> lhasa = InsideParts(LhasaPath(h));
+  if (!lhasa || lhasa->size() != f.parts.size()) return false;
+  std::string path;
+  for (size_t i = 0; i < f.parts.size(); ++i) {
+    path += (i ? "/" : "") + (*lhasa)[i];
+    const std::vector<std::string> ours(f.parts.begin(), f.parts.begin() + static_cast<ptrdiff_t>(i) + 1);
+    const auto [at, added] = places.emplace(path, ours);
+    if (!added && at->second != ours) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool LhaEntries(const ArchiveRange& archive, std::vector<EntryFacts>& entries, LhaRoute& route, Damage& damage,
+                LhasaPlaces* places) {
+  entries.clear();
+  std::vector<LhaHeader> headers;
+  Damage broken;
+  const ReadAt at = [&archive](uint64_t offset, void* buffer, size_t n) {
+    return offset <= archive.size && archive.size - offset >= n &&
+           pread(archive.fd, buffer, n, static_cast<off_t>(archive.offset + offset)) == static_cast<ssize_t>(n);
+  };
+  if (!ReadHeaders(at, archive.size, headers, broken)) {
+    if (broken.code == Damage::kLhaNoHeader && broken.offset == 0) {
+      damage = NotFormat(kLhaFormat);
+    } else {
+      damage = Damage::kLhaHeader;
+      damage.offset = broken.offset;
+    }
+    return false;
+  }
+  bool libarchive = true;
+  for (const LhaHeader& h : headers) {
+    const LhaDecoder decoder = DecoderOf(h.method);
+    if (decoder == LhaDecoder::kNone) {
+      damage = Damage(Damage::kLhaMethod, Printable(h.method));
+      return false;
+    }
+    libarchive = libarchive && decoder == LhaDecoder::kLibarchive;
+  }
+  route = LhaRoute::kReader;
+  if (libarchive && ScanArchive(archive, kLhaFormat, false, true, entries, damage)) return true;
+  // What libarchive does not read completely, lhasa reads, its names
+  // mapped to the kit's.
+  route = LhaRoute::kLhasa;
+  entries.clear();
+  LhasaPlaces map;
+  for (const LhaHeader& h : headers) {
+    entries.push_back(LhasaFacts(h));
+    if (!AddLhasaPlace(h, entries.back(), map)) {
+      damage = Damage(Damage::kLhasaAmbiguous, Printable(entries.back().name));
+      return false;
+    }
+  }
+  if (places) *places = std::move(map);
+  damage = Damage();
+  return true;
+}
 
 bool EntryFormatNamed(std::string_view name, EntryFormat& format) {
   std::string upper(name);
@@ -163,27 +245,15 @@ bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector
         damage = Damage::kListArjTooManyVolumes;
         ok = false;
       }
+    } else if (format == EntryFormat::kLha) {
+      LhaRoute route;
+      ok = LhaEntries({fd, 0, size}, entries, route, damage);
     } else {
-      const unsigned formats = ReaderFormats(format);
       // A RAR set is read from its first part through all its volumes.
       rar::VolumeSet volumes;
       ArchiveRange range{fd, 0, size};
-      std::unique_ptr<ArchiveReader> reader;
-      if (format != EntryFormat::kRar || volumes.Open(path, range, damage))
-        reader = ArchiveReader::Open(range, formats, damage);
-      if (reader) {
-        EntryFacts facts;
-        while (reader->Next(facts)) {
-          if (facts.encrypted) {
-            reader.reset();
-            damage = Damage::kEncrypted;
-            break;
-          }
-          entries.push_back(std::move(facts));
-        }
-        ok = reader && reader->damage().ok();
-        if (reader && !ok) damage = reader->damage();
-      }
+      ok = (format != EntryFormat::kRar || volumes.Open(path, range, damage)) &&
+           ScanArchive(range, ReaderFormats(format), false, true, entries, damage);
     }
     close(fd);
     if (!ok) return false;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/archive_extract.h"
 #include "formats/archive_reader.h"
 
 namespace zb::kit {
@@ -29,6 +30,22 @@ unsigned ReaderFormats(EntryFormat format);
 // another diskette) ends the reading with its name there instead.
 bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector<EntryFacts>& entries,
                         Damage& damage, std::string* missingVolume = nullptr);
+
+// How an LHA archive is extracted: by the kit's extractor over libarchive,
+// or, for what only lhasa decodes (methods such as lh1, lz5 and pm2, and
+// headers libarchive does not read), by lhasa into a private directory,
+// from where the kit puts each file in place.
+enum class LhaRoute { kReader, kLhasa };
+// Where each file and directory lhasa makes goes (below its extract
+// directory, see MoveExtracted).
+using LhasaPlaces = PlacedNames;
+// The entries of an LHA archive as the extraction will read them, named by
+// the one rule of the kit's LHA header reader, and the route it takes;
+// for lhasa also where lhasa puts each entry (`places`). False with
+// `damage` when no route reads it completely: a damaged header, a method
+// neither decodes, or two entries lhasa would write to one place.
+bool LhaEntries(const ArchiveRange& archive, std::vector<EntryFacts>& entries, LhaRoute& route, Damage& damage,
+                LhasaPlaces* places = nullptr);
 
 // The entries of one ARJ or ARC archive from its bytes (tests and fuzzing
 // build them); an ARJ volume set ends with damage here.

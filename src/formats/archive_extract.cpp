@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "formats/entry_path.h"
@@ -66,38 +67,6 @@ uint64_t FileBytes(const std::vector<EntryFacts>& entries, bool testFirst) {
     if (e.kind == EntryFacts::kFile) sum += e.size;
   }
   return testFirst ? 2 * sum : sum;
-}
-
-// Every header (and with `readData` all data) of the archive: false with
-// `damage` set when it is not sound, encrypted, or holds a name that leaves
-// the target.
-bool Scan(const ArchiveRange& archive, unsigned formats, bool readData, std::vector<EntryFacts>& entries,
-          Damage& damage) {
-  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, formats, damage);
-  if (!reader) return false;
-  EntryFacts facts;
-  while (reader->Next(facts)) {
-    if (facts.encrypted) {
-      damage = Damage::kEncrypted;
-      return false;
-    }
-    if (facts.parts.empty()) {
-      damage = {Damage::kUnsafeName, Printable(facts.name)};
-      return false;
-    }
-    // A link keeps its target as its data: not tested, it is left out.
-    if (readData && facts.kind == EntryFacts::kFile && !facts.oldMethod &&
-        !reader->ReadData([](const void*, size_t, uint64_t) { return true; })) {
-      damage = reader->damage();
-      return false;
-    }
-    entries.push_back(std::move(facts));
-  }
-  if (!reader->damage().ok()) {
-    damage = reader->damage();
-    return false;
-  }
-  return true;
 }
 
 bool AllZero(const char* p, size_t n) {
@@ -189,6 +158,8 @@ struct Mover {
   const ExtractNotes& say;
   int status = kExtractOk;
   DirectoryStamps dirs;
+  const PlacedNames* placed = nullptr;  // where each goes; none: as the packer named it
+  std::set<std::string> seen;          // of `names`, what the packer made
 
   void Walk(int dir, std::vector<std::string>& parts) {
     const int copy = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -213,18 +184,30 @@ struct Mover {
   }
 
   void Place(int dir, const std::string& name, std::vector<std::string>& parts) {
-    const std::string shown = Printable(JoinParts(parts));
+    std::string shown = Printable(JoinParts(parts));
     struct stat st {};
     if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    std::vector<std::string> to = parts;
+    if (placed) {
+      const auto it = placed->find(JoinParts(parts));
+      if (it == placed->end()) {
+        say({ExtractNote::kNotInArchive, shown});
+        status = kExtractFailed;
+        return;
+      }
+      seen.insert(it->first);
+      to = it->second;
+      shown = Printable(JoinParts(to));
+    }
     if (S_ISDIR(st.st_mode)) {
       if (options.keepPaths) {
-        const TargetTree::Look look = tree.MakeDirectory(parts);
+        const TargetTree::Look look = tree.MakeDirectory(to);
         if (look.meets != TargetTree::Meets::kNothing) {
           say(InTheWay(shown, look));
           status = kExtractPartly;
           return;
         }
-        dirs.Add(parts, st.st_mode & 0777, st.st_mtim);
+        dirs.Add(to, st.st_mode & 0777, st.st_mtim);
       }
       const int sub = openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (sub < 0) {
@@ -241,7 +224,7 @@ struct Mover {
       status = kExtractPartly;
       return;
     }
-    const std::vector<std::string> place = options.keepPaths ? parts : std::vector<std::string>{name};
+    const std::vector<std::string> place = options.keepPaths ? to : std::vector<std::string>{to.back()};
     const TargetTree::Look look = tree.Adopt(place, dir, name, st.st_mode & 0777, [&](const std::string& path) {
       return !options.ask || options.ask(path);
     });
@@ -387,7 +370,7 @@ std::string MakePrivateDirectory(const std::string& target, pid_t owner, std::st
 }
 
 int MoveExtracted(const std::string& from, const std::string& target, const ExtractOptions& options,
-                  const ExtractNotes& say) {
+                  const ExtractNotes& say, const PlacedNames* names) {
   std::string error;
   std::string path = from;
   while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -403,10 +386,17 @@ int MoveExtracted(const std::string& from, const std::string& target, const Extr
   } else if (!tree) {
     say({ExtractNote::kTargetFailed, target, error});
   } else {
-    Mover mover{*tree, options, say, kExtractOk, {}};
+    Mover mover{*tree, options, say, kExtractOk, {}, names, {}};
     std::vector<std::string> parts;
     mover.Walk(fd, parts);
     mover.dirs.Apply(*tree);
+    if (names) {
+      for (const auto& [made, place] : *names) {
+        if (mover.seen.count(made)) continue;
+        say({ExtractNote::kNotMade, Printable(JoinParts(place))});
+        mover.status = kExtractFailed;
+      }
+    }
     status = mover.status;
   }
   if (fd >= 0) close(fd);
@@ -415,6 +405,35 @@ int MoveExtracted(const std::string& from, const std::string& target, const Extr
     close(parentFd);
   }
   return status;
+}
+
+bool ScanArchive(const ArchiveRange& archive, unsigned formats, bool readData, bool unsafeNames,
+                 std::vector<EntryFacts>& entries, Damage& damage) {
+  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, formats, damage);
+  if (!reader) return false;
+  EntryFacts facts;
+  while (reader->Next(facts)) {
+    if (facts.encrypted) {
+      damage = Damage::kEncrypted;
+      return false;
+    }
+    if (facts.parts.empty() && !unsafeNames) {
+      damage = {Damage::kUnsafeName, Printable(facts.name)};
+      return false;
+    }
+    // A link keeps its target as its data: not tested, it is left out.
+    if (readData && facts.kind == EntryFacts::kFile && !facts.oldMethod &&
+        !reader->ReadData([](const void*, size_t, uint64_t) { return true; })) {
+      damage = reader->damage();
+      return false;
+    }
+    entries.push_back(std::move(facts));
+  }
+  if (!reader->damage().ok()) {
+    damage = reader->damage();
+    return false;
+  }
+  return true;
 }
 
 std::vector<EntryFacts> FactsOf(const std::vector<SourceEntry>& entries) {
@@ -435,7 +454,7 @@ int ExtractArchive(const ArchiveRange& archive, const std::string& target, const
                    const ExtractNotes& say) {
   std::vector<EntryFacts> entries;
   Damage damage;
-  if (!Scan(archive, options.formats, options.testFirst, entries, damage)) {
+  if (!ScanArchive(archive, options.formats, options.testFirst, false, entries, damage)) {
     say(NothingExtracted("", damage));
     return kExtractFailed;
   }
@@ -532,7 +551,7 @@ bool ReadListing(EntrySource& source, const ListingRow& row, Damage& damage) {
 
 bool TestArchive(const ArchiveRange& archive, size_t& entries, Damage& damage) {
   std::vector<EntryFacts> list;
-  const bool ok = Scan(archive, kAnyFormat, true, list, damage);
+  const bool ok = ScanArchive(archive, kAnyFormat, true, false, list, damage);
   entries = list.size();
   return ok;
 }

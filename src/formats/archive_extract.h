@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -61,6 +62,8 @@ struct ExtractNote {
     kTargetFailed,       // the target directory `name`: `detail`
     kNothingExtracted,   // the archive's `damage` (in entry `name` when given): nothing extracted
     kDamaged,            // the archive's `damage`, met after some entries
+    kNotInArchive,       // `name`, which the packer made, is none of the archive's entries: left out
+    kNotMade,            // `name`, an entry of the archive, was not made by the packer
   };
   Code code = kPlaced;
   std::string name;
@@ -120,19 +123,32 @@ bool ReadListing(EntrySource& source, const ListingRow& row, Damage& damage);
 // A source's entries as the look before an extraction takes them.
 std::vector<EntryFacts> FactsOf(const std::vector<SourceEntry>& entries);
 
+// Where each file and directory a packer made goes: its path below the
+// private directory ("/" between the parts) and its parts below the target.
+using PlacedNames = std::map<std::string, std::vector<std::string>>;
+
 // Puts what an external packer extracted into the private directory `from`
 // (on the target's file system, see MakePrivateDirectory) into `target`
 // with the same rules: beneath the target, never through a link, files
 // replaced only as `options.ask` says; links and special files the packer
-// made are named and left out. `from` is removed afterwards, whatever
-// happened. `say` gets a note per file placed and per problem.
+// made are named and left out. With `names`, each goes where `names` says,
+// what it does not name is left out and what it names but the packer did
+// not make is named; without, each goes under the name the packer gave.
+// `from` is removed afterwards, whatever happened. `say` gets a note per
+// file placed and per problem.
 int MoveExtracted(const std::string& from, const std::string& target, const ExtractOptions& options,
-                  const ExtractNotes& say);
+                  const ExtractNotes& say, const PlacedNames* names = nullptr);
 // A new private directory (mode 700) in `target` for an external packer,
 // owned by the process `owner` (the adapter that removes it); empty with
 // `error` set when it cannot be made. Those left there by runs that were
 // killed outright go first.
 std::string MakePrivateDirectory(const std::string& target, pid_t owner, std::string& error);
+
+// Every header (and with `readData` all data) of the archive: false with
+// `damage` set when it is not sound, encrypted, or (unless `unsafeNames`)
+// holds a name that leaves the target.
+bool ScanArchive(const ArchiveRange& archive, unsigned formats, bool readData, bool unsafeNames,
+                 std::vector<EntryFacts>& entries, Damage& damage);
 
 // Reads every header and all data, testing every checksum. False with
 // `damage` set on damage, on an unsafe name and on a format other than ZIP,

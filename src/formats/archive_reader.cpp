@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/entry_path.h"
+#include "formats/lha/lha_format.h"
 #include "formats/rar/rar_format.h"
 #include "formats/rar/rar_volumes.h"
 #include "platform/codepage/cp437.h"
@@ -311,6 +312,8 @@ struct ArchiveReader::State {
   bool zipRead = false;
   std::vector<uint32_t> rarCrcs;
   bool rarRead = false;
+  std::vector<LhaHeader> lha;  // every header, read by the kit's own reader
+  bool lhaRead = false;
   unsigned formats = kAnyFormat;
   size_t index = 0;  // entries returned
   std::optional<uint32_t> crc;  // of the current entry's data, where libarchive does not test it
@@ -448,8 +451,9 @@ bool ArchiveReader::Next(EntryFacts& facts) {
     return false;
   }
   if (rc == ARCHIVE_EOF) {
-    if (s.base == ARCHIVE_FORMAT_ZIP && s.index != s.zip.size()) {
-      damage_ = Damage::kZipOtherEntries;
+    if ((s.base == ARCHIVE_FORMAT_ZIP && s.index != s.zip.size()) ||
+        (s.base == ARCHIVE_FORMAT_LHA && s.index != s.lha.size())) {
+      damage_ = s.base == ARCHIVE_FORMAT_ZIP ? Damage::kZipOtherEntries : Damage::kHeadersDisagree;
       return false;
     }
     if (s.index == 0 && s.base == 0) damage_ = NotFormat(s.formats);
@@ -499,7 +503,27 @@ bool ArchiveReader::Next(EntryFacts& facts) {
     facts.oldMethod = !LibarchiveMethod(z.method);
     if (z.os == 3 && (z.external >> 16) != 0) facts.mode = static_cast<mode_t>((z.external >> 16) & 07777);
   } else if (s.base == ARCHIVE_FORMAT_LHA) {
-    facts.name = BytesOfLatin1(facts.name);
+    // The kit's own header reader names the entries (the system byte says
+    // the code page); libarchive's bytes must be the same entry's.
+    if (!s.lhaRead) {
+      s.lhaRead = true;
+      Damage broken;
+      const Range& r = s.range();
+      if (!ReadHeaders([&r](uint64_t at, void* to, size_t n) { return ReadAt(r, at, to, n); }, r.size, s.lha,
+                       broken)) {
+        damage_ = Damage::kLhaHeader;
+        damage_.offset = broken.offset;
+        return false;
+      }
+    }
+    std::string read = BytesOfLatin1(facts.name);
+    std::replace(read.begin(), read.end(), '\\', '/');
+    while (!read.empty() && read.back() == '/') read.pop_back();
+    if (s.index >= s.lha.size() || read != StoredPath(s.lha[s.index])) {
+      damage_ = Damage::kHeadersDisagree;
+      return false;
+    }
+    facts.name = EntryName(s.lha[s.index]);
   } else if (s.base == ARCHIVE_FORMAT_RAR) {
     if (!s.rarRead) {
       s.rarRead = true;

@@ -45,6 +45,11 @@ struct Damage {
     // The entry lists of ARJ and ARC (said without "Das Archiv").
     kListNotArj, kListArjDamaged, kListArjHeaderCrc, kListArjVolumes, kListArjTooManyVolumes,
     kListNotArc, kListArcDamaged,
+    // LHA, as the kit's header reader reads it.
+    kLhaHeader,       // the header at byte `offset` is damaged (or cut)
+    kLhaMethod,       // an entry is packed with the method `name`, which no decoder of the kit reads
+    kLhasaAmbiguous,  // lhasa would put the entry `name` where another entry goes
+    kLinkEntry,       // it holds the link `name` (lhasa would make it and write through it)
     kVolumeMissing,   // the later volume `name` of a set is not there
     // A RAR set read from the part named (said of the archive).
     kSetVolumeMissing,   // the later volume `name` is not there
@@ -54,8 +59,8 @@ struct Damage {
     kSetEntriesMissing,  // only `name` of the `found` entries its headers name came
     kFileUnreadable,  // the archive file cannot be opened: `detail`
     kNoFile,          // the archive is no regular file
-    // LHA headers of levels 0 to 2, as the writer reads an archive to update
-    // it, each at `offset`: a read error, the archive ending inside a header,
+    // LHA headers of levels 0 to 3, as the kit reads them (the writer before
+    // an update too), each at `offset`: a read error, the archive ending inside a header,
     // no LHA header, a damaged header, a header level (`number`) it does not
     // know, the archive ending inside an entry's data.
     kLhaReadError, kLhaCutInHeader, kLhaNoHeader, kLhaBadHeader, kLhaUnknownLevel, kLhaCutInEntry,

@@ -82,6 +82,13 @@ int ListArchive(const ArchiveRange& archive, const std::string& title, std::ostr
   return kExtractOk;
 }
 
+int ListFacts(const std::vector<EntryFacts>& entries, const std::string& title, std::ostream& out) {
+  Table table(title, out);
+  for (const EntryFacts& e : entries) table.Row(e);
+  table.Totals("");
+  return kExtractOk;
+}
+
 int ListEntries(EntrySource& source, const std::string& title, std::ostream& out, std::ostream& err) {
   std::optional<Table> table;
   Damage damage;

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "formats/archive_extract.h"
 
@@ -12,6 +13,9 @@ namespace zb::kit {
 
 int ListArchive(const ArchiveRange& archive, const std::string& title, std::ostream& out, std::ostream& err,
                 unsigned formats = kAnyFormat);
+// The same for entries read by the kit's own header reader (LHA archives
+// that lhasa extracts).
+int ListFacts(const std::vector<EntryFacts>& entries, const std::string& title, std::ostream& out);
 // The same for a source read by the kit (ARJ).
 int ListEntries(EntrySource& source, const std::string& title, std::ostream& out, std::ostream& err);
 

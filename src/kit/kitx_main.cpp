@@ -12,6 +12,10 @@
 //                                  OWNER (the adapter), and prints its path
 //   kitx move x|e PRIVATE TARGET   puts what a packer extracted into
 //                                  PRIVATE into TARGET and removes PRIVATE
+//   kitx move x|e PRIVATE TARGET LHA ARCHIVE
+//                                  the same for what lhasa extracted from
+//                                  ARCHIVE: each entry under the kit's name
+//                                  for it, nothing else
 //   kitx confine must|may PRIVATE PROGRAM ARG...
 //                                  runs PROGRAM (looked up on PATH) so that
 //                                  it can write only beneath PRIVATE; with
@@ -22,7 +26,8 @@
 // replaced when ZB_REPLACE=1 (the program asked before), else the user is
 // asked on the terminal.
 // Exit status 0, 1 when some entries were left out, 2 on an error, 3 when
-// a ZIP archive needs unzip (an old method such as implode): nothing done.
+// a ZIP archive needs unzip (an old method such as implode) or an LHA
+// archive lhasa (a method such as lh1 or pm2): nothing done.
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +35,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "formats/archive_entries.h"
 #include "kit/messages.h"
@@ -47,7 +53,7 @@ using namespace zb::kit;
 
 int Usage() {
   std::cerr << "Aufruf: kitx l FORMAT ARCHIV | kitx x|e FORMAT ARCHIV ZIEL | kitx private ZIEL PID |"
-               " kitx move x|e PRIVAT ZIEL | kitx confine must|may PRIVAT PROGRAMM ARGUMENT...\n";
+               " kitx move x|e PRIVAT ZIEL [LHA ARCHIV] | kitx confine must|may PRIVAT PROGRAMM ARGUMENT...\n";
   return kExtractFailed;
 }
 
@@ -94,9 +100,29 @@ int main(int argc, char** argv) {
     std::cout << dir << "\n";
     return kExtractOk;
   }
+  const ExtractNotes say = ExtractNotesTo(std::cout, std::cerr);
+  auto nothing = [&say](const Damage& damage) {
+    ExtractNote note{ExtractNote::kNothingExtracted};
+    note.damage = damage;
+    say(note);
+    return kExtractFailed;
+  };
   if (command == "move" && argc == 5) {
     options.keepPaths = std::string(argv[2]) != "e";
-    return MoveExtracted(argv[3], argv[4], options, ExtractNotesTo(std::cout, std::cerr));
+    return MoveExtracted(argv[3], argv[4], options, say);
+  }
+  if (command == "move" && argc == 7 && FormatsOf(argv[5], options.formats) && options.formats == kLhaFormat) {
+    options.keepPaths = std::string(argv[2]) != "e";
+    const ArchiveFile file(argv[6], argv[5], std::cerr);
+    std::vector<EntryFacts> entries;
+    LhasaPlaces places;
+    LhaRoute route;
+    Damage damage;
+    if (!file.ok()) return kExtractFailed;
+    if (!LhaEntries(file.range(), entries, route, damage, &places)) return nothing(damage);
+    // The archive changed since the first look: libarchive reads it now.
+    if (route != LhaRoute::kLhasa) return nothing(Damage::kHeadersDisagree);
+    return MoveExtracted(argv[3], argv[4], options, say, &places);
   }
   const bool list = command == "l" && argc == 4;
   if (!list && !((command == "x" || command == "e") && argc == 5)) return Usage();
@@ -117,6 +143,25 @@ int main(int argc, char** argv) {
       ExtractNotesTo(std::cout, std::cerr)(note);
     }
     return kExtractFailed;
+  }
+  if (options.formats == kLhaFormat) {
+    // What libarchive does not read, lhasa does (the adapter runs it).
+    std::vector<EntryFacts> entries;
+    LhaRoute route;
+    if (!LhaEntries(archive, entries, route, damage)) {
+      if (!list) return nothing(damage);
+      std::cerr << title << " " << DamageText(damage) << "\n";
+      return kExtractFailed;
+    }
+    if (route == LhaRoute::kLhasa && list) return ListFacts(entries, title, std::cout);
+    if (route == LhaRoute::kLhasa) {
+      // lhasa makes the links it reads, and would write through them.
+      for (const EntryFacts& e : entries) {
+        if (!e.parts.empty() && e.kind != EntryFacts::kLink) continue;
+        return nothing(Damage(e.parts.empty() ? Damage::kUnsafeName : Damage::kLinkEntry, Printable(e.name)));
+      }
+      return kExtractOldMethod;
+    }
   }
   int status;
   if (list) {

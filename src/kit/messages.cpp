@@ -79,6 +79,10 @@ std::string DamageWords(const Damage& d) {
     case Damage::kListArjTooManyVolumes: return "ARJ-Archiv mit zu vielen Folgebänden";
     case Damage::kListNotArc: return "kein ARC-Archiv";
     case Damage::kListArcDamaged: return "ARC-Archiv beschädigt";
+    case Damage::kLhaHeader: return broken + "LHA-Kopf bei Byte " + std::to_string(d.offset);
+    case Damage::kLhaMethod: return "ist mit der Methode " + d.name + " gepackt, die nicht unterstützt wird";
+    case Damage::kLhasaAmbiguous: return "ist für lhasa nicht eindeutig: " + d.name;
+    case Damage::kLinkEntry: return "enthält den symbolischen Link " + d.name;
     case Damage::kVolumeMissing: return "der Folgeband " + d.name + " fehlt";
     case Damage::kSetVolumeMissing: return "ist unvollständig: der Folgeband " + d.name + " fehlt";
     case Damage::kSetVolumeNotNext: return "ist unvollständig: " + d.name + " ist nicht der nächste Folgeband";
@@ -239,6 +243,8 @@ std::string ExtractNoteLine(const ExtractNote& n) {
     case ExtractNote::kNothingExtracted:
       return "Das Archiv " + DamageText(n.damage) + (n.name.empty() ? "" : " (" + n.name + ")") + " - nichts ausgepackt";
     case ExtractNote::kDamaged: return "Das Archiv " + DamageText(n.damage);
+    case ExtractNote::kNotInArchive: return n.name + ": steht nicht im Archiv - ausgelassen";
+    case ExtractNote::kNotMade: return n.name + ": vom Packer nicht ausgepackt";
   }
   return n.name;
 }

@@ -16,6 +16,13 @@
 #   lzh0 OUT METHOD NAME=DATA...  a level-0 LHA archive, stored data
 #                          under METHOD (e.g. -lh0-, or -lhz- that no
 #                          reader knows)
+#   lzh OUT LEVEL OS METHOD SPEC...  an LHA archive of headers of LEVEL (0,
+#                          1 or 2) made on system OS ("M" MS-DOS, "U" Unix,
+#                          "-" none), stored data under METHOD (-lh0-,
+#                          -pm0-, ...); SPEC is NAME=DATA, NAME with \xNN
+#                          for any byte and "/" between its parts, prefix
+#                          "d:" a directory, "l:" a Unix link (DATA its
+#                          target)
 #   rar5 OUT NAME=DATA...  a RAR 5 archive of stored files (Unix host)
 #   rar4lock OUT NAME=DATA a RAR 1.5-4.x archive whose file is encrypted
 #   rar4vol OUT SIZE NAME=DATA...  a RAR 1.5-4.x set of volumes of stored
@@ -92,6 +99,66 @@ def lzh0(method, specs):
                 crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
         body += struct.pack("<H", crc)
         out += bytes([len(body), sum(body) & 0xFF]) + body + data
+    return out + b"\0"
+
+
+def crc16(data):
+    crc = 0
+    for b in data:  # CRC-16 (0x8005, reflected)
+        crc ^= b
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def lzh(level, system, method, specs):
+    out = b""
+    os_byte = b"" if system == "-" else system.encode()
+    for spec in specs:
+        kind = "f"
+        if spec[:2] in ("d:", "l:"):
+            kind, spec = spec[0], spec[2:]
+        name, data = spec.split("=", 1)
+        name = name.encode().decode("unicode_escape").encode("latin-1")
+        data = data.encode()
+        m, mode = method.encode(), 0o100644
+        if kind == "d":
+            m, mode, name = b"-lhd-", 0o40755, name.rstrip(b"/") + b"/"
+        elif kind == "l":
+            m, mode, name, data = b"-lhd-", 0o120777, name + b"|" + data, b""
+        crc = crc16(data)
+        sizes = struct.pack("<II", len(data), len(data))
+        if level == 0:
+            stored = name.replace(b"/", b"\\") if system != "U" else name
+            body = m + sizes + struct.pack("<IBBB", 0x5A8E4000, 0x20, 0, len(stored)) + stored
+            body += struct.pack("<H", crc)
+            if system == "U":  # the Unix extended area: time, mode, user, group
+                body += b"U\0" + struct.pack("<IHHH", 1262304000, mode, 1000, 1000)
+            out += bytes([len(body), sum(body) & 0xFF]) + body + data
+        elif level == 1:
+            stored = name.replace(b"/", b"\\")
+            body = m + sizes + struct.pack("<IBBB", 0x5A8E4000, 0x20, 1, len(stored)) + stored
+            body += struct.pack("<H", crc) + (os_byte or b"\0") + b"\0\0"
+            out += bytes([len(body), sum(body) & 0xFF]) + body + data
+        else:
+            directory, _, base = name.rpartition(b"/")
+            ext = [b"\0\0\0", b"\1" + base]
+            if directory:
+                ext.append(b"\2" + directory.replace(b"/", b"\xff") + b"\xff")
+            if system == "U":
+                ext.append(b"\x50" + struct.pack("<H", mode))
+            chain = b""
+            for i, e in enumerate(ext):
+                nxt = len(ext[i + 1]) + 2 if i + 1 < len(ext) else 0
+                chain += e + struct.pack("<H", nxt)
+            head = m + sizes + struct.pack("<IBBH", 1262304000, 0x20, 2, crc) + (os_byte or b"\0")
+            head += struct.pack("<H", len(ext[0]) + 2) + chain
+            total = len(head) + 2
+            if total & 0xFF == 0:
+                head, total = head + b"\0", total + 1
+            h = bytearray(struct.pack("<H", total) + head)
+            h[27:29] = struct.pack("<H", crc16(bytes(h)))
+            out += bytes(h) + data
     return out + b"\0"
 
 
@@ -212,6 +279,8 @@ elif kind == "arjname":
     result = arj_rename(open(args[0], "rb").read(), args[1].encode(), args[2].encode())
 elif kind == "lzh0":
     result = lzh0(args[0], args[1:])
+elif kind == "lzh":
+    result = lzh(int(args[0]), args[1], args[2], args[3:])
 elif kind == "rar5":
     result = rar5(args)
 elif kind == "rar4lock":

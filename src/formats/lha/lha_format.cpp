@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <utility>
+
+#include "platform/codepage/cp437.h"
 
 namespace zb::kit {
 
@@ -11,7 +14,7 @@ namespace {
 
 constexpr uint8_t kSeparator = 0xFF;  // between the parts of a stored directory
 constexpr size_t kLevel2Base = 26;    // fixed part of a level-2 header
-constexpr uint8_t kExtCommon = 0x00, kExtName = 0x01, kExtDirectory = 0x02, kExtUnixMode = 0x50;
+constexpr uint8_t kExtCommon = 0x00, kExtName = 0x01, kExtDirectory = 0x02, kExtUnixMode = 0x50, kExtUnixTime = 0x54;
 
 // The CRC tables for eight bytes at a time: t[0] advances the CRC by one
 // byte, t[k] gives what a byte contributes k bytes before the end of eight.
@@ -57,7 +60,8 @@ std::string FromStored(std::string s) {
   return s;
 }
 
-bool ReadAt(int fd, uint64_t offset, uint8_t* to, size_t size) {
+bool ReadFileAt(int fd, uint64_t offset, void* out, size_t size) {
+  auto* to = static_cast<uint8_t*>(out);
   while (size > 0) {
     ssize_t n = pread(fd, to, size, static_cast<off_t>(offset));
     if (n <= 0) return false;
@@ -68,11 +72,52 @@ bool ReadAt(int fd, uint64_t offset, uint8_t* to, size_t size) {
   return true;
 }
 
-// Takes the name and directory extended headers into name/directory.
-void TakeExtension(uint8_t type, const uint8_t* data, size_t size, std::string& name, std::string& directory) {
-  if (type == kExtName) name.assign(reinterpret_cast<const char*>(data), size);
-  if (type == kExtDirectory) directory = FromStored(std::string(reinterpret_cast<const char*>(data), size));
+// Splits a level-0/1 name ("\\" or FFh between the parts) into its
+// directory and name.
+void SplitStoredName(const std::string& stored, std::string& directory, std::string& name) {
+  const std::string path = FromStored(stored);
+  const size_t slash = path.rfind('/');
+  directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// Takes what the extended header at `from` of the header bytes `raw` says
+// (`size` bytes after its type) into `h`; false when it is too short for its
+// kind. `crcAt` gets where a common header's CRC lies in `raw`.
+bool TakeExtension(const std::vector<uint8_t>& raw, size_t from, size_t size, LhaHeader& h,
+                   std::optional<size_t>& crcAt) {
+  const uint8_t type = raw[from];
+  const uint8_t* data = raw.data() + from + 1;
+  switch (type) {
+    case kExtCommon:
+      if (size < 2) return false;
+      crcAt = from + 1;
+      break;
+    case kExtName: h.name.assign(reinterpret_cast<const char*>(data), size); break;
+    case kExtDirectory:
+      h.directory = FromStored(std::string(reinterpret_cast<const char*>(data), size));
+      if (!h.directory.empty() && h.directory.back() != '/') h.directory += '/';
+      break;
+    case kExtUnixMode:
+      if (size >= 2) h.unixMode = static_cast<uint16_t>(Get16(data));
+      break;
+    case kExtUnixTime:
+      if (size >= 4) h.unixTime = Get32(data);
+      break;
+    default: break;
+  }
+  return true;
+}
+
+// A small letter of ASCII, as lhasa tests for one.
+bool Small(char c) { return c >= 'a' && c <= 'z'; }
+
+// The systems whose packers write names in the PC's code page and in
+// capitals: MS-DOS, OS/2, and a packer that names none (level 0). lhasa
+// also takes Atari TOS and LHARK for such systems when it folds capitals.
+bool DosSystem(uint8_t os) { return os == 0 || os == 'M' || os == '2'; }
+bool CapitalsSystem(uint8_t os) { return DosSystem(os) || os == 'a' || os == ' '; }
+
 
 }  // namespace
 
@@ -134,73 +179,170 @@ PathFault Unstorable(const std::string& path) {
   return PathFault::kNone;
 }
 
-bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, Damage& damage) {
+bool ReadHeaders(const LhaBytesAt& at, uint64_t size, std::vector<LhaHeader>& headers, Damage& damage) {
   uint64_t offset = 0;
   auto fail = [&](Damage::Code code) {
     damage = code;
     damage.offset = offset;
     return false;
   };
-  while (offset < fileSize) {
+  while (offset < size) {
     uint8_t base[kLevel2Base];
-    if (!ReadAt(fd, offset, base, 1)) return fail(Damage::kLhaReadError);
+    if (!at(offset, base, 1)) return fail(Damage::kLhaReadError);
     if (base[0] == 0) break;  // end mark
-    if (!ReadAt(fd, offset, base, 22)) return fail(Damage::kLhaCutInHeader);
+    if (size - offset < 22 || !at(offset, base, 22)) return fail(Damage::kLhaCutInHeader);
     if (base[2] != '-' || base[6] != '-') return fail(Damage::kLhaNoHeader);
+    LhaHeader h;
+    h.offset = offset;
+    h.level = base[20];
+    h.method.assign(reinterpret_cast<const char*>(base + 2), 5);
     uint64_t packed = Get32(base + 7);
-    std::string name, directory;
-    uint64_t headerSize = 0;
-    int level = base[20];
-    if (level == 0 || level == 1) {
-      headerSize = uint64_t{base[0]} + 2;
-      std::vector<uint8_t> h(headerSize);
-      if (headerSize < 24 || !ReadAt(fd, offset, h.data(), h.size())) return fail(Damage::kLhaBadHeader);
-      size_t nameLength = h[21];
-      if (22 + nameLength > h.size()) return fail(Damage::kLhaBadHeader);
-      name = FromStored(std::string(reinterpret_cast<const char*>(h.data() + 22), nameLength));
-      if (level == 1) {
+    h.originalSize = Get32(base + 11);
+    h.time = Get32(base + 15);
+    std::vector<uint8_t> raw;  // the whole header
+    std::optional<size_t> crcAt;
+    auto read = [&](uint64_t from, size_t n) {
+      if (from > size || size - from < n) return false;
+      const size_t old = raw.size();
+      raw.resize(old + n);
+      return at(from, raw.data() + old, n);
+    };
+    if (h.level == 0 || h.level == 1) {
+      const size_t length = base[0];
+      if (length < (h.level == 0 ? 22u : 25u) || !read(offset, length + 2)) return fail(Damage::kLhaBadHeader);
+      uint8_t sum = 0;
+      for (size_t i = 2; i < raw.size(); ++i) sum = static_cast<uint8_t>(sum + raw[i]);
+      const size_t nameLength = raw[21];
+      if (sum != raw[1] || (h.level == 0 ? 22u : 25u) + nameLength > length) return fail(Damage::kLhaBadHeader);
+      SplitStoredName(std::string(reinterpret_cast<const char*>(raw.data() + 22), nameLength), h.directory, h.name);
+      if (h.level == 0) {
+        // An extended area: a Unix packer's starts with 'U' and ends in
+        // mode, user and group.
+        const size_t area = 24 + nameLength, areaSize = length + 2 - area;
+        if (areaSize >= 12 && raw[area] == 'U' && raw[area + 1] == 0) {
+          h.os = 'U';
+          h.unixTime = Get32(raw.data() + area + 2);
+          h.unixMode = static_cast<uint16_t>(Get16(raw.data() + area + areaSize - 6));
+        }
+      } else {
+        h.os = raw[24 + nameLength];
         // Extended headers follow the base header; the packed size counts them.
-        uint64_t next = Get16(h.data() + headerSize - 2);
+        uint64_t next = Get16(raw.data() + raw.size() - 2);
         while (next != 0) {
           if (next < 3 || next > packed) return fail(Damage::kLhaBadHeader);
-          std::vector<uint8_t> e(next);
-          if (!ReadAt(fd, offset + headerSize, e.data(), e.size())) return fail(Damage::kLhaCutInHeader);
-          TakeExtension(e[0], e.data() + 1, e.size() - 3, name, directory);
-          headerSize += next;
+          const size_t from = raw.size();
+          if (!read(offset + from, next)) return fail(Damage::kLhaCutInHeader);
+          if (!TakeExtension(raw, from, next - 3, h, crcAt)) return fail(Damage::kLhaBadHeader);
           packed -= next;
-          next = Get16(e.data() + e.size() - 2);
+          next = Get16(raw.data() + raw.size() - 2);
         }
       }
-    } else if (level == 2) {
-      headerSize = Get16(base);
-      std::vector<uint8_t> h(headerSize);
-      if (headerSize < kLevel2Base || !ReadAt(fd, offset, h.data(), h.size())) return fail(Damage::kLhaBadHeader);
-      size_t at = 24;
-      size_t next = Get16(h.data() + at);
-      at += 2;
+    } else if (h.level == 2 || h.level == 3) {
+      const bool wide = h.level == 3;  // 32-bit sizes
+      uint8_t head[32];
+      if (!at(offset, head, wide ? 32 : 26)) return fail(Damage::kLhaCutInHeader);
+      if (wide && Get16(head) != 4) return fail(Damage::kLhaBadHeader);
+      uint64_t length = wide ? Get32(head + 24) : Get16(head);
+      h.os = head[23];
+      // OS-9/68k's packer counts its level-2 headers two bytes short.
+      if (!wide && h.os == 'K') length += 2;
+      const size_t fixed = wide ? 32 : kLevel2Base;
+      if (length < fixed || length > (1u << 20) || !read(offset, length)) return fail(Damage::kLhaBadHeader);
+      if (!wide) h.time = Get32(raw.data() + 15);
+      size_t pos = fixed - (wide ? 4 : 2);
+      const size_t field = wide ? 4 : 2;
+      uint64_t next = wide ? Get32(raw.data() + pos) : Get16(raw.data() + pos);
+      pos += field;
       while (next != 0) {
-        if (next < 3 || at + next > h.size()) return fail(Damage::kLhaBadHeader);
-        TakeExtension(h[at], h.data() + at + 1, next - 3, name, directory);
-        at += next;
-        next = Get16(h.data() + at - 2);
+        if (next < field + 1 || pos + next > raw.size()) return fail(Damage::kLhaBadHeader);
+        if (!TakeExtension(raw, pos, next - field - 1, h, crcAt)) {
+          return fail(Damage::kLhaBadHeader);
+        }
+        pos += next;
+        next = wide ? Get32(raw.data() + pos - 4) : Get16(raw.data() + pos - 2);
       }
     } else {
       fail(Damage::kLhaUnknownLevel);
-      damage.number = static_cast<uint64_t>(level);
+      damage.number = static_cast<uint64_t>(h.level);
       return false;
     }
-    std::string path = directory;
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += name;
-    if (std::string(reinterpret_cast<const char*>(base + 2), 5) == "-lhd-" && !path.empty() && path.back() != '/') {
-      path += '/';
+    if (crcAt) {
+      const size_t field = *crcAt;
+      const uint16_t stored = static_cast<uint16_t>(Get16(raw.data() + field));
+      raw[field] = raw[field + 1] = 0;
+      if (Crc16(0, raw.data(), raw.size()) != stored) return fail(Damage::kLhaBadHeader);
     }
-    uint64_t size = headerSize + packed;
-    if (offset + size > fileSize) return fail(Damage::kLhaCutInEntry);
-    entries.push_back({path, offset, size});
-    offset += size;
+    h.size = raw.size() + packed;
+    if (h.size > size - offset) return fail(Damage::kLhaCutInEntry);
+    offset += h.size;
+    headers.push_back(std::move(h));
   }
   return true;
+}
+
+bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, Damage& damage) {
+  std::vector<LhaHeader> headers;
+  const LhaBytesAt at = [fd](uint64_t offset, void* to, size_t n) { return ReadFileAt(fd, offset, to, n); };
+  if (!ReadHeaders(at, fileSize, headers, damage)) return false;
+  for (const LhaHeader& h : headers) {
+    std::string path = h.directory + h.name;
+    if (h.directoryEntry() && !path.empty() && path.back() != '/') path += '/';
+    entries.push_back({path, h.offset, h.size});
+  }
+  return true;
+}
+
+std::string StoredPath(const LhaHeader& h) {
+  // A name ends at a NUL byte: Amiga packers keep a comment after it.
+  std::string path = h.directory + h.name;
+  path = path.substr(0, path.find('\0'));
+  if (h.link()) path = path.substr(0, path.find('|'));
+  while (!path.empty() && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string EntryName(const LhaHeader& h) {
+  const std::string path = StoredPath(h);
+  return DosSystem(h.os) ? codepage::Utf8FromCp437(path) : path;
+}
+
+std::string LinkTarget(const LhaHeader& h) {
+  const std::string path = h.directory + h.name;
+  const size_t bar = path.find('|');
+  return h.link() && bar != std::string::npos ? path.substr(bar + 1) : "";
+}
+
+std::string LhasaPath(const LhaHeader& h) {
+  std::string path = StoredPath(h);
+  if (CapitalsSystem(h.os) && std::none_of(path.begin(), path.end(), Small)) {
+    for (char& c : path) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  std::vector<std::string> parts;
+  size_t from = 0;
+  while (from <= path.size()) {
+    size_t slash = path.find('/', from);
+    if (slash == std::string::npos) slash = path.size();
+    const std::string part = path.substr(from, slash - from);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    from = slash + 1;
+  }
+  std::string out;
+  for (const std::string& p : parts) out += (out.empty() ? "" : "/") + p;
+  return out;
+}
+
+LhaDecoder DecoderOf(const std::string& method) {
+  static const char* const kLibarchive[] = {"-lh0-", "-lh5-", "-lh6-", "-lh7-", "-lz4-", "-lhd-"};
+  static const char* const kLhasa[] = {"-lh1-", "-lh4-", "-lhx-", "-lz5-", "-lzs-", "-pm0-", "-pm1-", "-pm2-"};
+  for (const char* m : kLibarchive)
+    if (method == m) return LhaDecoder::kLibarchive;
+  for (const char* m : kLhasa)
+    if (method == m) return LhaDecoder::kLhasa;
+  return LhaDecoder::kNone;
 }
 
 }  // namespace zb::kit
