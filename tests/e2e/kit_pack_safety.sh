@@ -2,7 +2,7 @@
 # Packing is as safe as extracting: what the kit's packer rows write beside
 # the archive and in the temporary directory, and what they never write
 # through.
-source "$(dirname "$0")/needs.bash" arj arc
+source "$(dirname "$0")/needs.bash" arj arc zip unzip lhasa bsdtar
 . "$(dirname "$0")/kit_lib.sh"
 kt_setup
 kt_fixture
@@ -47,4 +47,103 @@ wait "$run" || true
 cmp -s "$KT/before.arc" "$A/FLACH.ARC" || kt_fail "the old archive changed after the cut-off run"
 left=$(find "$KT/tmp" -mindepth 1; find "$A" -name '.zb*')
 [ -z "$left" ] || kt_fail "the cut-off PKARC run left: $left"
+
+# The kit's writers read each file as the lister saw it: a file that another
+# plain file took the place of between the lister's walk and the writer, or
+# that was rewritten with its size and time put back, is left out and named,
+# and nothing of the new file is stored.
+W=$KT/c/WORK
+rm "$W/BIG1.BIN" "$W/BIG2.BIN"
+for row in 'LHA|lhapack -0|lhasa l' 'RAR|rarwrite a|bsdtar -tf'; do
+  format=${row%%|*} rest=${row#*|}; writer=${rest%%|*}; reader=${rest#*|}
+  for change in swapped rewritten; do
+    rm -f "$A/SWAP.$format"
+    printf 'listed\n' >"$W/SWAP.TXT"
+    (cd "$W" && "$KT/prog/packers/kitlist" flat "$A/SWAP.$format" >"$KT/listed") 2>/dev/null || true
+    case $change in
+      swapped)
+        printf 'secret\n' >"$KT/other"
+        mv "$KT/other" "$W/SWAP.TXT"
+        ;;
+      rewritten)
+        touch -r "$W/SWAP.TXT" "$KT/time"
+        printf 'secret\n' >"$W/SWAP.TXT"
+        touch -r "$KT/time" "$W/SWAP.TXT"
+        ;;
+    esac
+    status=0
+    # shellcheck disable=SC2086
+    err=$(cd "$W" && "$KT/prog/packers/"$writer "$A/SWAP.$format" <"$KT/listed" 2>&1 >/dev/null) || status=$?
+    kt_same "$format, file $change after the walk: status" 1 "$status"
+    grep -q 'SWAP.TXT.*geändert' <<<"$err" || kt_fail "$format, file $change: not named: $err"
+    # shellcheck disable=SC2086
+    stored=$($reader "$A/SWAP.$format")
+    grep -q A.TXT <<<"$stored" || kt_fail "$format, file $change: the other files not stored"
+    if grep -q SWAP.TXT <<<"$stored"; then kt_fail "$format, file $change: SWAP.TXT stored"; fi
+  done
+done
+rm -f "$W/SWAP.TXT" "$A"/SWAP.*
+
+# Marked files go through the lister and the after-check too: a stand-in
+# for the external packer takes another plain file in place of one of them,
+# then runs the real packer; the run fails and names it.
+mkdir -p "$KT/stub"
+for row in 'PKZIP|zip' 'ARJ A|arj' 'PKARC A|arc'; do
+  line=${row%%|*} packer=${row#*|}
+  real=$(command -v "$packer")
+  cat >"$KT/stub/$packer" <<STUB
+#!/bin/sh
+printf 'secret\n' >"$KT/other" && mv "$KT/other" "$W/A.TXT"
+exec "$real" "\$@"
+STUB
+  chmod 755 "$KT/stub/$packer"
+  status=0
+  out=$(cd "$W" && PATH=$KT/stub:$PATH timeout 60 "$KT/prog/zcmd" "/C $line C:\ARCHIV\MARKED A.TXT B.TXT" 2>&1 </dev/null) || status=$?
+  kt_same "$line, marked file swapped: status" 2 "$status"
+  grep -q '^Beim Packen verändert: A.TXT$' <<<"$out" || kt_fail "$line, marked file swapped: not named: $out"
+  rm -f "$KT/stub/$packer" "$A"/MARKED.*
+  printf 'alpha\r\n' >"$W/A.TXT"
+done
+
+# Every row updating an archive writes the new one beside it and renames it
+# over the old one only when it is whole: stopped by SIGINT, SIGTERM or
+# SIGHUP (the window closed) to the whole run while it writes, the old
+# archive is as it was and no temporary file stays, beside it or in
+# $TMPDIR. The run's output goes to a pipe read line by line until the
+# temporary archive is there; the rest of it (3000 names) cannot fit the
+# pipe, so the packer is still writing when the signal comes.
+mkdir -p "$KT/c/MANY"
+zeros=$(printf '%040d' 0)
+for i in $(seq 3000); do printf 'x' >"$KT/c/MANY/D$i$zeros"; done
+cp "$W/A.TXT" "$KT/c/MANY/"
+A=$KT/c/UPD
+mkdir -p "$A"
+temporaries() { find "$A" "$KT/tmp" -mindepth 1 ! -iname 'UPD.*' | LC_ALL=C sort; }
+for row in 'PKZIP|ZIP' 'ARJ A|ARJ' 'LHA A|LZH' 'RAR A|RAR'; do
+  line=${row%%|*} ext=${row#*|}
+  for sig in INT TERM HUP; do
+    rm -f "$A"/UPD.* "$A"/upd.*
+    (cd "$KT/c/MANY" && TMPDIR=$KT/tmp timeout 60 "$KT/prog/zcmd" "/C $line C:\UPD\UPD A.TXT") </dev/null >/dev/null 2>&1
+    archive=$(find "$A" -maxdepth 1 -iname "UPD.$ext")
+    [ -s "$archive" ] || kt_fail "$line: no archive to update"
+    cp "$archive" "$KT/before"
+    [ -z "$(temporaries)" ] || kt_fail "$line: left before the run: $(temporaries)"
+    rm -f "$KT/out"
+    mkfifo "$KT/out"
+    (cd "$KT/c/MANY" && TMPDIR=$KT/tmp exec setsid "$KT/prog/zcmd" "/C $line C:\UPD\UPD") </dev/null >"$KT/out" 2>&1 &
+    run=$!
+    exec {pipe}<"$KT/out"
+    seen=
+    while read -r -u "$pipe" _; do
+      seen=$(find "$A" -mindepth 1 ! -iname 'UPD.*')
+      [ -z "$seen" ] || break
+    done
+    [ -n "$seen" ] || kt_fail "$line, SIG$sig: no temporary archive while it ran"
+    kill -"$sig" -- -"$run"
+    wait "$run" || true
+    exec {pipe}<&-
+    cmp -s "$KT/before" "$archive" || kt_fail "$line, SIG$sig: the old archive changed"
+    [ -z "$(temporaries)" ] || kt_fail "$line, SIG$sig: left $(temporaries) (while running: $seen)"
+  done
+done
 echo "kit_pack_safety: ok"
