@@ -111,7 +111,10 @@ done
 # archive is as it was and no temporary file stays, beside it or in
 # $TMPDIR. The run's output goes to a pipe read line by line until the
 # temporary archive is there; the rest of it (3000 names) cannot fit the
-# pipe, so the packer is still writing when the signal comes.
+# pipe, so the packer is still writing when the signal comes, and the rest
+# is read once it was sent. zip and arj ignore the hang-up itself and end
+# on the SIGTERM the run then sends them, having gone on meanwhile: after
+# SIGHUP the archive may also be the new one, whole.
 mkdir -p "$KT/c/MANY"
 zeros=$(printf '%040d' 0)
 for i in $(seq 3000); do printf 'x' >"$KT/c/MANY/D$i$zeros"; done
@@ -119,8 +122,8 @@ cp "$W/A.TXT" "$KT/c/MANY/"
 A=$KT/c/UPD
 mkdir -p "$A"
 temporaries() { find "$A" "$KT/tmp" -mindepth 1 ! -iname 'UPD.*' | LC_ALL=C sort; }
-for row in 'PKZIP|ZIP' 'ARJ A|ARJ' 'LHA A|LZH' 'RAR A|RAR'; do
-  line=${row%%|*} ext=${row#*|}
+for row in 'PKZIP|ZIP|unzip -tq' 'ARJ A|ARJ|arj t' 'LHA A|LZH|lhasa t' 'RAR A|RAR|bsdtar -tf'; do
+  line=${row%%|*} rest=${row#*|}; ext=${rest%%|*}; tester=${rest#*|}
   for sig in INT TERM HUP; do
     rm -f "$A"/UPD.* "$A"/upd.*
     (cd "$KT/c/MANY" && TMPDIR=$KT/tmp timeout 60 "$KT/prog/zcmd" "/C $line C:\UPD\UPD A.TXT") </dev/null >/dev/null 2>&1
@@ -140,9 +143,13 @@ for row in 'PKZIP|ZIP' 'ARJ A|ARJ' 'LHA A|LZH' 'RAR A|RAR'; do
     done
     [ -n "$seen" ] || kt_fail "$line, SIG$sig: no temporary archive while it ran"
     kill -"$sig" -- -"$run"
+    cat <&"$pipe" >/dev/null
     wait "$run" || true
     exec {pipe}<&-
-    cmp -s "$KT/before" "$archive" || kt_fail "$line, SIG$sig: the old archive changed"
+    if ! cmp -s "$KT/before" "$archive"; then
+      # shellcheck disable=SC2086
+      [ "$sig" = HUP ] && $tester "$archive" >/dev/null 2>&1 || kt_fail "$line, SIG$sig: the old archive changed"
+    fi
     [ -z "$(temporaries)" ] || kt_fail "$line, SIG$sig: left $(temporaries) (while running: $seen)"
   done
 done
