@@ -276,7 +276,7 @@ class Placer {
     }
     tally_.Begin(shown, facts.size);
     TargetTree::NewFile file;
-    TargetTree::Look look = tree_.CreateFile(parts, file);
+    TargetTree::Look look = tree_.CreateFile(parts, file, facts.mode.value_or(0666));
     if (file.fd < 0) {
       tally_.End();
       say_(InTheWay(shown, look));
@@ -519,10 +519,32 @@ int ExtractEntries(EntrySource& source, const std::string& target, const Extract
     say({ExtractNote::kTargetFailed, target, error});
     return kExtractFailed;
   }
-  Placer placer(*tree, options, tally, say);
-  for (size_t i = 0; i < facts.size(); ++i) {
-    if (!placer.Place(facts[i], SourceData(source, i))) break;
+  if (!options.undoOnStop) {
+    Placer placer(*tree, options, tally, say);
+    for (size_t i = 0; i < facts.size(); ++i) {
+      if (!placer.Place(facts[i], SourceData(source, i))) break;
+    }
+    return placer.Finish();
   }
+  tree->Undoable();
+  std::vector<ExtractNote> notes;
+  const ExtractNotes later = [&notes](const ExtractNote& n) { notes.push_back(n); };
+  Placer placer(*tree, options, tally, later);
+  for (size_t i = 0; i < facts.size(); ++i) {
+    if (placer.Place(facts[i], SourceData(source, i))) continue;
+    // Taken back: damaged data is told as a test first tells it, a failing
+    // write as it is.
+    tree->Undo();
+    const ExtractNote& last = notes.back();
+    if (last.code == ExtractNote::kAborted) {
+      say({ExtractNote::kNothingExtracted, Printable(entries[i].name), last.detail});
+    } else {
+      say(last);
+    }
+    return kExtractFailed;
+  }
+  tree->KeepPlaced();
+  for (const ExtractNote& n : notes) say(n);
   return placer.Finish();
 }
 

@@ -39,6 +39,12 @@ struct ExtractOptions {
   // written, so a damaged archive leaves the target as it was. False: each
   // byte is read once, and each file appears only when its data is right.
   bool testFirst = false;
+  // True (ExtractEntries): each byte is read once, and a run that stops
+  // (damaged data, a failing write) takes back all it placed: its files go,
+  // the files they replaced come back, the directories it made go; the
+  // notes of the entries wait until the end. So a damaged archive leaves
+  // the target as it was, as with `testFirst`, at the cost of one reading.
+  bool undoOnStop = false;
   // Asked before an existing file is replaced; empty: replaced.
   OverwriteQuestion ask;
   // The formats the archive may be (ArchiveFormats).

@@ -3,20 +3,29 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "formats/temp_output.h"
+#include "platform/io/write_all.h"
 
 namespace zb::kit {
 namespace {
 
 bool openat2Missing = false;
+// Set once the kernel or the file system cannot make or name a file
+// without a name (O_TMPFILE, linkat): files are then written under a
+// hidden temporary name.
+bool unnamedMissing = false;
 
 // Opens the directory `name` (one part, no separator) in `dir`, never
 // through a link and never out of `dir`.
@@ -80,6 +89,72 @@ int RenameNoReplace(int dir, const std::string& from, const std::string& to) {
   return 0;
 }
 
+
+// A new file without a name in `dir` (O_TMPFILE) with `mode` less the
+// umask: no one sees it, and it
+// goes with its descriptor, however the program ends, until LinkUnnamed
+// gives it a name. -1 with errno set, and `unnamedMissing` when the kernel
+// or the file system cannot.
+int OpenUnnamed(int dir, mode_t mode) {
+  const int fd = openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) unnamedMissing = true;
+  return fd;
+}
+
+// Whether /proc/self/fd is the kernel's own (not a directory planted in a
+// changed root), read once.
+bool ProcFdIsKernels() {
+  static const bool kernels = [] {
+    struct statfs fs {};
+    return statfs("/proc/self/fd", &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+  }();
+  return kernels;
+}
+
+// Gives the unnamed file `fd` the name `name` in `dir`, never replacing
+// what is there (EEXIST). Without linkat's AT_EMPTY_PATH (kernels before
+// 6.10 for users without CAP_DAC_READ_SEARCH) it links through /proc; when
+// neither works, `unnamedMissing` is set.
+int LinkUnnamed(int fd, int dir, const std::string& name) {
+  static bool emptyPathRefused = false;
+  if (!emptyPathRefused) {
+    if (linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return -1;
+    emptyPathRefused = true;
+  }
+  if (ProcFdIsKernels()) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM) return -1;
+  }
+  unnamedMissing = true;
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
+// Copies the file `from` into `to`: its data, holes kept, its mode and its
+// date.
+bool CopyFile(int from, int to) {
+  struct stat st {};
+  if (fstat(from, &st) != 0 || ftruncate(to, st.st_size) != 0) return false;
+  std::vector<char> buffer(1 << 16);
+  for (off_t at = 0; at < st.st_size;) {
+    const off_t data = lseek(from, at, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;  // a hole up to the end
+    const off_t hole = data < 0 ? -1 : lseek(from, data, SEEK_HOLE);
+    if (hole < 0 || lseek(to, data, SEEK_SET) < 0) return false;
+    for (off_t p = data; p < hole;) {
+      const ssize_t n = pread(from, buffer.data(), std::min<off_t>(static_cast<off_t>(buffer.size()), hole - p), p);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || !zb::io::WriteAll(to, buffer.data(), static_cast<size_t>(n))) return false;
+      p += n;
+    }
+    at = hole;
+  }
+  struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+  return fchmod(to, st.st_mode & 07777) == 0 && futimens(to, times) == 0;
+}
+
 }  // namespace
 
 bool TargetTree::UsesOpenat2() {
@@ -131,6 +206,7 @@ int TargetTree::Directory(const std::vector<std::string>& parts, size_t n, bool 
         return -1;
       }
       if (mkdirat(dir, name.c_str(), 0777) == 0) {
+        if (undoable_) made_.emplace_back(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         const std::string path = Join(PathOf(i), name);
         names_[path];  // a new directory: nothing in it to read
         auto parent = names_.find(PathOf(i));
@@ -218,18 +294,14 @@ TargetTree::Look TargetTree::MakeDirectory(const std::vector<std::string>& parts
 }
 
 TargetTree::Look TargetTree::NewPlace(const std::vector<std::string>& parts, NewFile& file,
-                                      const std::function<int(int dir, const std::string& temp)>& make) {
+                                      const std::function<int(int dir, std::string& temp)>& make) {
   Look look;
   const size_t depth = parts.size() - 1;
   const int dir = Directory(parts, depth, true, look);
   if (dir < 0) return look;
   const std::string& leaf = parts.back();
   look.where = Join(PathOf(depth), leaf);
-  struct stat st {};
-  if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
-    look.meets = KindOf(st, false);
-    return look;
-  }
+  // What stands at the name is met when the file takes it (Commit).
   file.temp = TempName(leaf, ++counter_);
   file.dir = dir;
   file.depth = depth;
@@ -244,14 +316,25 @@ TargetTree::Look TargetTree::NewPlace(const std::vector<std::string>& parts, New
   return look;
 }
 
-TargetTree::Look TargetTree::CreateFile(const std::vector<std::string>& parts, NewFile& file) {
-  return NewPlace(parts, file, [](int dir, const std::string& temp) { return CreateTemporaryAt(dir, temp, 0600); });
+TargetTree::Look TargetTree::CreateFile(const std::vector<std::string>& parts, NewFile& file, mode_t mode) {
+  return NewPlace(parts, file, [&](int dir, std::string& temp) {
+    if (!unnamedMissing) {
+      // No one can open a file without a name: it gets its mode at once.
+      const int fd = OpenUnnamed(dir, mode & 0777);
+      if (fd >= 0 || !unnamedMissing) {
+        temp.clear();
+        file.mode = TempOutput::NewFileMode(mode & 0777);
+        return fd;
+      }
+    }
+    return CreateTemporaryAt(dir, temp, 0600);
+  });
 }
 
 TargetTree::Look TargetTree::Adopt(const std::vector<std::string>& parts, int from, const std::string& name,
                                    mode_t mode, const std::function<bool(const std::string& path)>& replace) {
   NewFile file;
-  const Look look = NewPlace(parts, file, [&](int dir, const std::string& temp) {
+  const Look look = NewPlace(parts, file, [&](int dir, std::string& temp) {
     if (renameat2(from, name.c_str(), dir, temp.c_str(), RENAME_NOREPLACE) != 0) return -1;
     const int fd = openat(dir, temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st {};
@@ -290,13 +373,19 @@ TargetTree::Look TargetTree::Commit(NewFile& file, mode_t mode, std::optional<st
                                     const std::function<bool(const std::string& path)>& replace) {
   Look look;
   look.where = file.path;
-  bool ok = fchmod(file.fd, TempOutput::NewFileMode(mode & 0777)) == 0;
+  const mode_t wanted = TempOutput::NewFileMode(mode & 0777);
+  bool ok = (file.mode && *file.mode == wanted) || fchmod(file.fd, wanted) == 0;
   if (ok && mtime) {
     struct timespec times[2] = {{0, UTIME_OMIT}, *mtime};
     futimens(file.fd, times);
   }
-  ok = close(file.fd) == 0 && ok;
-  file.fd = -1;
+  // A named temporary file is closed before it takes its place, so that a
+  // late write error keeps it out; an unnamed one needs its descriptor to
+  // get a name.
+  if (ok && !file.temp.empty()) {
+    ok = close(file.fd) == 0;
+    file.fd = -1;
+  }
   if (!ok) {
     look.meets = Meets::kError;
     look.error = std::strerror(errno);
@@ -307,59 +396,188 @@ TargetTree::Look TargetTree::Commit(NewFile& file, mode_t mode, std::optional<st
   const std::string& leaf = file.leaf;
   const size_t slash = file.path.rfind('/');
   const std::string dirPath = slash == std::string::npos ? "" : file.path.substr(0, slash);
+  auto& names = Names(file.depth);
+  std::string aside;  // where a replaced file waits to be put back
   struct stat st {};
-  if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    look.meets = KindOf(st, false);
-    if (look.meets != Meets::kFile || !replace(file.path)) {
+  // A file of the same name in other letter case, while the name itself is
+  // free, is the one it replaces (never one this tree wrote: an archive may
+  // hold README.TXT and readme.txt).
+  std::string twin;
+  if (auto t = names.find(Lower(leaf)); t != names.end()) {
+    for (const std::string& name : t->second) {
+      if (name != leaf && !written_.count(Join(dirPath, name)) &&
+          fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+        twin = name;
+        break;
+      }
+    }
+    if (!twin.empty() && fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) twin.clear();
+  }
+  if (!twin.empty()) {
+    look.meets = Meets::kFile;
+    look.where = Join(dirPath, twin);
+    if (!replace(look.where)) {
       Discard(file);
       return look;
     }
-    // rename replaces the name itself: what it named is never written.
-    if (renameat(dir, file.temp.c_str(), dir, leaf.c_str()) != 0) {
+  }
+  if (!PlaceNew(file)) {
+    if (errno != EEXIST) {
       look.meets = Meets::kError;
       look.error = std::strerror(errno);
       Discard(file);
       return look;
     }
-  } else {
-    std::string twin;
-    auto& names = Names(file.depth);
-    if (auto t = names.find(Lower(leaf)); t != names.end()) {
-      for (const std::string& name : t->second) {
-        if (name != leaf && !written_.count(Join(dirPath, name)) &&
-            fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-          twin = name;
-          break;
-        }
-      }
-    }
-    if (!twin.empty()) {
-      look.meets = Meets::kFile;
-      look.where = Join(dirPath, twin);
-      if (!replace(look.where)) {
-        Discard(file);
-        return look;
-      }
-    }
-    if (RenameNoReplace(dir, file.temp, leaf) != 0) {
-      // Something took the name meanwhile: it stays.
-      look.meets = errno == EEXIST ? Meets::kFile : Meets::kError;
+    // Something stands at the name: only a file is replaced, and only as
+    // asked; a twin asked about is no longer what is at stake.
+    look.where = file.path;
+    if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      look.meets = Meets::kError;
       look.error = std::strerror(errno);
       Discard(file);
       return look;
     }
-    auto& list = names[Lower(leaf)];
-    if (!twin.empty()) {
-      unlinkat(dir, twin.c_str(), 0);
-      std::erase(list, twin);
+    look.meets = KindOf(st, false);
+    twin.clear();
+    if (look.meets != Meets::kFile || !replace(file.path)) {
+      Discard(file);
+      return look;
     }
-    list.push_back(leaf);
+    // rename replaces the name itself: what it named is never written.
+    // To be taken back, the replaced file stays aside under a second name
+    // (a file system without hard links replaces it for good).
+    if (!NameTemporary(file)) {
+      look.meets = Meets::kError;
+      look.error = std::strerror(errno);
+      Discard(file);
+      return look;
+    }
+    if (undoable_) {
+      aside = TempName(leaf, ++counter_);
+      if (linkat(dir, leaf.c_str(), dir, aside.c_str(), 0) != 0) aside.clear();
+    }
+    if (renameat(dir, file.temp.c_str(), dir, leaf.c_str()) != 0) {
+      look.meets = Meets::kError;
+      look.error = std::strerror(errno);
+      if (!aside.empty()) unlinkat(dir, aside.c_str(), 0);
+      Discard(file);
+      return look;
+    }
   }
+  auto& list = names[Lower(leaf)];
+  std::string was = aside.empty() ? "" : leaf;
+  if (!twin.empty()) {
+    if (undoable_) aside = TempName(twin, ++counter_);
+    if (!undoable_ || renameat(dir, twin.c_str(), dir, aside.c_str()) != 0) {
+      unlinkat(dir, twin.c_str(), 0);
+      aside.clear();
+    }
+    was = twin;
+    std::erase(list, twin);
+  }
+  if (undoable_) {
+    Placed placed{{}, leaf, aside, aside.empty() ? "" : was, 0, 0};
+    for (size_t i = 0; i < file.depth; ++i) placed.dir.push_back(chain_[i].name);
+    if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      placed.dev = st.st_dev;
+      placed.ino = st.st_ino;
+    }
+    placed_.push_back(std::move(placed));
+  }
+  if (std::find(list.begin(), list.end(), leaf) == list.end()) list.push_back(leaf);
   written_.insert(file.path);
   file.temp.clear();
   ForgetTemporary();
+  // An unnamed file is in its place; its descriptor goes now.
+  if (file.fd >= 0 && close(file.fd) != 0) {
+    file.fd = -1;
+    look.meets = Meets::kError;
+    look.error = std::strerror(errno);
+    unlinkat(dir, leaf.c_str(), 0);
+    return look;
+  }
+  file.fd = -1;
   look.written = true;
   return look;
+}
+
+void TargetTree::Undoable() { undoable_ = true; }
+
+void TargetTree::Undo() {
+  for (auto p = placed_.rbegin(); p != placed_.rend(); ++p) {
+    Look look;
+    const int dir = Directory(p->dir, p->dir.size(), false, look);
+    if (dir < 0) continue;
+    // Only the file it placed goes: one put there since stays.
+    struct stat st {};
+    if (fstatat(dir, p->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == p->dev && st.st_ino == p->ino) {
+      unlinkat(dir, p->name.c_str(), 0);
+    }
+    // A name taken meanwhile keeps the replaced file aside, never lost.
+    if (!p->aside.empty()) RenameNoReplace(dir, p->aside, p->was);
+  }
+  for (auto m = made_.rbegin(); m != made_.rend(); ++m) {
+    Look look;
+    const int parent = Directory(*m, m->size() - 1, false, look);
+    // Only an empty directory goes.
+    if (parent >= 0) unlinkat(parent, m->back().c_str(), AT_REMOVEDIR);
+  }
+  Forget();
+}
+
+void TargetTree::KeepPlaced() {
+  for (const Placed& p : placed_) {
+    if (p.aside.empty()) continue;
+    Look look;
+    const int dir = Directory(p.dir, p.dir.size(), false, look);
+    if (dir >= 0) unlinkat(dir, p.aside.c_str(), 0);
+  }
+  Forget();
+}
+
+void TargetTree::Forget() {
+  placed_.clear();
+  made_.clear();
+  undoable_ = false;
+}
+
+bool TargetTree::PlaceNew(NewFile& file) {
+  if (!file.temp.empty()) {
+    if (RenameNoReplace(file.dir, file.temp, file.leaf) != 0) return false;
+    file.temp.clear();
+    return true;
+  }
+  if (LinkUnnamed(file.fd, file.dir, file.leaf) == 0) return true;
+  if (errno == EEXIST || !unnamedMissing) return false;
+  // The kernel cannot name it: a named copy takes its place.
+  return NameTemporary(file) && PlaceNew(file);
+}
+
+bool TargetTree::NameTemporary(NewFile& file) {
+  if (!file.temp.empty()) return true;
+  const std::string temp = TempName(file.leaf, ++counter_);
+  // Tracked before it has the name, so that no signal leaves it.
+  TrackTemporaryAt(file.dir, temp);
+  if (LinkUnnamed(file.fd, file.dir, temp) == 0) {
+    file.temp = temp;
+    return true;
+  }
+  ForgetTemporary();
+  if (!unnamedMissing) return false;
+  const int named = CreateTemporaryAt(file.dir, temp, 0600);
+  if (named < 0) return false;
+  if (!CopyFile(file.fd, named)) {
+    const int why = errno;
+    close(named);
+    unlinkat(file.dir, temp.c_str(), 0);
+    ForgetTemporary();
+    errno = why;
+    return false;
+  }
+  close(file.fd);
+  file.fd = named;
+  file.temp = temp;
+  return true;
 }
 
 }  // namespace zb::kit

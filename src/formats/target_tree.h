@@ -4,8 +4,9 @@
 // whatever changes there while the extraction runs. Each step opens one
 // part in the directory before it (openat2 with RESOLVE_BENEATH and
 // RESOLVE_NO_SYMLINKS, or openat with O_NOFOLLOW where the kernel lacks
-// openat2); a file is written under a temporary name beside its place and
-// renamed there when it is complete and right.
+// openat2); a file is written without a name in the directory of its place
+// (or, where the file system cannot, under a hidden temporary name) and
+// gets its name only when it is complete and right.
 //
 // The same object answers, without changing anything, what an entry would
 // meet: nothing, a file it would replace (in the same or in other letter
@@ -61,17 +62,19 @@ class TargetTree {
   // Makes the directory `parts` and those above it that are missing.
   Look MakeDirectory(const std::vector<std::string>& parts);
 
-  // A file being written: `fd` is open for writing under a temporary name
-  // in the directory of its place.
+  // A file being written: `fd` is open for writing in the directory of its
+  // place, without a name (`temp` empty) where the kernel and the file
+  // system allow it, else under the hidden temporary name `temp`.
   struct NewFile {
     int fd = -1;
     int dir = -1;  // the directory's descriptor, owned by the tree
     size_t depth = 0;
     std::string temp, leaf, path;
+    std::optional<mode_t> mode;  // the mode it was made with, when final
   };
-  // Makes the directories of `parts` as needed and a new temporary file in
-  // the last one.
-  Look CreateFile(const std::vector<std::string>& parts, NewFile& file);
+  // Makes the directories of `parts` as needed and a new file to be written
+  // in the last one, with `mode` (less the umask) when it has no name.
+  Look CreateFile(const std::vector<std::string>& parts, NewFile& file, mode_t mode = 0600);
   // Gives the file `mode` (less the umask) and `mtime` (when set), closes it
   // and renames it to its place. What is there is replaced only when
   // `replace` says so for the file it names (the same name, or its twin in
@@ -92,6 +95,17 @@ class TargetTree {
   // Removes the temporary file of a file that is not to be kept.
   void Discard(NewFile& file);
 
+  // From now on the tree keeps what it needs to take back what it places:
+  // the files it puts in place, the files they replace (kept aside under a
+  // hidden name until KeepPlaced or Undo) and the directories it makes.
+  void Undoable();
+  // Takes back what it placed since Undoable(), the newest first: its files
+  // go (a file put there by someone else since stays), the files they
+  // replaced come back, and the directories it made go when empty.
+  void Undo();
+  // What it placed stays; the replaced files kept aside go.
+  void KeepPlaced();
+
   // Whether the kernel walked with openat2 (false: the O_NOFOLLOW steps).
   static bool UsesOpenat2();
 
@@ -105,13 +119,34 @@ class TargetTree {
   // the twins in other letter case; read once per directory.
   std::unordered_map<std::string, std::vector<std::string>>& Names(size_t depth);
   std::string PathOf(size_t depth) const;
+  // Puts the complete `file` at its name, never over what is there (false
+  // with errno EEXIST then).
+  bool PlaceNew(NewFile& file);
+  // Gives an unnamed `file` a hidden temporary name beside its place (for a
+  // rename over the file it replaces); a file that has one keeps it.
+  bool NameTemporary(NewFile& file);
   // A new temporary name in the directory of `parts` (made as needed) for
   // `file`, the file made there by `make` (its descriptor, or -1 with errno
-  // set); what stands at the name is looked at first.
+  // set; it clears the name when it made a file without one); what stands
+  // at the name is looked at first.
   Look NewPlace(const std::vector<std::string>& parts, NewFile& file,
-                const std::function<int(int dir, const std::string& temp)>& make);
+                const std::function<int(int dir, std::string& temp)>& make);
+
+  void Forget();
 
   int root_;
+  // What Undo takes back: a file placed as `name` in the directory `dir`
+  // (its device and inode), and the file it replaced (`was`, kept aside as
+  // `aside`; both empty when it replaced none).
+  struct Placed {
+    std::vector<std::string> dir;
+    std::string name, aside, was;
+    dev_t dev;
+    ino_t ino;
+  };
+  bool undoable_ = false;
+  std::vector<Placed> placed_;
+  std::vector<std::vector<std::string>> made_;  // the directories made, in order
   struct Step {
     std::string name;
     int fd;

@@ -73,10 +73,16 @@ TempOutput::TempOutput(const std::string& target) : target_(target) {
   if (fd_ < 0) error_ = std::strerror(errno);
 }
 
+namespace {
+
+// The signal handler has a path only: the directory as the process sees it
+// through its open descriptor.
+std::string PathAt(int dir, const std::string& name) { return "/proc/self/fd/" + std::to_string(dir) + "/" + name; }
+
+}  // namespace
+
 int CreateTemporaryAt(int dir, const std::string& name, mode_t mode) {
-  // The signal handler has a path only: the directory as the process sees
-  // it through its open descriptor.
-  const std::string path = "/proc/self/fd/" + std::to_string(dir) + "/" + name;
+  const std::string path = PathAt(dir, name);
   if (path.size() >= sizeof pendingPath) {
     errno = ENAMETOOLONG;
     return -1;
@@ -87,6 +93,8 @@ int CreateTemporaryAt(int dir, const std::string& name, mode_t mode) {
     return fd;
   });
 }
+
+void TrackTemporaryAt(int dir, const std::string& name) { Track(PathAt(dir, name)); }
 
 void ForgetTemporary() { pendingPath[0] = '\0'; }
 

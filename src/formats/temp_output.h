@@ -17,6 +17,9 @@ namespace zb::kit {
 // ending signal removes it, as it removes TempOutput's file. -1 with errno
 // set when it cannot be made.
 int CreateTemporaryAt(int dir, const std::string& name, mode_t mode);
+// The existing temporary file `name` in `dir` is removed by an ending
+// signal, as a file of CreateTemporaryAt is.
+void TrackTemporaryAt(int dir, const std::string& name);
 // The file of CreateTemporaryAt is renamed or removed: a signal leaves it.
 void ForgetTemporary();
 

@@ -12,8 +12,9 @@
 //                           arj must (a set of volumes, or no ARJ archive
 //                           at all), 2 when it is damaged
 // An existing file is replaced (the program has asked before it runs the
-// extraction), never written through; the whole archive is tested first,
-// so a damaged archive or an unsafe name extracts nothing. A piece of a set
+// extraction), never written through; every header is read first, and a
+// run that meets damaged data takes back all it placed, so a damaged
+// archive or an unsafe name extracts nothing. A piece of a set
 // of volumes is refused: arj unpacks those.
 // Exit status 0, 1 when some entries were left out, 2 on an error.
 #include <iostream>
@@ -72,7 +73,7 @@ int main(int argc, char** argv) {
   } else {
     ExtractOptions options;
     options.keepPaths = command == "x";
-    options.testFirst = true;
+    options.undoOnStop = true;
     status = MeteredExtract(options, [&](const ExtractOptions& o, std::ostream& out, std::ostream& err) {
       return ExtractEntries(source, argv[3], o, ExtractNotesTo(out, err));
     });

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "common/temp_tree.h"
@@ -72,13 +74,17 @@ struct Outcome {
   std::string out, err;
 };
 
-Outcome Extract(const TempTree& t, const std::string& archive) {
+ExtractOptions TestedFirst() {
+  ExtractOptions options;
+  options.testFirst = true;
+  return options;
+}
+
+Outcome Extract(const TempTree& t, const std::string& archive, const ExtractOptions& options = TestedFirst()) {
   t.File("a.arj", archive);
   t.Dir("target");
   const int fd = open(t.Path("a.arj").c_str(), O_RDONLY);
   ArjSource source({fd, 0, archive.size()});
-  ExtractOptions options;
-  options.testFirst = true;
   std::ostringstream out, err;
   Outcome r{ExtractEntries(source, t.Path("target"), options, ExtractNotesTo(out, err)), out.str(), err.str()};
   close(fd);
@@ -136,6 +142,48 @@ TEST(ArjSource, UnsafeOrDamagedArchivesWriteNothing) {
     EXPECT_NE(std::string::npos, r.err.find("nichts ausgepackt")) << r.err;
     EXPECT_FALSE(t.Exists("target/A.TXT"));
     EXPECT_FALSE(t.Exists("OUT.TXT"));
+  }
+}
+
+// Read once and taken back when the data is damaged: the target is as it
+// was, the files replaced (by the same name, by a twin in other letter
+// case) back with their data, no directory made and no file aside left;
+// sound, all of it is placed and nothing stays aside.
+TEST(ArjSource, ARunTakenBackLeavesTheTargetAsItWas) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"A.TXT", "neu a"}, {"B.TXT", "neu b"}, {"SUB\\DEEP\\C.TXT", "neu c"}, {"D.TXT", "zuletzt"}};
+  std::string damaged = DosArchive(files);
+  damaged[damaged.find("zuletzt")] ^= 1;
+  const auto names = [](const TempTree& t) {
+    std::set<std::string> all;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(t.Path("target"))) {
+      all.insert(std::filesystem::relative(e.path(), t.Path("target")).string());
+    }
+    return all;
+  };
+  ExtractOptions once;
+  once.undoOnStop = true;
+  for (const bool sound : {false, true}) {
+    SCOPED_TRACE(sound ? "sound" : "damaged");
+    TempTree t;
+    t.File("target/A.TXT", "alt a");
+    t.File("target/b.txt", "alt b");
+    t.Dir("target/SUB");
+    const Outcome r = Extract(t, sound ? DosArchive(files) : damaged, once);
+    if (sound) {
+      EXPECT_EQ(kExtractOk, r.status) << r.err;
+      EXPECT_EQ(t.Read("target/A.TXT"), "neu a");
+      EXPECT_EQ(t.Read("target/B.TXT"), "neu b");
+      EXPECT_EQ(t.Read("target/SUB/DEEP/C.TXT"), "neu c");
+      EXPECT_EQ(names(t), (std::set<std::string>{"A.TXT", "B.TXT", "D.TXT", "SUB", "SUB/DEEP", "SUB/DEEP/C.TXT"}));
+    } else {
+      EXPECT_EQ(kExtractFailed, r.status);
+      EXPECT_NE(std::string::npos, r.err.find("(D.TXT) - nichts ausgepackt")) << r.err;
+      EXPECT_EQ(std::string::npos, r.out.find("A.TXT")) << r.out;
+      EXPECT_EQ(t.Read("target/A.TXT"), "alt a");
+      EXPECT_EQ(t.Read("target/b.txt"), "alt b");
+      EXPECT_EQ(names(t), (std::set<std::string>{"A.TXT", "b.txt", "SUB"}));
+    }
   }
 }
 
