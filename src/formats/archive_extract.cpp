@@ -537,7 +537,7 @@ int ExtractEntries(EntrySource& source, const std::string& target, const Extract
     tree->Undo();
     const ExtractNote& last = notes.back();
     if (last.code == ExtractNote::kAborted) {
-      say({ExtractNote::kNothingExtracted, Printable(entries[i].name), last.detail});
+      say(NothingExtracted(Printable(entries[i].name), last.damage));
     } else {
       say(last);
     }

@@ -178,7 +178,7 @@ TEST(ArjSource, ARunTakenBackLeavesTheTargetAsItWas) {
       EXPECT_EQ(names(t), (std::set<std::string>{"A.TXT", "B.TXT", "D.TXT", "SUB", "SUB/DEEP", "SUB/DEEP/C.TXT"}));
     } else {
       EXPECT_EQ(kExtractFailed, r.status);
-      EXPECT_NE(std::string::npos, r.err.find("(D.TXT) - nichts ausgepackt")) << r.err;
+      EXPECT_NE(std::string::npos, r.err.find("Prüfsumme falsch (D.TXT) - nichts ausgepackt")) << r.err;
       EXPECT_EQ(std::string::npos, r.out.find("A.TXT")) << r.out;
       EXPECT_EQ(t.Read("target/A.TXT"), "alt a");
       EXPECT_EQ(t.Read("target/b.txt"), "alt b");
