@@ -151,6 +151,7 @@ bool LhaEntries(const ArchiveRange& archive, std::vector<EntryFacts>& entries, L
   entries.clear();
   LhasaPlaces map;
   for (const LhaHeader& h : headers) {
+    if (h.directoryEntry() && !h.link() && StoredPath(h).empty()) continue;  // the target itself
     entries.push_back(LhasaFacts(h));
     if (!AddLhasaPlace(h, entries.back(), map)) {
       damage = Damage(Damage::kLhasaAmbiguous, Printable(entries.back().name));

@@ -523,6 +523,13 @@ bool ArchiveReader::Next(EntryFacts& facts) {
       damage_ = Damage::kHeadersDisagree;
       return false;
     }
+    if (read.empty() && s.lha[s.index].directoryEntry() && !s.lha[s.index].link()) {
+      // A directory without a name (level 0 cannot hold one): the target
+      // itself, nothing to make.
+      ++s.index;
+      s.dataRead = false;
+      return Next(facts);
+    }
     facts.name = EntryName(s.lha[s.index]);
   } else if (s.base == ARCHIVE_FORMAT_RAR) {
     if (!s.rarRead) {

@@ -51,6 +51,15 @@ rm -rf "$KT/l" && mkdir "$KT/l"
 (cd "$KT/l" && lhasa xq "$KT/unix.lzh")
 kt_same "unix: against lhasa" "$(tree "$KT/l")" "$(tree "$KT/z")"
 
+# A level-0 Unix directory whose name the header could not hold names the
+# target itself: the file beside it still comes out (lhasa 0.3.1 and the
+# old adapter extracted nothing and called it success).
+craft h0dir.lzh 0 U -lh0- 'd:=' 'hello.txt=hi'
+fresh
+"$K/LHA" X "$KT/h0dir.lzh" "$KT/z" >/dev/null || kt_fail "h0dir: LHA X failed"
+kt_same "h0dir: LHA X" "hello.txt=hi" "$(tree "$KT/z")"
+kt_same "h0dir: kitentries" "hello.txt" "$(checked h0dir.lzh)"
+
 # The listing the program shows is the kit's, in UTF-8.
 "$K/LHA" l "$KT/dos2M.lzh" | grep -qF "$umlauts" || kt_fail "LHA l lacks $umlauts"
 
