@@ -18,7 +18,7 @@
 #include "formats/lha/lha_format.h"
 #include "formats/rar/rar_format.h"
 #include "formats/rar/rar_volumes.h"
-#include "platform/codepage/cp437.h"
+#include "platform/codepage/archive_names.h"
 
 namespace zb::kit {
 namespace {
@@ -499,7 +499,7 @@ bool ArchiveReader::Next(EntryFacts& facts) {
       damage_ = {Damage::kZipNameReadAs, z.raw, facts.name};
       return false;
     }
-    if (!utf8 && OemSystem(z.os) && !z.raw.empty()) facts.name = codepage::Utf8FromCp437(z.raw);
+    if (!utf8 && OemSystem(z.os) && !z.raw.empty()) facts.name = codepage::Utf8FromArchiveName(z.raw);
     facts.oldMethod = !LibarchiveMethod(z.method);
     if (z.os == 3 && (z.external >> 16) != 0) facts.mode = static_cast<mode_t>((z.external >> 16) & 07777);
   } else if (s.base == ARCHIVE_FORMAT_LHA) {

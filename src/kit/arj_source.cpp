@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/codepage/cp437.h"
+#include "platform/codepage/archive_names.h"
 
 namespace zb::kit {
 
@@ -46,9 +46,9 @@ bool ArjSource::Entries(std::vector<SourceEntry>& entries, Damage& damage) {
   }
   for (const arj::Entry& e : archive_.entries) {
     SourceEntry out;
-    // DOS names: CP437, and "\" between the parts unless the packer turned
-    // them into "/".
-    out.name = e.unixHost() ? e.name : codepage::Utf8FromCp437(e.name);
+    // DOS names: CP437 (or the DOS code page set for archives), and "\"
+    // between the parts unless the packer turned them into "/".
+    out.name = e.unixHost() ? e.name : codepage::Utf8FromArchiveName(e.name);
     if (!e.pathSlash() && !e.unixHost()) {
       for (char& c : out.name) {
         if (c == '\\') c = '/';

@@ -4,6 +4,7 @@
 # tests (names no packer writes on purpose, headers that lie).
 #   zip OUT SPEC...        stored members; SPEC is NAME=DATA with optional
 #                          prefixes: "u:" UTF-8 flag, "d:" made by DOS,
+#                          "r:" made by a Russian DOS (the name in CP866),
 #                          "l:" a symbolic link (DATA its target),
 #                          "local=NAME2:" another name in the local header,
 #                          "sig:" a broken local header signature;
@@ -37,12 +38,14 @@ import struct, sys, zlib
 def zip_stored(specs):
     out, central = b"", b""
     for spec in specs:
-        flags, system, mode, local, sig = 0, 3, 0o100644, None, b"PK\x03\x04"
+        flags, system, mode, local, sig, codepage = 0, 3, 0o100644, None, b"PK\x03\x04", "cp437"
         while True:
             if spec.startswith("u:"):
                 flags |= 0x800
             elif spec.startswith("d:"):
                 system = 0
+            elif spec.startswith("r:"):
+                system, codepage = 0, "cp866"
             elif spec.startswith("l:"):
                 mode = 0o120777
             elif spec.startswith("sig:"):
@@ -55,7 +58,7 @@ def zip_stored(specs):
                 break
             spec = spec.split(":", 1)[1]
         name, data = spec.split("=", 1)
-        name = name.encode("utf-8" if flags or system == 3 else "cp437", "surrogateescape")
+        name = name.encode("utf-8" if flags or system == 3 else codepage, "surrogateescape")
         data = open(data[1:], "rb").read() if data.startswith("@") else data.encode()
         crc = zlib.crc32(data)
         offset = len(out)

@@ -6,7 +6,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/codepage/cp437.h"
+#include "platform/codepage/archive_names.h"
 
 namespace zb::kit {
 
@@ -303,7 +303,7 @@ std::string StoredPath(const LhaHeader& h) {
 
 std::string EntryName(const LhaHeader& h) {
   const std::string path = StoredPath(h);
-  return DosSystem(h.os) ? codepage::Utf8FromCp437(path) : path;
+  return DosSystem(h.os) ? codepage::Utf8FromArchiveName(path) : path;
 }
 
 std::string LinkTarget(const LhaHeader& h) {
