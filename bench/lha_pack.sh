@@ -7,6 +7,8 @@
 # - the whole kit (packers/LHA: listing the names, then one lhapack run)
 #   against lhapack alone with the names listed beforehand, on five trees
 #   (goal: at most 1.05x).
+# lhapack takes the lister's records (each name with what the walk saw of
+# it), so every list given to it alone is made by kitlist beforehand.
 # File contents are slices of a text pool, so compression has work to do.
 source "$(dirname "$0")/common.bash"
 bench_tmp
@@ -32,10 +34,10 @@ row() {
   bench_text_tree "$tree" "$2" "$3" "$4"
   if [ "$2" -gt 0 ]; then
     mode=-R
-    (cd "$tree" && find . -mindepth 1 \( -type d -printf '%P/\0' -o -type f -printf '%P\0' \) | LC_ALL=C sort -z) >"$BENCH_TMP/list"
+    (cd "$tree" && "$kit/kitlist" tree "$archive") >"$BENCH_TMP/list"
   else
     mode=
-    (cd "$tree" && find . -mindepth 1 -maxdepth 1 -type f -printf '%P\0' | LC_ALL=C sort -z) >"$BENCH_TMP/list"
+    (cd "$tree" && "$kit/kitlist" flat "$archive") >"$BENCH_TMP/list"
   fi
   if [ "$5" = yes ]; then
     if command -v jlha >/dev/null 2>&1; then
@@ -56,7 +58,7 @@ row() {
 # The mixed tree on 4 cores (fewer where the run has fewer).
 mixed="$BENCH_TMP/mixed"
 "$BENCH_PY" "$BENCH_DIR/make_mixed.py" "$mixed" "${ZB_BENCH_MIXED_MB:-1024}"
-(cd "$mixed" && find . -mindepth 1 \( -type d -printf '%P/\0' -o -type f -printf '%P\0' \) | LC_ALL=C sort -z) >"$BENCH_TMP/mixed.list"
+(cd "$mixed" && "$kit/kitlist" tree "$archive") >"$BENCH_TMP/mixed.list"
 four=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 on_four() { taskset -c "0-$((four - 1))" "$@"; }  # bench/run gives the cores from 0 on
 zip_archive="$BENCH_TMP/A.ZIP"

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 namespace zb::kit {
 
@@ -40,10 +41,51 @@ bool Inside(const std::string& real, const std::vector<std::string>& roots) {
   return false;
 }
 
+// An entry as readdir gave it, and what the system calls that sort a file
+// found (done in advance, on several threads, in a large directory).
+struct DirEntry {
+  std::string name;
+  unsigned char type;
+  ino_t ino;
+  bool probed = false;
+  bool found = false;     // fstatat (not following a link) succeeded
+  bool readable = false;  // a file the walk may read
+  struct stat st {};
+};
+
+bool NeedsStat(const DirEntry& e) { return e.type == DT_UNKNOWN || e.ino == 0; }
+
+// The fstatat and the read check that Walker::Sort makes of a file or an
+// entry of unknown type, for `entries` of the directory open at `dirFd`.
+void Probe(int dirFd, DirEntry* entries, size_t count) {
+  for (DirEntry* e = entries; e != entries + count; ++e) {
+    if (e->type != DT_REG && !NeedsStat(*e)) continue;
+    e->probed = true;
+    e->found = fstatat(dirFd, e->name.c_str(), &e->st, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool file = NeedsStat(*e) ? e->found && S_ISREG(e->st.st_mode) : e->found;
+    if (file) e->readable = faccessat(dirFd, e->name.c_str(), R_OK, AT_EACCESS) == 0;
+  }
+}
+
+// A directory of at least this many entries is probed on several threads,
+// each taking at least this many.
+constexpr size_t kProbeShare = 256;
+
+void ProbeAll(int dirFd, std::vector<DirEntry>& entries, size_t threads) {
+  const size_t n = std::min(threads, entries.size() / kProbeShare);
+  if (n < 2) return;
+  const size_t share = (entries.size() + n - 1) / n;
+  std::vector<std::thread> workers;
+  for (size_t at = share; at < entries.size(); at += share)
+    workers.emplace_back(Probe, dirFd, entries.data() + at, std::min(share, entries.size() - at));
+  Probe(dirFd, entries.data(), share);
+  for (std::thread& t : workers) t.join();
+}
+
 class Walker {
  public:
-  Walker(std::string hostDir, ListMode mode, FileId archive, std::vector<std::string> roots)
-      : hostDir_(std::move(hostDir)), mode_(mode), archive_(archive), roots_(std::move(roots)) {}
+  Walker(std::string hostDir, ListMode mode, FileId archive, std::vector<std::string> roots, size_t threads)
+      : hostDir_(std::move(hostDir)), mode_(mode), archive_(archive), roots_(std::move(roots)), threads_(threads) {}
 
   // Reads the directory open at `fd` (taken over), whose entries are named
   // `prefix` + NAME.
@@ -55,12 +97,16 @@ class Walker {
       close(fd);
       return;
     }
-    std::vector<std::string> subdirs;
+    std::vector<DirEntry> entries;
     while (dirent* e = readdir(d)) {
       std::string_view name = e->d_name;
       if (name == "." || name == "..") continue;
-      Sort(dirfd(d), e->d_name, prefix + e->d_name, e->d_type, dirSt.st_dev, e->d_ino, &subdirs);
+      entries.push_back({std::string(name), e->d_type, e->d_ino});
     }
+    ProbeAll(dirfd(d), entries, threads_);
+    std::vector<std::string> subdirs;
+    for (const DirEntry& e : entries)
+      Sort(dirfd(d), e.name.c_str(), prefix + e.name, e.type, dirSt.st_dev, e.ino, &subdirs, e.probed ? &e : nullptr);
     for (const std::string& sub : subdirs) {
       std::string rel = prefix + sub + "/";
       // A directory that can be read but not searched gives its names, and
@@ -84,11 +130,13 @@ class Walker {
   // of the type `type` readdir gave (DT_UNKNOWN: not known yet) and on
   // device `dev` with inode `ino` (0: not known yet). A directory goes to
   // `subdirs` to be walked, or, without them, is listed itself.
+  // `probe`: the entry's system calls made in advance (null: made here).
   void Sort(int dirFd, const char* name, const std::string& rel, unsigned char type, dev_t dev, ino_t ino,
-            std::vector<std::string>* subdirs) {
+            std::vector<std::string>* subdirs, const DirEntry* probe = nullptr) {
     struct stat st {};
+    if (probe && probe->found) st = probe->st;
     if (type == DT_UNKNOWN || ino == 0) {
-      if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (probe ? !probe->found : fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (!subdirs) result.leftOut.push_back({rel, LeftOutReason::kNotFound});
         return;
       }
@@ -100,8 +148,9 @@ class Walker {
       if (IsArchive(dev, ino)) return;
       // A file the packer could not read is named here rather than
       // skipped by it without a word.
-      if ((st.st_ino == 0 && fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) ||
-          faccessat(dirFd, name, R_OK, AT_EACCESS) != 0) {
+      if (probe ? !probe->readable
+                : (st.st_ino == 0 && fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) ||
+                      faccessat(dirFd, name, R_OK, AT_EACCESS) != 0) {
         result.leftOut.push_back({rel, LeftOutReason::kUnreadableFile});
         return;
       }
@@ -152,6 +201,7 @@ class Walker {
   ListMode mode_;
   FileId archive_;
   std::vector<std::string> roots_;
+  size_t threads_;
 };
 
 }  // namespace
@@ -174,7 +224,7 @@ namespace {
 // The walker for the packing of `archive` from `dir` among the drives
 // `driveRoots`.
 Walker WalkerFor(const std::string& dir, ListMode mode, const std::string& archive,
-                 const std::vector<std::string>& driveRoots) {
+                 const std::vector<std::string>& driveRoots, size_t threads = 1) {
   FileId archiveId;
   if (!archive.empty()) {
     std::string path = archive[0] == '/' ? archive : dir + "/" + archive;
@@ -186,7 +236,7 @@ Walker WalkerFor(const std::string& dir, ListMode mode, const std::string& archi
     std::string real = RealPath(r);
     if (!real.empty()) roots.push_back(real);
   }
-  return Walker(dir, mode, archiveId, std::move(roots));
+  return Walker(dir, mode, archiveId, std::move(roots), threads);
 }
 
 ListResult Sorted(ListResult out) {
@@ -199,8 +249,8 @@ ListResult Sorted(ListResult out) {
 }  // namespace
 
 ListResult ListDirectory(const std::string& dir, ListMode mode, const std::string& archive,
-                         const std::vector<std::string>& driveRoots) {
-  Walker walker = WalkerFor(dir, mode, archive, driveRoots);
+                         const std::vector<std::string>& driveRoots, size_t threads) {
+  Walker walker = WalkerFor(dir, mode, archive, driveRoots, threads);
   int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     walker.result.unreadable = true;

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -70,9 +71,10 @@ struct ListResult {
 // Walks the host directory `dir`. `archive` (a path as the packer gets it,
 // relative to `dir` or absolute) is left out silently when it exists.
 // `driveRoots` are the host directories of the bound drives: a link counts
-// as a file when its real target lies inside one of them.
+// as a file when its real target lies inside one of them. The files of a
+// large directory are looked at on up to `threads` threads.
 ListResult ListDirectory(const std::string& dir, ListMode mode, const std::string& archive,
-                         const std::vector<std::string>& driveRoots);
+                         const std::vector<std::string>& driveRoots, size_t threads = 1);
 
 // The named entries `names` (relative to the current directory, or
 // absolute), sorted the same way by the same rules, without going into a

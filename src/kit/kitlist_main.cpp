@@ -88,7 +88,7 @@ bool List(ListMode mode, const std::string& archive, kit::ListResult& list,
     list = kit::ListNames(*names, archive, *roots);
     return true;
   }
-  list = kit::ListDirectory(".", mode, archive, *roots);
+  list = kit::ListDirectory(".", mode, archive, *roots, kit::ListThreads());
   if (list.unreadable) {
     Say(kit::UnreadableDirectoryLine("."));
     return false;

@@ -283,6 +283,28 @@ TEST(Drivers, EntryChangedWhileThePackerRanFailsTheRunNamed) {
   }
 }
 
+// A large directory is listed and checked on several threads: what changed
+// is named all the same, in the list's order.
+TEST(Drivers, EntriesChangedAmongManyAreNamedInOrder) {
+  TempTree t;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "WORK/m";
+    name += std::to_string(10000 + i);
+    t.File(name, "m");
+  }
+  InDirectory in(t.Path("WORK"));
+  ListResult list = ListDirectory(".", ListMode::kFlat, "A.ZIP", {t.root()}, 4);
+  ASSERT_EQ(list.entries.size(), 3000u);
+  FakeRunner fake;
+  fake.effect = [&](const Call&) {
+    t.File("WORK/m12990", "longer than before");
+    t.File("WORK/m10005", "longer than before");
+  };
+  EXPECT_EQ(PackZip(fake.ctx, list, {"zip"}), 2);
+  EXPECT_EQ(fake.said, (std::vector<std::string>{"Beim Packen ver\xC3\xA4ndert: m10005",
+                                                  "Beim Packen ver\xC3\xA4ndert: m12990"}));
+}
+
 // Marked files are listed and checked as a whole directory is, with every
 // external packer: one swapped for another plain file while the packer
 // ran fails the run, named; a name not there is named as left out.

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <thread>
 
+#include "platform/dos/usable_cores.h"
 #include "platform/io/write_all.h"
 
 namespace zb::kit {
@@ -57,16 +60,44 @@ int TempFileWith(const std::string& text) {
   return fd;
 }
 
+size_t ListThreads() { return std::min<size_t>(dos::UsableCores(), 8); }
+
+namespace {
+
+// Whether the entry is still what the walk found.
+bool Unchanged(const ListEntry& e) {
+  if (!e.stamp.set) return true;
+  std::string path = e.path;
+  if (e.directory && !path.empty() && path.back() == '/') path.pop_back();
+  struct stat st {};
+  const bool found = fstatat(AT_FDCWD, path.c_str(), &st, e.link ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+  return found && S_ISDIR(st.st_mode) == e.directory && StampOf(st) == e.stamp;
+}
+
+// Entries a thread of the check takes at the least.
+constexpr size_t kCheckShare = 1024;
+
+}  // namespace
+
 bool StillAsListed(DriverContext& ctx, const ListResult& list) {
+  // Many entries are looked at on several threads; the changed ones are
+  // named in the list's order.
+  const std::vector<ListEntry>& entries = list.entries;
+  std::vector<char> changed(entries.size(), 0);
+  const auto check = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) changed[i] = !Unchanged(entries[i]);
+  };
+  const size_t n = std::max<size_t>(1, std::min(ListThreads(), entries.size() / kCheckShare));
+  const size_t share = (entries.size() + n - 1) / n;
+  std::vector<std::thread> workers;
+  for (size_t at = share; at < entries.size(); at += share)
+    workers.emplace_back(check, at, std::min(entries.size(), at + share));
+  check(0, std::min(share, entries.size()));
+  for (std::thread& t : workers) t.join();
   bool same = true;
-  for (const ListEntry& e : list.entries) {
-    if (!e.stamp.set) continue;
-    std::string path = e.path;
-    if (e.directory && !path.empty() && path.back() == '/') path.pop_back();
-    struct stat st {};
-    const bool found = fstatat(AT_FDCWD, path.c_str(), &st, e.link ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
-    if (found && S_ISDIR(st.st_mode) == e.directory && StampOf(st) == e.stamp) continue;
-    ctx.say("Beim Packen ver\xC3\xA4ndert: " + OneLine(e.path));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!changed[i]) continue;
+    ctx.say("Beim Packen ver\xC3\xA4ndert: " + OneLine(entries[i].path));
     same = false;
   }
   return same;

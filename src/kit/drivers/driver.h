@@ -43,6 +43,10 @@ int TempFileWith(const std::string& text);
 // The packer's status, or 1 when it succeeded but something stayed out.
 inline int Outcome(int packer, bool leftOut) { return packer != 0 ? packer : leftOut ? 1 : 0; }
 
+// The threads a listing, or the check of the entries after a run, may
+// use: the cores this process may run on, at most 8.
+size_t ListThreads();
+
 // After the packer ran: every entry of `list` that the walk stamped is
 // still what it found; an entry swapped, changed or moved behind a link
 // while the packer read it is not what was listed, and is named. Whether
