@@ -30,6 +30,9 @@ void Track(const std::string& path) {
   static bool installed = false;
   if (!installed) {
     for (int sig : kEndingSignals) signal(sig, RemovePending);
+    // A file size limit reached makes the write fail, which removes the
+    // temporary file and says so, instead of ending the program with it.
+    signal(SIGXFSZ, SIG_IGN);
     installed = true;
   }
   std::snprintf(pendingPath, sizeof pendingPath, "%s", path.c_str());

@@ -153,4 +153,25 @@ for row in 'PKZIP|ZIP|unzip -tq' 'ARJ A|ARJ|arj t' 'LHA A|LZH|lhasa t' 'RAR A|RA
     [ -z "$(temporaries)" ] || kt_fail "$line, SIG$sig: left $(temporaries) (while running: $seen)"
   done
 done
+
+# A file size limit reached while a row writes its new archive (the
+# medium full): the run fails, the old archive is as it was and no
+# temporary file stays.
+mkdir -p "$KT/c/FULL"
+cp "$W/A.TXT" "$KT/c/FULL/"
+for row in 'PKZIP|ZIP' 'ARJ A|ARJ' 'LHA A|LZH' 'RAR A|RAR' 'PKARC A|ARC'; do
+  line=${row%%|*} ext=${row#*|}
+  rm -f "$A"/UPD.* "$A"/upd.* "$KT/c/FULL/BIG.BIN"
+  (cd "$KT/c/FULL" && TMPDIR=$KT/tmp timeout 60 "$KT/prog/zcmd" "/C $line C:\UPD\UPD A.TXT") </dev/null >/dev/null 2>&1
+  archive=$(find "$A" -maxdepth 1 -iname "UPD.$ext")
+  [ -s "$archive" ] || kt_fail "$line: no archive to update"
+  cp "$archive" "$KT/before"
+  head -c 400000 /dev/urandom >"$KT/c/FULL/BIG.BIN"
+  status=0
+  (cd "$KT/c/FULL" && ulimit -f 300 && TMPDIR=$KT/tmp timeout 60 "$KT/prog/zcmd" "/C $line C:\UPD\UPD BIG.BIN") \
+    </dev/null >/dev/null 2>&1 || status=$?
+  [ "$status" -ne 0 ] || kt_fail "$line over the size limit: status 0"
+  cmp -s "$KT/before" "$archive" || kt_fail "$line over the size limit: the old archive changed"
+  [ -z "$(temporaries)" ] || kt_fail "$line over the size limit: left $(temporaries)"
+done
 echo "kit_pack_safety: ok"

@@ -31,10 +31,12 @@ int RunPacker(DriverContext& ctx, const std::vector<std::string>& argv, int stdi
   child.cwd = cwd;
   child.quiet = quiet;
   child.env = std::move(env);
-  // zip and arj remove their temporary archive after SIGTERM and SIGINT,
-  // but a SIGHUP (the window closed) leaves it beside the archive: they get
-  // the hang-up as the SIGTERM with which the run then ends them.
-  child.hangupAsTerm = true;
+  // zip and arj remove their temporary archive after SIGTERM and SIGINT
+  // and after a failed write, but a SIGHUP (the window closed) or a SIGXFSZ
+  // (a file size limit reached) ends them with it left beside the archive:
+  // they get the hang-up as the SIGTERM with which the run then ends them,
+  // and the size limit as a failed write.
+  child.ignored = {SIGHUP, SIGXFSZ};
   child.notStarted = "kitlist: " + argv[0] + " nicht gefunden\n";
   child.notStartedStatus = 127;
   const process::Ended ended = ctx.run(child);

@@ -84,7 +84,7 @@ void EndGroup(const sigset_t& waitSet, pid_t main, int& mainStatus, bool& mainDo
   sigset_t waited;
   sigemptyset(&waited);
   for (int sig : {SIGCHLD, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&waited, sig);
-  if (c.hangupAsTerm) signal(SIGHUP, SIG_IGN);
+  for (int sig : c.ignored) signal(sig, SIG_IGN);
   sigprocmask(SIG_SETMASK, &oldMask, nullptr);
   sigprocmask(SIG_UNBLOCK, &waited, nullptr);
   if (c.searchPath) {

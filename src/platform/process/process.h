@@ -22,10 +22,10 @@ struct Child {
   std::vector<int> keepFds;       // left open for the program across its exec
   std::string cwd;                // run there (empty: our directory)
   std::vector<std::pair<std::string, std::string>> env;  // set for the program
-  // SIGHUP ignored by the program: a hang-up reaches it only as the SIGTERM
-  // with which Run ends the group (for programs that clear up after SIGTERM
-  // and SIGINT but not after SIGHUP).
-  bool hangupAsTerm = false;
+  // Signals the program starts with ignored. SIGHUP among them: a hang-up
+  // reaches it only as the SIGTERM with which Run ends the group (for
+  // programs that clear up after SIGTERM and SIGINT but not after SIGHUP).
+  std::vector<int> ignored;
   std::string notStarted;         // on standard error when the exec fails
   int notStartedStatus = 127;     // the child's status then
 };
