@@ -2,7 +2,9 @@
 # target holding files with umlauts and Cyrillic names (and one in other
 # letter case) that a UTF-8 ZIP and the program's own RAR would replace.
 # The question counts and names them all; Nein changes nothing; Ja replaces
-# exactly those, one file for each twin in other letter case.
+# exactly those, one file for each twin in other letter case. An LHA
+# archive made on DOS that only lhasa decodes (pm0) asks for its CP437
+# names, and Ja replaces them through lhasa's private directory.
 source "$(dirname "$0")/needs.bash" tmux
 source "$(dirname "$0")/lib.bash"
 zb_setup
@@ -16,6 +18,7 @@ mkdir -p "$w" "$t" "$ZB_TMP/src"
   "NEU.TXT=neu5"
 printf 'neu\r\n' >"$ZB_TMP/src/Übung für Jörg.txt"
 (cd "$ZB_TMP/src" && "$ZB_PROG/packers/RAR" A "$w/EIGEN.RAR" >/dev/null)
+"$craft" lzh "$w/DOS.LZH" 0 - -pm0- 'SUB/\x9abung f\x81r J\x94rg.txt=neu6' 'README.TXT=neu7'
 
 fill() {
   rm -rf "$t" && mkdir -p "$t/Ärger"
@@ -57,4 +60,15 @@ zb_screen_grep -qF "Übung für Jörg.txt" || zb_fail "the RAR's question does n
 zb_keys n
 zb_wait_for "Programm verlassen"
 [ "$(cat "$t/Übung für Jörg.txt")" = alt ] || zb_fail "Nein replaced the file"
+
+fill
+mkdir "$t/SUB" && printf 'alt' >"$t/SUB/Übung für Jörg.txt"
+zb_extract_to D 'C:\ZIEL'
+zb_wait_for "2 Dateien im Ziel würden ersetzt:" 20
+zb_screen_grep -qF "SUB/Übung für Jörg.txt" || zb_fail "the LHA question does not name SUB/Übung für Jörg.txt"
+zb_keys j
+zb_wait_for "Entpacken beendet" 20
+want=$(printf '%s\n' 'ANDERE.TXT=bleibt' 'README.TXT=neu7' 'SUB/Übung für Jörg.txt=neu6' 'Ärger/Maß.txt=alt' \
+  'Übung für Jörg.txt=alt' 'тест.txt=alt' | LC_ALL=C sort)
+[ "$(listing)" = "$want" ] || zb_fail "Ja did not replace the LHA's two: $(diff <(echo "$want") <(listing))"
 echo "PASS"
