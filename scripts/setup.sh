@@ -20,9 +20,10 @@
 # zlib (with libarchive and libdeflate) as a static library for the
 # self-extractor.
 zb_needs_build="cmd:cmake=cmake cmd:make=make cmd:g++=g++ cmd:pkg-config=pkg-config
-  pc:ncursesw=libncurses-dev pc:libarchive=libarchive-dev pc:libdeflate=libdeflate-dev pc:zlib=zlib1g-dev"
+  pc:ncursesw=libncurses-dev pc:libarchive=libarchive-dev pc:libdeflate=libdeflate-dev pc:zlib=zlib1g-dev
+  pc:jansson=libjansson-dev"
 # The Debian packers the adapters of packers/ start.
-zb_needs_run="cmd:arj=arj cmd:zip=zip cmd:unzip=unzip cmd:arc=arc cmd:lhasa=lhasa"
+zb_needs_run="cmd:arj=arj cmd:zip=zip cmd:unzip=unzip cmd:arc=arc cmd:lhasa=lhasa cmd:unar=unar cmd:lsar=unar"
 zb_needs_test="inc:gtest/gtest.h=libgtest-dev inc:gmock/gmock.h=libgmock-dev cmd:tmux=tmux
   cmd:script=bsdutils cmd:bsdtar=libarchive-tools cmd:python3=python3 py:rarfile=python3-rarfile
   cmd:unrar=unrar-free cmd:mcopy=mtools cmd:mdir=mtools cmd:fsck.fat=dosfstools

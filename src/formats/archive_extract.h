@@ -25,6 +25,8 @@ namespace zb::kit {
 // Exit statuses: all done, some entries left out, an error; and nothing
 // done because a ZIP entry uses a method only unzip decodes.
 inline constexpr int kExtractOk = 0, kExtractPartly = 1, kExtractFailed = 2, kExtractOldMethod = 3;
+// A RAR archive that another decoder unpacks says so with the same status.
+inline constexpr int kExtractOtherDecoder = kExtractOldMethod;
 
 // What the extractor asks before it replaces an existing file (its path
 // below the target, which may differ from the entry's in letter case):

@@ -57,6 +57,9 @@ struct Damage {
     kSetNotFirstVolume,  // the part is not the set's first
     kSetTooManyVolumes,
     kSetEntriesMissing,  // only `name` of the `found` entries its headers name came
+    // A RAR archive that unar unpacks, as its lister reads it.
+    kUnarUnreadable,  // lsar cannot read it completely
+    kUnarVolumes,     // lsar reads other volumes than the set has
     kFileUnreadable,  // the archive file cannot be opened: `detail`
     kNoFile,          // the archive is no regular file
     // LHA headers of levels 0 to 3, as the kit reads them (the writer before

@@ -26,7 +26,9 @@
 #include "formats/archive_entries.h"
 #include "formats/archive_extract.h"
 #include "kit/arj_source.h"
+#include "formats/rar/rar_volumes.h"
 #include "kit/messages.h"
+#include "kit/unar_listing.h"
 #include "platform/io/write_all.h"
 
 namespace {
@@ -60,6 +62,36 @@ bool ReadArj(const std::string& path, std::vector<EntryFacts>& facts, Damage& da
   return ok;
 }
 
+// A RAR archive, every volume of a set, as the extraction reads it: by
+// libarchive, or where it cannot decode the archive as unar's lister
+// names what unar unpacks.
+bool ReadRar(const std::string& path, std::vector<EntryFacts>& facts, Damage& damage) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) close(fd);
+    return ReadArchiveEntries(path, EntryFormat::kRar, facts, damage);
+  }
+  ArchiveRange range{fd, 0, static_cast<uint64_t>(st.st_size)};
+  zb::kit::rar::VolumeSet volumes;
+  bool ok;
+  if (!volumes.Open(path, range, damage)) {
+    ok = false;
+  } else if (!UnarUnpacks(range)) {
+    ok = ReadArchiveEntries(path, EntryFormat::kRar, facts, damage);
+  } else {
+    ok = UnarEntries(path, 1 + range.next.size(), facts, damage);
+    for (const EntryFacts& f : facts) {
+      if (ok && f.encrypted) {
+        damage = Damage::kEncrypted;
+        ok = false;
+      }
+    }
+  }
+  close(fd);
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,8 +105,9 @@ int main(int argc, char** argv) {
   std::string records;
   // The line above it in the window names the archive in its DOS form.
   std::string missing;
-  const bool read = format == EntryFormat::kArj ? ReadArj(argv[2], entries, damage, missing)
-                                               : ReadArchiveEntries(argv[2], format, entries, damage);
+  const bool read = format == EntryFormat::kArj   ? ReadArj(argv[2], entries, damage, missing)
+                    : format == EntryFormat::kRar ? ReadRar(argv[2], entries, damage)
+                                                  : ReadArchiveEntries(argv[2], format, entries, damage);
   if (!read || !LookAt(entries, argv[3], records, damage)) {
     const std::string error = DamageText(damage);
     zb::io::WriteAll(STDOUT_FILENO, "E" + error + std::string(1, '\0'));

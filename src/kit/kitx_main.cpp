@@ -12,10 +12,11 @@
 //                                  OWNER (the adapter), and prints its path
 //   kitx move x|e PRIVATE TARGET   puts what a packer extracted into
 //                                  PRIVATE into TARGET and removes PRIVATE
-//   kitx move x|e PRIVATE TARGET LHA ARCHIVE
-//                                  the same for what lhasa extracted from
-//                                  ARCHIVE: each entry under the kit's name
-//                                  for it, nothing else
+//   kitx move x|e PRIVATE TARGET LHA|RAR ARCHIVE
+//                                  the same for what lhasa or unar
+//                                  extracted from ARCHIVE: each entry under
+//                                  the kit's name for it (the name unar's
+//                                  lister gives), nothing else
 //   kitx confine must|may PRIVATE PROGRAM ARG...
 //                                  runs PROGRAM (looked up on PATH) so that
 //                                  it can write only beneath PRIVATE; with
@@ -26,8 +27,9 @@
 // replaced when ZB_REPLACE=1 (the program asked before), else the user is
 // asked on the terminal.
 // Exit status 0, 1 when some entries were left out, 2 on an error, 3 when
-// a ZIP archive needs unzip (an old method such as implode) or an LHA
-// archive lhasa (a method such as lh1 or pm2): nothing done.
+// a ZIP archive needs unzip (an old method such as implode), an LHA
+// archive lhasa (a method such as lh1 or pm2) or a RAR archive unar (solid
+// RAR 1.5 to 4, the methods of RAR 1.5 to 2.x): nothing done.
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,11 +42,13 @@
 #include "formats/archive_entries.h"
 #include "kit/messages.h"
 #include "formats/archive_extract.h"
+#include "formats/entry_path.h"
 #include "formats/rar/rar_volumes.h"
 #include "kit/archive_listing.h"
 #include "kit/archive_file.h"
 #include "kit/ask_replace.h"
 #include "kit/metered_extract.h"
+#include "kit/unar_listing.h"
 #include "platform/process/confine.h"
 
 namespace {
@@ -111,6 +115,24 @@ int main(int argc, char** argv) {
     options.keepPaths = std::string(argv[2]) != "e";
     return MoveExtracted(argv[3], argv[4], options, say);
   }
+  if (command == "move" && argc == 7 && FormatsOf(argv[5], options.formats) && options.formats == kRarFormat) {
+    // What unar unpacked: each file its lister named, which the check
+    // before the extraction saw, and nothing else.
+    options.keepPaths = std::string(argv[2]) != "e";
+    std::vector<EntryFacts> entries;
+    Damage damage;
+    if (!UnarListing(argv[6], entries, damage)) return nothing(damage);
+    // The directories on the way of each are named too: unar makes them,
+    // whether or not the archive holds them.
+    PlacedNames places;
+    for (const EntryFacts& e : entries) {
+      for (size_t n = 1; n <= e.parts.size(); ++n) {
+        const std::vector<std::string> way(e.parts.begin(), e.parts.begin() + static_cast<std::ptrdiff_t>(n));
+        places.emplace(JoinParts(way), way);
+      }
+    }
+    return MoveExtracted(argv[3], argv[4], options, say, &places);
+  }
   if (command == "move" && argc == 7 && FormatsOf(argv[5], options.formats) && options.formats == kLhaFormat) {
     options.keepPaths = std::string(argv[2]) != "e";
     const ArchiveFile file(argv[6], argv[5], std::cerr);
@@ -162,6 +184,22 @@ int main(int argc, char** argv) {
       }
       return kExtractOldMethod;
     }
+  }
+  // One that libarchive cannot decode (a solid RAR 1.5 to 4, the methods
+  // of RAR 1.5 to 2.x) is listed by unar's lister and unpacked by unar
+  // (the adapter runs it). An encrypted entry refuses it, as the kit's own
+  // reader does.
+  if ((options.formats & kRarFormat) && UnarUnpacks(archive)) {
+    std::vector<EntryFacts> entries;
+    const bool read = UnarEntries(argv[3], 1 + archive.next.size(), entries, damage);
+    if (list && read) return ListFacts(entries, title, std::cout);
+    for (const EntryFacts& e : entries) {
+      if (e.encrypted && damage.ok()) damage = Damage::kEncrypted;
+    }
+    if (damage.ok()) return kExtractOtherDecoder;
+    if (!list) return nothing(damage);
+    std::cerr << title << " " << DamageText(damage) << "\n";
+    return kExtractFailed;
   }
   int status;
   if (list) {

@@ -89,6 +89,8 @@ std::string DamageWords(const Damage& d) {
     case Damage::kSetNotFirstVolume: return "ist nicht der erste Teil eines mehrteiligen Archivs";
     case Damage::kSetTooManyVolumes: return "ist beschädigt (zu viele Folgebände)";
     case Damage::kSetEntriesMissing: return broken + d.name + " von " + d.found + " Einträgen lesbar";
+    case Damage::kUnarUnreadable: return broken + "unar kann es nicht ganz lesen";
+    case Damage::kUnarVolumes: return "ist unvollständig: unar liest andere Folgebände";
     case Damage::kFileUnreadable: return "nicht lesbar: " + d.detail;
     case Damage::kNoFile: return "nicht lesbar: keine Datei";
     case Damage::kLhaReadError: return At("Lesefehler", d);

@@ -26,6 +26,10 @@
 #                          target)
 #   rar5 OUT NAME=DATA...  a RAR 5 archive of stored files (Unix host)
 #   rar4lock OUT NAME=DATA a RAR 1.5-4.x archive whose file is encrypted
+#   rar4solid OUT SPEC...  a solid RAR 1.5-4.x archive of stored files
+#                          made on DOS (every file after the first marked
+#                          solid); SPEC is NAME=DATA, "raw:NAME=DATA" keeps
+#                          a "/" in NAME as a character of the name
 #   rar4vol OUT SIZE NAME=DATA...  a RAR 1.5-4.x set of volumes of stored
 #                          files, at most SIZE data bytes a volume, named
 #                          OUT (NAME.RAR), NAME.R00, NAME.R01, ...; a file
@@ -207,6 +211,24 @@ def rar4_locked(spec):
             block(0x7B, 0x4000, b""))
 
 
+def rar4_solid(specs):
+    def block(kind, flags, body, extra=b""):
+        head = struct.pack("<BHH", kind, flags, 7 + len(body)) + body
+        return struct.pack("<H", zlib.crc32(head) & 0xFFFF) + head + extra
+
+    out = b"Rar!\x1a\x07\x00" + block(0x73, 0x0008, b"\0" * 6)
+    for number, spec in enumerate(specs):
+        # Made on DOS: "\\" between the parts; "raw:" keeps a "/" as it is.
+        raw = spec.startswith("raw:")
+        name, data = spec[4 if raw else 0:].split("=", 1)
+        name = name if raw else name.replace("/", "\\")
+        name, data = name.encode("utf-8", "surrogateescape"), data.encode()
+        body = struct.pack("<IIBIIBBHI", len(data), len(data), 0, zlib.crc32(data), 0x5A8E4000, 29, 0x30,
+                           len(name), 0x20) + name
+        out += block(0x74, 0x8000 | (0x0010 if number else 0), body, data)
+    return out + block(0x7B, 0x4000, b"")
+
+
 def pieces(specs, size):
     """The volumes' pieces: per volume a list of (name, data, piece, first
     piece, last piece)."""
@@ -286,6 +308,8 @@ elif kind == "lzh":
     result = lzh(int(args[0]), args[1], args[2], args[3:])
 elif kind == "rar5":
     result = rar5(args)
+elif kind == "rar4solid":
+    result = rar4_solid(args)
 elif kind == "rar4lock":
     result = rar4_locked(args[0])
 else:

@@ -241,6 +241,8 @@ TEST(DamageWords, EachCodeHasItsText) {
       {D::kSetNotFirstVolume, "ist nicht der erste Teil eines mehrteiligen Archivs"},
       {D::kSetTooManyVolumes, "ist beschädigt (zu viele Folgebände)"},
       {{D::kSetEntriesMissing, "2", "3"}, "ist beschädigt: 2 von 3 Einträgen lesbar"},
+      {D::kUnarUnreadable, "ist beschädigt: unar kann es nicht ganz lesen"},
+      {D::kUnarVolumes, "ist unvollständig: unar liest andere Folgebände"},
       {unreadable, "nicht lesbar: Permission denied"},
       {D::kNoFile, "nicht lesbar: keine Datei"},
       {lha(D::kLhaReadError), "Lesefehler an Stelle 9"},

@@ -73,6 +73,19 @@ std::string SlashesTo(std::string s, char from, char to) {
 
 uint32_t Crc32(uint32_t crc, const void* data, size_t size) { return libdeflate_crc32(crc, data, size); }
 
+bool LibarchiveReads(const Archive& archive) {
+  if (archive.mainFlags & kMainSolid) return false;
+  for (const Block& b : archive.blocks) {
+    if (b.type == kOldCommentBlock || b.type == kAuthenticityBlock || b.type == kOldServiceBlock) return false;
+    // A service block (a file's comment) packed solid, too.
+    if (b.type == kServiceBlock && (b.flags & kFileSolid)) return false;
+    if (b.type != kFileBlock) continue;
+    if (b.flags & (kFileSolid | kFileComment)) return false;
+    if (b.unpackVersion < 29 && b.method != kMethodStore && !(b.flags & kFileDirectory)) return false;
+  }
+  return true;
+}
+
 NameField EncodeName(std::string_view hostName) {
   std::string dosName = SlashesTo(std::string(hostName), '/', '\\');
   std::vector<uint32_t> cps;
@@ -287,7 +300,14 @@ Archive ReadArchive(int fd, uint64_t start, uint64_t fileSize) {
     p = reinterpret_cast<const unsigned char*>(buf.data());
     bool isFile = block.type == kFileBlock || block.type == kServiceBlock;
     bool checkCrc = isFile || (block.type == kMainBlock && !(block.flags & kMainComment));
-    if (checkCrc && (Crc32(0, p + 2, block.headerSize - 2) & 0xffff) != Get16(p)) {
+    // A file comment inside the header (RAR 1.5 to 2.x) is not covered by
+    // the header's CRC, which ends with the name.
+    uint64_t crcEnd = block.headerSize;
+    if (block.type == kFileBlock && (block.flags & kFileComment) && block.headerSize >= 32) {
+      const uint64_t nameEnd = ((block.flags & kFileLarge) ? 40 : 32) + Get16(p + 26);
+      if (nameEnd <= block.headerSize) crcEnd = nameEnd;
+    }
+    if (checkCrc && (Crc32(0, p + 2, crcEnd - 2) & 0xffff) != Get16(p)) {
       archive.damage = Damage::kRarHeaderCrc;
       return archive;
     }
@@ -299,6 +319,8 @@ Archive ReadArchive(int fd, uint64_t start, uint64_t fileSize) {
       }
       block.dataSize = Get32(p + 7);
       block.crc = Get32(p + 16);
+      block.unpackVersion = p[24];
+      block.method = p[25];
       size_t nameStart = 32;
       if (block.flags & kFileLarge) {
         if (block.headerSize < 40) {

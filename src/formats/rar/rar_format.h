@@ -41,6 +41,8 @@ inline constexpr uint16_t kMainRecovery = 0x0040;
 inline constexpr uint16_t kMainEncrypted = 0x0080;   // headers encrypted
 inline constexpr uint16_t kFileSplit = 0x0003;       // continued from/in another volume
 inline constexpr uint16_t kFileSplitBefore = 0x0001, kFileSplitAfter = 0x0002;
+inline constexpr uint16_t kFileComment = 0x0008;     // a comment inside the header (RAR 1.5 to 2.x)
+inline constexpr uint16_t kFileSolid = 0x0010;       // packed on from the file before
 inline constexpr uint16_t kFileDirectory = 0x00e0;
 inline constexpr uint16_t kFileLarge = 0x0100;       // 64-bit sizes
 inline constexpr uint16_t kFileUnicode = 0x0200;
@@ -106,6 +108,7 @@ struct Block {
   uint64_t headerSize = 0;
   uint64_t dataSize = 0;
   uint32_t crc = 0;  // of the data, for file and service blocks
+  uint8_t unpackVersion = 0, method = 0;  // of file blocks
   std::string name;
   uint64_t end() const { return offset + headerSize + dataSize; }
 };
@@ -119,6 +122,12 @@ struct Archive {
   Damage damage;
 };
 Archive ReadArchive(int fd);
+// Whether libarchive reads every entry of the archive (a volume) read so:
+// not a solid archive, no file packed by the methods of RAR 1.5 to 2.x, no
+// file comment inside a header and none of the blocks of RAR 1.5 to 2.x
+// that libarchive does not know. unar reads the others.
+bool LibarchiveReads(const Archive& archive);
+inline constexpr uint8_t kMethodStore = 0x30;
 // The same for an archive of `size` bytes at `start` in the file (offsets in
 // the blocks are from `start`).
 Archive ReadArchive(int fd, uint64_t start, uint64_t size);

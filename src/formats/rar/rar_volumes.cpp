@@ -48,6 +48,8 @@ bool Vint(const std::string& bytes, size_t& pos, uint64_t& value) {
 VolumeRead ReadRar4(int fd, uint64_t size, VolumeFacts& facts, Damage& damage) {
   const Archive archive = ReadArchive(fd, 0, size);
   const uint16_t main = archive.mainFlags;
+  // An archive on its own: its damage is the reader's to find and name.
+  if (!(main & kMainVolume)) return VolumeRead::kRead;
   facts.volume = (main & kMainVolume) != 0;
   facts.newNumbering = (main & kMainNewNumbering) != 0;
   facts.encryptedHeaders = (main & kMainEncrypted) != 0;
@@ -129,12 +131,15 @@ VolumeRead ReadRar5(int fd, uint64_t size, VolumeFacts& facts, Damage& damage) {
       }
       facts.volume = (archiveFlags & kArchiveVolume5) != 0;
       facts.first = number == 0;
+      // An archive on its own: libarchive reads the rest.
+      if (!facts.volume) return VolumeRead::kRead;
     } else if (type == kFile5) {
       lastSplit = (flags & kSplitAfter5) != 0;
       if (!(flags & kSplitBefore5)) ++facts.entries;
     } else if (type == kEnd5) {
+      // The end's flags may be left out (none set).
       uint64_t endFlags = 0;
-      if (!Vint(header, pos, endFlags)) {
+      if (pos < header.size() && !Vint(header, pos, endFlags)) {
         damage = Damage::kRarBadHeader;
         return VolumeRead::kDamaged;
       }
