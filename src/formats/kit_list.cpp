@@ -84,8 +84,14 @@ void ProbeAll(int dirFd, std::vector<DirEntry>& entries, size_t threads) {
 
 class Walker {
  public:
-  Walker(std::string hostDir, ListMode mode, FileId archive, std::vector<std::string> roots, size_t threads)
-      : hostDir_(std::move(hostDir)), mode_(mode), archive_(archive), roots_(std::move(roots)), threads_(threads) {}
+  Walker(std::string hostDir, ListMode mode, FileId archive, FileId archiveDir, std::vector<std::string> roots,
+         size_t threads)
+      : hostDir_(std::move(hostDir)),
+        mode_(mode),
+        archive_(archive),
+        archiveDir_(archiveDir),
+        roots_(std::move(roots)),
+        threads_(threads) {}
 
   // Reads the directory open at `fd` (taken over), whose entries are named
   // `prefix` + NAME.
@@ -120,7 +126,7 @@ class Walker {
       }
       struct stat subSt {};
       fstat(subFd, &subSt);
-      result.entries.push_back({rel, true, false, StampOf(subSt)});
+      result.entries.push_back({rel, true, false, DirectoryStamp(subSt)});
       Walk(subFd, rel);
     }
     closedir(d);
@@ -160,7 +166,7 @@ class Walker {
         if (mode_ == ListMode::kTree) subdirs->push_back(name);
       } else {
         if (st.st_ino == 0 && fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-        result.entries.push_back({rel + "/", true, false, StampOf(st)});
+        result.entries.push_back({rel + "/", true, false, DirectoryStamp(st)});
       }
     } else if (type == DT_LNK) {
       Link(dirFd, name, rel);
@@ -173,6 +179,14 @@ class Walker {
 
  private:
   bool IsArchive(dev_t dev, ino_t ino) const { return archive_.set && archive_.dev == dev && archive_.ino == ino; }
+
+  // A directory's stamp: without its change time where it holds the
+  // archive.
+  FileStamp DirectoryStamp(const struct stat& st) const {
+    FileStamp s = StampOf(st);
+    if (archiveDir_.set && archiveDir_.dev == st.st_dev && archiveDir_.ino == st.st_ino) s.ctimeNs = 0;
+    return s;
+  }
 
   void Link(int dirFd, const char* name, const std::string& rel) {
     struct stat st {};
@@ -200,6 +214,7 @@ class Walker {
   std::string hostDir_;
   ListMode mode_;
   FileId archive_;
+  FileId archiveDir_;  // the directory that holds it
   std::vector<std::string> roots_;
   size_t threads_;
 };
@@ -211,12 +226,18 @@ FileStamp StampOf(const struct stat& st) {
   s.set = true;
   s.dev = st.st_dev;
   s.ino = st.st_ino;
+  s.ctimeNs = st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec;
   if (!S_ISDIR(st.st_mode)) {
     s.size = st.st_size;
     s.mtimeNs = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
-    s.ctimeNs = st.st_ctim.tv_sec * 1'000'000'000LL + st.st_ctim.tv_nsec;
   }
   return s;
+}
+
+bool StillMatches(const FileStamp& seen, const struct stat& now) {
+  FileStamp n = StampOf(now);
+  if (S_ISDIR(now.st_mode) && seen.ctimeNs == 0) n.ctimeNs = 0;
+  return n == seen;
 }
 
 namespace {
@@ -225,18 +246,20 @@ namespace {
 // `driveRoots`.
 Walker WalkerFor(const std::string& dir, ListMode mode, const std::string& archive,
                  const std::vector<std::string>& driveRoots, size_t threads = 1) {
-  FileId archiveId;
+  FileId archiveId, archiveDirId;
   if (!archive.empty()) {
     std::string path = archive[0] == '/' ? archive : dir + "/" + archive;
     struct stat st {};
     if (stat(path.c_str(), &st) == 0) archiveId = {st.st_dev, st.st_ino, true};
+    const std::string parent = path.substr(0, std::max<size_t>(path.rfind('/'), 1));
+    if (stat(parent.c_str(), &st) == 0) archiveDirId = {st.st_dev, st.st_ino, true};
   }
   std::vector<std::string> roots;
   for (const std::string& r : driveRoots) {
     std::string real = RealPath(r);
     if (!real.empty()) roots.push_back(real);
   }
-  return Walker(dir, mode, archiveId, std::move(roots), threads);
+  return Walker(dir, mode, archiveId, archiveDirId, std::move(roots), threads);
 }
 
 ListResult Sorted(ListResult out) {

@@ -36,19 +36,26 @@ enum class LeftOutReason {
 // What the walk saw of an entry (for a link: of the file it leads to), so
 // that a writer can check it reads that very file, and after an external
 // packer ran each stored entry can be checked to be still that one: device
-// and inode, and for a file its size and its times of change. The inode
-// change time is the kernel's own, which no program can set back: a file
-// rewritten with its size and modification time restored is not what was
-// listed, nor is a new file that took a removed one's inode.
+// and inode, for a file its size and its times of change, for a directory
+// its inode change time (a directory renamed away and back, or an entry
+// made or removed in it, changes that). The inode change time is the
+// kernel's own, which no program can set back: a file rewritten with its
+// size and modification time restored is not what was listed, nor is a
+// new file that took a removed one's inode, nor one moved away and back.
+// The directory that holds the archive gets no time (the packer makes its
+// temporary files there): its change time is 0.
 struct FileStamp {
   bool set = false;
   uint64_t dev = 0, ino = 0;
   int64_t size = 0, mtimeNs = 0, ctimeNs = 0;
   bool operator==(const FileStamp&) const = default;
 };
-// The stamp of `st`; a directory's size and times are left out (packing
-// a file beside it changes them).
+// The stamp of `st`; a directory's size and modification time are left
+// out.
 FileStamp StampOf(const struct stat& st);
+// Whether `now` is what the stamp `seen` says (a directory's change time
+// compared where `seen` has one).
+bool StillMatches(const FileStamp& seen, const struct stat& now);
 
 struct ListEntry {
   std::string path;  // relative to the directory packed, no "./"; directories end in "/"

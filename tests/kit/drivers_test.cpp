@@ -242,6 +242,7 @@ TEST(Drivers, EntryChangedWhileThePackerRanFailsTheRunNamed) {
     const char* what;
     std::function<void(const TempTree&, const TempTree&)> change;
     std::vector<std::string> named;
+    const char* archive = "A.ZIP";
   } cases[] = {
       {"untouched", [](const TempTree&, const TempTree&) {}, {}},
       {"file rewritten", [](const TempTree& t, const TempTree&) { t.File("WORK/a.txt", "longer than before"); },
@@ -265,6 +266,16 @@ TEST(Drivers, EntryChangedWhileThePackerRanFailsTheRunNamed) {
          std::filesystem::create_symlink(out.Path("SUB"), t.Path("WORK/SUB"));
        },
        {"SUB/", "SUB/b.txt"}},
+      // The files read in between were the other directory's.
+      {"directory swapped for another and back",
+       [](const TempTree& t, const TempTree&) {
+         std::filesystem::rename(t.Path("WORK/SUB"), t.Path("WORK/OLD"));
+         std::filesystem::rename(t.Path("WORK/OLD"), t.Path("WORK/SUB"));
+       },
+       {"SUB/"}},
+      {"temporary archive made and gone beside the archive in the tree",
+       [](const TempTree& t, const TempTree&) { std::filesystem::remove(t.File("WORK/SUB/zi123456")); }, {},
+       "SUB/A.ZIP"},
   };
   for (const Case& c : cases) {
     TempTree t, outside;
@@ -273,7 +284,7 @@ TEST(Drivers, EntryChangedWhileThePackerRanFailsTheRunNamed) {
     t.File("other.txt", "s");
     outside.File("SUB/b.txt", "secret");
     InDirectory in(t.Path("WORK"));
-    ListResult list = ListDirectory(".", ListMode::kTree, "A.ZIP", {t.root()});
+    ListResult list = ListDirectory(".", ListMode::kTree, c.archive, {t.root()});
     FakeRunner fake;
     fake.effect = [&](const Call&) { c.change(t, outside); };
     EXPECT_EQ(PackZip(fake.ctx, list, {"zip"}), c.named.empty() ? 0 : 2) << c.what;

@@ -448,7 +448,7 @@ void Packer::Collect() {
     }
     // What stands there now must be what the lister saw: a file swapped
     // for another since, or rewritten, is not read.
-    if (listed.seen.set && StampOf(st) != listed.seen) {
+    if (listed.seen.set && !StillMatches(listed.seen, st)) {
       LeaveOut(name, PackProblem::kChanged);
       continue;
     }

@@ -48,7 +48,7 @@ std::vector<Source> CollectSources(const std::vector<ListedName>& names, const s
       why = RarNote::kBackslash;
     } else if (!StatListed(name, s.st)) {
       why = ChangedSinceListed(errno) ? RarNote::kChanged : RarNote::kNotFound;
-    } else if (listed.seen.set && StampOf(s.st) != listed.seen) {
+    } else if (listed.seen.set && !StillMatches(listed.seen, s.st)) {
       // A file swapped for another since the lister saw it, or rewritten,
       // is not read.
       why = RarNote::kChanged;

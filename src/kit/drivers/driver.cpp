@@ -73,7 +73,7 @@ bool Unchanged(const ListEntry& e) {
   if (e.directory && !path.empty() && path.back() == '/') path.pop_back();
   struct stat st {};
   const bool found = fstatat(AT_FDCWD, path.c_str(), &st, e.link ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
-  return found && S_ISDIR(st.st_mode) == e.directory && StampOf(st) == e.stamp;
+  return found && S_ISDIR(st.st_mode) == e.directory && StillMatches(e.stamp, st);
 }
 
 // Entries a thread of the check takes at the least.
