@@ -174,9 +174,10 @@ zb_start_backup() {
   zb_keys Enter
 }
 
-# zb_pack_tree PACKER DIR: a fresh start in DIR with PACKER as the standard
-# packer, then "Verzeichnis packen" with subdirectories into C:\ARCHIV under
-# the proposed name; returns once the end message shows.
+# zb_pack_tree PACKER DIR [SECONDS]: a fresh start in DIR with PACKER as the
+# standard packer, then "Verzeichnis packen" with subdirectories into
+# C:\ARCHIV under the proposed name; returns once the end message shows
+# (within SECONDS, default 30).
 zb_pack_tree() {
   zb_config "$1" "" 'C:\ARCHIV' "" "" "" 0 0 1 0 0
   zb_start "$2"
@@ -186,7 +187,28 @@ zb_pack_tree() {
   zb_keys Down Enter
   zb_wait_for "Archivname:"; zb_keys Enter
   zb_wait_for "Verzeichnis:"; zb_keys Enter
-  zb_wait_for "beendet" 30
+  zb_wait_for "beendet" "${3:-30}"
+}
+
+# zb_round_trip PACKER DIR TARGET [SECONDS]: packs DIR (zb_pack_tree), then
+# in a fresh start unpacks its archive in C:\ARCHIV into C:\TARGET through
+# "Bearbeiten von einem Archiv" / Entpacken; fails when either run shows
+# "Fehler". Each run may take SECONDS (default 30); the end message of the
+# unpacking stays on the screen.
+zb_round_trip() {
+  local packer=$1 dir=$2 target=$3 limit=${4:-30} name
+  name=$(basename "$dir")
+  zb_pack_tree "$packer" "$dir" "$limit"
+  zb_screen_grep -q "Fehler" && zb_fail "$packer: the pack failed"
+  zb_keys Escape
+  zb_wait_for "Programm verlassen"
+  zb_tmux kill-server 2>/dev/null || true
+  zb_start "$ZB_TREE/ARCHIV"
+  zb_wait_for "Bearbeiten von einem Archiv"
+  zb_extract_to "${name:0:1}" "C:\\$target"
+  zb_wait_for "beendet" "$limit"
+  zb_screen_grep -q "Fehler" && zb_fail "$packer: unpacking failed"
+  return 0
 }
 
 # Waits for the program to end; prints its exit code.

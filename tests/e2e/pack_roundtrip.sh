@@ -29,20 +29,7 @@ cp "$ZB_SOURCE_DIR/README.md" "$w/GPL3.TXT"
 # C:\ARCHIV, unpacks it into C:\UNPACKED through the menus, compares.
 round() {
   local packer=$1 ext=$2 target=$3
-  zb_pack_tree "$packer" "$w"
-  zb_screen_grep -q "Fehler" && zb_fail "$packer: the pack failed"
-  zb_keys Escape
-  zb_wait_for "Programm verlassen"
-  zb_tmux kill-server 2>/dev/null || true
-  zb_start "$ZB_TREE/ARCHIV"
-  zb_wait_for "Bearbeiten von einem Archiv"
-  zb_keys b; zb_wait_for "Datei ausw"; zb_keys W Enter
-  zb_wait_for "Entpacken"; zb_keys Enter
-  zb_wait_for "Verzeichnis:"
-  for ((i = 0; i < 40; i++)); do zb_keys BSpace; done
-  zb_keys -l "C:\\$target"; zb_keys Enter
-  zb_wait_for "beendet" 30
-  zb_screen_grep -q "Fehler" && zb_fail "$packer: unpacking failed"
+  zb_round_trip "$packer" "$w" "$target"
   diff -r "$w" "$ZB_TREE/$target" >/dev/null || zb_fail "$packer round trip: $(diff -r "$w" "$ZB_TREE/$target" 2>&1 | head -5)"
   [ -z "$(find "$ZB_TREE/ARCHIV" -mindepth 1 ! -iname "WORK.$ext")" ] || zb_fail "$packer left files: $(ls -A "$ZB_TREE/ARCHIV")"
   rm -f "$ZB_TREE"/ARCHIV/*
