@@ -110,13 +110,15 @@ const std::string kListSwitch = std::string("-!") + kArjListChar;
 
 TEST(ZipDriver, NamesGoOneALineAndThoseALineCannotCarryAsArguments) {
   FakeRunner fake;
-  ListResult list = Listing({{"SUB/", true}, {"SUB/b.txt"}, {"a.txt"}, {"cr\r"}, {"new\nline"}},
+  ListResult list = Listing({{"-T\n"}, {"-x"}, {"SUB/", true}, {"SUB/b.txt"}, {"a.txt"}, {"cr\r"}, {"new\nline"}},
                             {{"fifo", LeftOutReason::kSpecial}});
   fake.statuses = {0};
   EXPECT_EQ(PackZip(fake.ctx, list, {"zip", "-nw", "A.ZIP", "-@"}), 1);  // something stayed out
   ASSERT_EQ(fake.calls.size(), 1u);
-  EXPECT_EQ(fake.calls[0].argv, (std::vector<std::string>{"zip", "-nw", "A.ZIP", "-@", "cr\r", "new\nline"}));
-  EXPECT_EQ(fake.calls[0].input, "SUB/\nSUB/b.txt\na.txt\n");
+  // An argument never reads as a switch (zip stores "./-T\n" as "-T\n").
+  EXPECT_EQ(fake.calls[0].argv,
+            (std::vector<std::string>{"zip", "-nw", "A.ZIP", "-@", "./-T\n", "cr\r", "new\nline"}));
+  EXPECT_EQ(fake.calls[0].input, "-x\nSUB/\nSUB/b.txt\na.txt\n");
   EXPECT_EQ(fake.said, (std::vector<std::string>{LeftOutLine({"fifo", LeftOutReason::kSpecial})}));
 }
 

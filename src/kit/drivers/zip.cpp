@@ -11,7 +11,9 @@ int PackZip(DriverContext& ctx, const ListResult& list, std::vector<std::string>
   for (const ListEntry& e : list.entries) {
     // zip -@ reads a line without its line break and a CR before it.
     if (e.path.find('\n') != std::string::npos || e.path.find('\r') != std::string::npos) {
-      argv.push_back(e.path);
+      // As an argument a name must not read as a switch; zip stores it
+      // without the "./".
+      argv.push_back(e.path[0] == '-' ? "./" + e.path : e.path);
     } else {
       lines += e.path;
       lines += '\n';
