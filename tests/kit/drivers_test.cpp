@@ -254,6 +254,14 @@ TEST(Drivers, EntryChangedWhileThePackerRanFailsTheRunNamed) {
          std::filesystem::rename(t.Path("other.txt"), t.Path("WORK/a.txt"));
        },
        {"a.txt"}},
+      {"file swapped for another and back",
+       [](const TempTree& t, const TempTree&) {
+         std::filesystem::rename(t.Path("WORK/a.txt"), t.Path("a.txt"));
+         std::filesystem::rename(t.Path("other.txt"), t.Path("WORK/a.txt"));
+         std::filesystem::rename(t.Path("WORK/a.txt"), t.Path("other.txt"));
+         std::filesystem::rename(t.Path("a.txt"), t.Path("WORK/a.txt"));
+       },
+       {"a.txt"}},
       {"file rewritten, its size and time put back",
        [](const TempTree& t, const TempTree&) { RewriteKeepingTime(t.Path("WORK/a.txt"), "s"); }, {"a.txt"}},
       {"file swapped for a link",
