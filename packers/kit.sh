@@ -73,6 +73,17 @@ kit_private() {
   trap 'exit 1' HUP INT TERM
 }
 
+# kit_confined must|may PROGRAM ARG...: runs PROGRAM so that it can write
+# only beneath kit_private (kitx confine): whatever names an archive holds,
+# the packer writes nothing beside or above it. With "may" it runs
+# unconfined where the kernel cannot confine it (the program has read
+# every name before); with "must" it does not run then (status 2).
+kit_confined() {
+  kit_need=$1
+  shift
+  "${0%/*}/kitx" confine "$kit_need" "$kit_private" "$@"
+}
+
 # kit_place x|e TARGET STATUS [LHA ARCHIVE]: after the external packer
 # ended with STATUS, the kit's extractor puts what it made in kit_private
 # into TARGET (beneath it, never through a link, replacing only as the
