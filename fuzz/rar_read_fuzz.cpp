@@ -1,6 +1,7 @@
 // Existing RAR archives as the writer reads them before an update: any
 // bytes give blocks that lie inside the file, or a message; never a crash.
-// The name decoder takes any name field.
+// The name decoder takes any name field, and the walk of a volume's
+// headers (RAR 1.5 to 4 and RAR 5) any bytes.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "formats/rar/rar_format.h"
+#include "formats/rar/rar_volumes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace zb::kit;
@@ -22,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string file = std::string(rar::kMarker) + bytes;
   if (pwrite(fd, file.data(), file.size(), 0) != static_cast<ssize_t>(file.size())) std::abort();
   rar::Archive a = rar::ReadArchive(fd);
+  rar::VolumeFacts facts;
+  Damage damage;
+  rar::ReadVolumeFacts(fd, file.size(), facts, damage);
+  const std::string five = std::string(rar::kMarker5) + bytes;
+  if (ftruncate(fd, 0) != 0 || pwrite(fd, five.data(), five.size(), 0) != static_cast<ssize_t>(five.size())) std::abort();
+  rar::ReadVolumeFacts(fd, five.size(), facts, damage);
   if (!a.damage.ok()) return 0;
   uint64_t at = rar::kMarker.size();
   for (const auto& b : a.blocks) {

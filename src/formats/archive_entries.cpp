@@ -254,7 +254,7 @@ bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector
       rar::VolumeSet volumes;
       ArchiveRange range{fd, 0, size};
       ok = (format != EntryFormat::kRar || volumes.Open(path, range, damage)) &&
-           ScanArchive(range, ReaderFormats(format), false, true, entries, damage);
+           ScanArchive(range, ReaderFormats(format), false, true, entries, damage, true);
     }
     close(fd);
     if (!ok) return false;

@@ -408,12 +408,12 @@ int MoveExtracted(const std::string& from, const std::string& target, const Extr
 }
 
 bool ScanArchive(const ArchiveRange& archive, unsigned formats, bool readData, bool unsafeNames,
-                 std::vector<EntryFacts>& entries, Damage& damage) {
+                 std::vector<EntryFacts>& entries, Damage& damage, bool decryptable) {
   std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, formats, damage);
   if (!reader) return false;
   EntryFacts facts;
   while (reader->Next(facts)) {
-    if (facts.encrypted) {
+    if (facts.encrypted && !(decryptable && facts.decryptable && !readData)) {
       damage = Damage::kEncrypted;
       return false;
     }
@@ -454,12 +454,24 @@ int ExtractArchive(const ArchiveRange& archive, const std::string& target, const
                    const ExtractNotes& say) {
   std::vector<EntryFacts> entries;
   Damage damage;
-  if (!ScanArchive(archive, options.formats, options.testFirst, false, entries, damage)) {
+  if (!ScanArchive(archive, options.formats, options.testFirst, false, entries, damage,
+                   static_cast<bool>(options.password))) {
     say(NothingExtracted("", damage));
     return kExtractFailed;
   }
+  bool locked = false;
   for (const EntryFacts& e : entries) {
     if (e.oldMethod && e.kind == EntryFacts::kFile) return kExtractOldMethod;
+    locked = locked || e.encrypted;
+  }
+  // The password, asked once before anything is written.
+  std::string password;
+  if (locked) {
+    password = options.password();
+    if (password.empty()) {
+      say(NothingExtracted("", Damage::kEncrypted));
+      return kExtractFailed;
+    }
   }
   std::string error;
   std::unique_ptr<TargetTree> tree = TargetTree::Open(target, true, error);
@@ -467,7 +479,8 @@ int ExtractArchive(const ArchiveRange& archive, const std::string& target, const
     say({ExtractNote::kTargetFailed, target, error});
     return kExtractFailed;
   }
-  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, options.formats, damage);
+  std::unique_ptr<ArchiveReader> reader = ArchiveReader::Open(archive, options.formats, damage, password);
+  std::fill(password.begin(), password.end(), '\0');
   if (!reader) {
     say(NothingExtracted("", damage));
     return kExtractFailed;

@@ -51,6 +51,10 @@ struct ExtractOptions {
   OverwriteQuestion ask;
   // The formats the archive may be (ArchiveFormats).
   unsigned formats = kAnyFormat;
+  // Asked once, before anything is written, for the password of an
+  // archive whose entries libarchive decrypts (ZIP); empty: none given.
+  // Without it an encrypted archive is refused.
+  std::function<std::string()> password;
   // Told, as the data goes, the entry at hand and the bytes done of all the
   // files' bytes (ExtractEntries with `testFirst`: twice those, tested and
   // then written).
@@ -154,9 +158,11 @@ std::string MakePrivateDirectory(const std::string& target, pid_t owner, std::st
 
 // Every header (and with `readData` all data) of the archive: false with
 // `damage` set when it is not sound, encrypted, or (unless `unsafeNames`)
-// holds a name that leaves the target.
+// holds a name that leaves the target. With `decryptable` (and without
+// `readData`) encrypted entries that libarchive decrypts with the password
+// are taken.
 bool ScanArchive(const ArchiveRange& archive, unsigned formats, bool readData, bool unsafeNames,
-                 std::vector<EntryFacts>& entries, Damage& damage);
+                 std::vector<EntryFacts>& entries, Damage& damage, bool decryptable = false);
 
 // Reads every header and all data, testing every checksum. False with
 // `damage` set on damage, on an unsafe name and on a format other than ZIP,

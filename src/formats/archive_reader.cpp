@@ -253,9 +253,10 @@ std::string BytesOfLatin1(const std::string& utf8) {
   return out;
 }
 
-// The ZIP methods libarchive decodes: stored, deflate, bzip2, LZMA, xz, PPMd.
+// The ZIP methods libarchive decodes: stored, deflate, bzip2, LZMA, xz, PPMd,
+// and AES encryption over one of them.
 bool LibarchiveMethod(uint16_t method) {
-  return method == 0 || method == 8 || method == 12 || method == 14 || method == 95 || method == 98;
+  return method == 0 || method == 8 || method == 12 || method == 14 || method == 95 || method == 98 || method == 99;
 }
 
 // How ZIP is read, once a program has asked for it (EnableZipReader).
@@ -305,6 +306,9 @@ struct ArchiveReader::State {
   std::vector<size_t> segmentEnds;
   size_t segment = 0;
   uint64_t expectedEntries = 0;
+  bool passwordGiven = false;
+  std::string password;  // handed to libarchive, wiped when the reader goes
+  ~State() { std::fill(password.begin(), password.end(), '\0'); }
   std::unique_ptr<struct archive, ArchiveFree> a;
   struct archive_entry* entry = nullptr;
   int base = 0;  // libarchive's format
@@ -343,10 +347,12 @@ bool PlanVolumes(ArchiveReader::State& s, Damage& damage);
 }  // namespace
 
 std::unique_ptr<ArchiveReader> ArchiveReader::Open(const ArchiveRange& range, unsigned formats,
-                                                   Damage& damage) {
+                                                   Damage& damage, const std::string& password) {
   UseUtf8Names();
   auto s = std::make_unique<State>();
   s->formats = formats;
+  s->password = password;
+  s->passwordGiven = !password.empty();
   s->volumes.reserve(1 + range.next.size());
   s->volumes.push_back(Range{range.fd, range.offset, range.size, 0, &s->buffer});
   for (const ArchiveRange& v : range.next) s->volumes.push_back(Range{v.fd, v.offset, v.size, 0, &s->buffer});
@@ -401,6 +407,7 @@ std::unique_ptr<struct archive, ArchiveFree> NewArchive(ArchiveReader::State& s,
     archive_read_support_format_rar5(a);
   }
   if ((formats & kReadOnlyFormats) && readOnlySupport) readOnlySupport(a, formats);
+  if (!s.password.empty()) archive_read_add_passphrase(a, s.password.c_str());
   archive_read_set_read_callback(a, ReadRange);
   archive_read_set_skip_callback(a, SkipRange);
   archive_read_set_seek_callback(a, SeekRange);
@@ -566,6 +573,9 @@ bool ArchiveReader::Next(EntryFacts& facts) {
   }
   if (s.base != ARCHIVE_FORMAT_ZIP) facts.mode = archive_entry_perm(e);
   facts.encrypted = archive_entry_is_encrypted(e);
+  // ZIP's own encryption and AES; not the strong encryption (flag 40h).
+  facts.decryptable = facts.encrypted && s.base == ARCHIVE_FORMAT_ZIP && s.index < s.zip.size() &&
+                      !(s.zip[s.index].flags & 0x40);
   const mode_t type = archive_entry_filetype(e);
   const bool link = type == AE_IFLNK || archive_entry_symlink(e) || archive_entry_hardlink(e);
   facts.kind = link ? EntryFacts::kLink : type == AE_IFDIR ? EntryFacts::kDirectory
@@ -611,7 +621,7 @@ bool ArchiveReader::ReadData(const std::function<bool(const void*, size_t, uint6
   if (rc != ARCHIVE_EOF) {
     const char* e = archive_error_string(s.a.get());
     const bool locked = archive_entry_is_encrypted(s.entry) || (e && (strstr(e, "ncrypt") || strstr(e, "assword")));
-    damage_ = locked ? Damage(Damage::kEncrypted) : LibraryDamage(e);
+    damage_ = !locked ? LibraryDamage(e) : s.passwordGiven ? Damage(Damage::kWrongPassword) : Damage(Damage::kEncrypted);
     return false;
   }
   if (s.crc && crc != *s.crc) {

@@ -58,6 +58,7 @@ struct EntryFacts {
   std::optional<mode_t> mode;      // permission bits, where the archive keeps them
   std::optional<struct timespec> mtime;
   bool encrypted = false;
+  bool decryptable = false;        // encrypted so that libarchive decrypts it with the password (ZIP)
   bool oldMethod = false;          // a ZIP method libarchive cannot decode (shrink, reduce, implode, ...)
 };
 
@@ -69,7 +70,9 @@ class ArchiveReader {
   // Opens the archive; nothing with `damage` set when it is none of these
   // formats or its directory is not sound. `formats`: those it may be
   // (ArchiveFormats).
-  static std::unique_ptr<ArchiveReader> Open(const ArchiveRange& range, unsigned formats, Damage& damage);
+  // `password` decrypts the entries whose `decryptable` is set.
+  static std::unique_ptr<ArchiveReader> Open(const ArchiveRange& range, unsigned formats, Damage& damage,
+                                             const std::string& password = {});
   ~ArchiveReader();
 
   // The next entry: true with `facts`, false at the end or on an error

@@ -19,6 +19,7 @@ struct Damage {
     kNotFormat,      // it is none of `formats` (ArchiveFormats bits)
     kNotArj,         // it is no ARJ archive
     kEncrypted,      // it is encrypted (in entry `entry`, when given)
+    kWrongPassword,  // it is encrypted, and the password given does not open it
     kUnsafeName,     // it holds the name `name`, which leaves the target
     kLibrary,        // libarchive says it is damaged: `detail` (empty: a read error)
     kReadFailed,     // the archive cannot be read

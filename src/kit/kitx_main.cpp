@@ -46,6 +46,7 @@
 #include "formats/rar/rar_volumes.h"
 #include "kit/archive_listing.h"
 #include "kit/archive_file.h"
+#include "kit/ask_password.h"
 #include "kit/ask_replace.h"
 #include "kit/metered_extract.h"
 #include "kit/unar_listing.h"
@@ -206,6 +207,9 @@ int main(int argc, char** argv) {
     status = ListArchive(archive, title, std::cout, std::cerr, options.formats);
   } else {
     options.keepPaths = command == "x";
+    // An archive libarchive decrypts (ZIP) asks for its password here, in
+    // the packer's window.
+    options.password = [&title] { return AskPassword(title); };
     status = MeteredExtract(options, [&](const ExtractOptions& o, std::ostream& out, std::ostream& err) {
       return ExtractArchive(archive, argv[4], o, ExtractNotesTo(out, err));
     });

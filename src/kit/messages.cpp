@@ -36,6 +36,7 @@ std::string DamageWords(const Damage& d) {
     case Damage::kNotFormat: return NotThe(d.formats);
     case Damage::kNotArj: return "ist kein ARJ-Archiv";
     case Damage::kEncrypted: return "ist verschlüsselt";
+    case Damage::kWrongPassword: return "ist verschlüsselt, und das Paßwort stimmt nicht";
     case Damage::kUnsafeName: return "enthält den unsicheren Namen " + (d.name.empty() ? "(leer)" : d.name);
     case Damage::kLibrary: return broken + (d.detail.empty() ? "Lesefehler" : d.detail);
     case Damage::kReadFailed: return "kann nicht gelesen werden";

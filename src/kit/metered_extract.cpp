@@ -19,6 +19,12 @@ int MeteredExtract(const ExtractOptions& options, const Extraction& extract) {
       return options.ask(name);
     };
   }
+  if (options.password) {
+    metered.password = [&] {
+      meter.Clear();
+      return options.password();
+    };
+  }
   const int status = extract(metered, out, err);
   meter.Clear();
   return status;

@@ -193,6 +193,7 @@ TEST(DamageWords, EachCodeHasItsText) {
       {NotFormat(kTarFormat | kCpioFormat), "ist kein TAR- oder CPIO-Archiv"},
       {D::kNotArj, "ist kein ARJ-Archiv"},
       {D::kEncrypted, "ist verschlüsselt"},
+      {D::kWrongPassword, "ist verschlüsselt, und das Paßwort stimmt nicht"},
       {with(D::kEncrypted, [](D& d) { d.entry = "GEHEIM.TXT"; }), "ist verschlüsselt (GEHEIM.TXT)"},
       {{D::kUnsafeName, "../X"}, "enthält den unsicheren Namen ../X"},
       {D::kUnsafeName, "enthält den unsicheren Namen (leer)"},
