@@ -58,6 +58,9 @@ struct Task {
 // Names of one directory handed to other threads in blocks of this many;
 // smaller directories are sized by the thread that reads them.
 constexpr size_t kNamesPerBlock = 4096;
+// Sizing names, a thread looks whether the walk was stopped after this many
+// (a power of two).
+constexpr size_t kStopLook = 16;
 constexpr size_t kDirentBuffer = 64 * 1024;
 
 size_t MaxThreads() { return std::clamp<size_t>(UsableCores(), 1, 8); }
@@ -248,10 +251,15 @@ struct SizeWalk::State : std::enable_shared_from_this<SizeWalk::State> {
     int64_t sum = 0;
     size_t count = 0;
     for (const std::string& name : names) {
-      if ((++count & 255) == 0) {
+      // A stopped walk's thread ends within a few system calls, so that it
+      // takes no time from the menu the key brought; the figure is shared
+      // less often.
+      if ((++count & (kStopLook - 1)) == 0) {
         if (stop.load(std::memory_order_relaxed)) break;
-        total.fetch_add(sum, std::memory_order_relaxed);
-        sum = 0;
+        if ((count & 255) == 0) {
+          total.fetch_add(sum, std::memory_order_relaxed);
+          sum = 0;
+        }
       }
       struct statx own {};
       if (statx(dir->fd, name.c_str(), AT_SYMLINK_NOFOLLOW, kWant, &own) != 0) continue;  // vanished
