@@ -51,15 +51,21 @@ kit_operand() {
 # kit_names flat|tree ARCHIVE, kit_names names ARCHIVE NAME...: the kit
 # lister's records of what to pack from the current directory (each name
 # with what the lister saw under it, which the kit's writers check they
-# read), in a temporary file named by kit_names (removed when the adapter
-# ends); kit_listed is 1 when the lister left something out (it names each
-# on standard error).
+# read), in an unnamed temporary file open for reading on descriptor 9:
+# it is removed from its directory as soon as it is open, so that nothing
+# of it stays however the adapter ends (a signal, or the SIGKILL that
+# follows when the run does not end in time). kit_listed is 1 when the
+# lister left something out (it names each on standard error).
 kit_names() {
-  kit_names=$(mktemp "${TMPDIR:-/tmp}/.zbkit.XXXXXX")
-  trap 'rm -f "$kit_names"' EXIT
-  trap 'exit 1' HUP INT TERM
   kit_listed=0
-  "${0%/*}/kitlist" "$@" >"$kit_names" || kit_listed=$?
+  kit_file=
+  trap 'rm -f -- "$kit_file"; exit 1' HUP INT TERM
+  kit_file=$(mktemp "${TMPDIR:-/tmp}/.zbkit.XXXXXX") || exit 2
+  exec 8>"$kit_file" 9<"$kit_file"
+  rm -f -- "$kit_file"
+  trap 'exit 1' HUP INT TERM
+  "${0%/*}/kitlist" "$@" >&8 || kit_listed=$?
+  exec 8>&-
   [ "$kit_listed" -le 1 ] || exit 2
 }
 

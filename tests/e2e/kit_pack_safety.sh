@@ -142,8 +142,11 @@ for row in 'PKZIP|ZIP|unzip -tq' 'ARJ A|ARJ|arj t' 'LHA A|LZH|lhasa t' 'RAR A|RA
       [ -z "$seen" ] || break
     done
     [ -n "$seen" ] || kt_fail "$line, SIG$sig: no temporary archive while it ran"
+    # The rest is read at once by this shell (no program to start first):
+    # the run ends a packer with SIGKILL when it is not gone half a second
+    # after SIGTERM, and a packer's last words must not wait that long.
     kill -"$sig" -- -"$run"
-    cat <&"$pipe" >/dev/null
+    while read -r -u "$pipe" _; do :; done
     wait "$run" || true
     exec {pipe}<&-
     if ! cmp -s "$KT/before" "$archive"; then
