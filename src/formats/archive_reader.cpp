@@ -573,9 +573,10 @@ bool ArchiveReader::Next(EntryFacts& facts) {
   }
   if (s.base != ARCHIVE_FORMAT_ZIP) facts.mode = archive_entry_perm(e);
   facts.encrypted = archive_entry_is_encrypted(e);
-  // ZIP's own encryption and AES; not the strong encryption (flag 40h).
+  // ZIP's own encryption and AES; not the strong encryption (flag 40h), nor
+  // a method only unzip decodes.
   facts.decryptable = facts.encrypted && s.base == ARCHIVE_FORMAT_ZIP && s.index < s.zip.size() &&
-                      !(s.zip[s.index].flags & 0x40);
+                      !(s.zip[s.index].flags & 0x40) && !facts.oldMethod;
   const mode_t type = archive_entry_filetype(e);
   const bool link = type == AE_IFLNK || archive_entry_symlink(e) || archive_entry_hardlink(e);
   facts.kind = link ? EntryFacts::kLink : type == AE_IFDIR ? EntryFacts::kDirectory

@@ -46,9 +46,15 @@ bool Vint(const std::string& bytes, size_t& pos, uint64_t& value) {
 }
 
 VolumeRead ReadRar4(int fd, uint64_t size, VolumeFacts& facts, Damage& damage) {
+  // An archive on its own (the main header's flags say so): its damage is
+  // the reader's to find and name.
+  unsigned char head[7];
+  if (size >= kMarker.size() + 7 && ReadAll(fd, kMarker.size(), head, sizeof head) && head[2] == kMainBlock &&
+      !((head[3] | head[4] << 8) & kMainVolume)) {
+    return VolumeRead::kRead;
+  }
   const Archive archive = ReadArchive(fd, 0, size);
   const uint16_t main = archive.mainFlags;
-  // An archive on its own: its damage is the reader's to find and name.
   if (!(main & kMainVolume)) return VolumeRead::kRead;
   facts.volume = (main & kMainVolume) != 0;
   facts.newNumbering = (main & kMainNewNumbering) != 0;
