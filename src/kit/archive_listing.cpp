@@ -69,7 +69,9 @@ int ListArchive(const ArchiveRange& archive, const std::string& title, std::ostr
         table->Row(e);
       },
       comment, damage);
-  if (read == ListingRead::kUnopened) {
+  // Encrypted headers hide every entry: no empty table, only what it is.
+  const bool hidden = read == ListingRead::kBroken && !table && damage.code == Damage::kEncrypted;
+  if (read == ListingRead::kUnopened || hidden) {
     err << title << " " << DamageText(damage) << "\n";
     return kExtractFailed;
   }

@@ -26,6 +26,9 @@
 #                          target)
 #   rar5 OUT NAME=DATA...  a RAR 5 archive of stored files (Unix host)
 #   rar4lock OUT NAME=DATA a RAR 1.5-4.x archive whose file is encrypted
+#   rar4hlock OUT          a RAR 1.5-4.x archive whose headers are
+#                          encrypted (what follows the main header is
+#                          ciphertext to any reader without the password)
 #   rar4solid OUT SPEC...  a solid RAR 1.5-4.x archive of stored files
 #                          made on DOS (every file after the first marked
 #                          solid); SPEC is NAME=DATA, "raw:NAME=DATA" keeps
@@ -308,6 +311,10 @@ elif kind == "lzh":
     result = lzh(int(args[0]), args[1], args[2], args[3:])
 elif kind == "rar5":
     result = rar5(args)
+elif kind == "rar4hlock":
+    head = struct.pack("<BHH", 0x73, 0x0080, 13) + b"\0" * 6
+    result = (b"Rar!\x1a\x07\x00" + struct.pack("<H", zlib.crc32(head) & 0xFFFF) + head +
+              bytes((i * 37 + 11) & 0xFF for i in range(64)))
 elif kind == "rar4solid":
     result = rar4_solid(args)
 elif kind == "rar4lock":

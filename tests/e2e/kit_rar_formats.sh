@@ -27,6 +27,13 @@ out=$(kt_zcmd 'RAR X C:\ARCHIV\GEHEIM.RAR C:\LEER\' </dev/null 2>&1) || status=$
 grep -qF "beschädigt" <<<"$out" && kt_fail "an encrypted archive called damaged: $out"
 [ -z "$(ls -A "$KT/c/LEER")" ] || kt_fail "an encrypted archive wrote $(ls -A "$KT/c/LEER")"
 
+# Encrypted headers hide every entry: the listing says only that.
+"$craft" rar4hlock "$A/KOPF.RAR"
+status=0
+out=$(kt_zcmd 'RAR l C:\ARCHIV\KOPF.RAR' </dev/null 2>&1) || status=$?
+[ "$status" -ne 0 ] && grep -qF "verschlüsselt" <<<"$out" || kt_fail "encrypted headers: $status $out"
+grep -qF "0 Dateien" <<<"$out" && kt_fail "encrypted headers listed as empty: $out"
+
 printf 'x\r\n' >"$KT/c/WORK/X.TXT"
 printf 'Ein Kommentar\r\nzweite Zeile\r\n' >"$KT/c/WORK/K.CMT"
 kt_zcmd 'RAR A C:\ARCHIV\KOMM' </dev/null >/dev/null
