@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
     if (!List(ListMode::kFlat, program.back(), list, &names)) return 2;
     if (form == "arc") return kit::PackArcNames(ctx, list, program.back(), program);
     if (form == "arj") return kit::PackArjNames(ctx, list, program);
-    return kit::PackZip(ctx, list, program);
+    return kit::PackZip(ctx, list, program.back(), program);
   }
 
   if (args[1] != "flat" && args[1] != "tree") return Usage();
@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   kit::ListResult list;
   if (!List(mode, args[2], list)) return 2;
   std::vector<std::string> program(args.begin() + 3, args.end());
-  if (form == "zip") return kit::PackZip(ctx, list, program);
+  if (form == "zip") return kit::PackZip(ctx, list, args[2], program);
   if (form == "arj") return kit::PackArj(ctx, std::move(list), mode, args[2], program);
   return kit::PackArc(ctx, list, args[2], program);
 }

@@ -157,6 +157,32 @@ for row in 'PKZIP|ZIP|unzip -tq' 'ARJ A|ARJ|arj t' 'LHA A|LZH|lhasa t' 'RAR A|RA
   done
 done
 
+# Killed outright (SIGKILL: the window's second Ctrl+C), zip leaves its
+# temporary archive in its private directory; the next run in the same
+# place removes it (its owner is gone) and leaves nothing.
+for row in 'PKZIP|ZIP'; do
+  line=${row%%|*} ext=${row#*|}
+  rm -f "$A"/UPD.* "$A"/upd.* "$KT/out"
+  (cd "$KT/c/MANY" && TMPDIR=$KT/tmp timeout 60 "$KT/prog/zcmd" "/C $line C:\UPD\UPD A.TXT") </dev/null >/dev/null 2>&1
+  mkfifo "$KT/out"
+  (cd "$KT/c/MANY" && TMPDIR=$KT/tmp exec setsid "$KT/prog/zcmd" "/C $line C:\UPD\UPD") </dev/null >"$KT/out" 2>&1 &
+  run=$!
+  exec {pipe}<"$KT/out"
+  seen=
+  while read -r -u "$pipe" _; do
+    seen=$(find "$A" -mindepth 1 -type f ! -iname 'UPD.*')
+    [ -z "$seen" ] || break
+  done
+  [ -n "$seen" ] || kt_fail "$line, SIGKILL: no temporary archive while it ran"
+  kill -KILL -- -"$run"
+  wait "$run" || true
+  exec {pipe}<&-
+  [ -n "$(temporaries)" ] || kt_fail "$line, SIGKILL: nothing left to clear (the check shows nothing)"
+  (cd "$KT/c/MANY" && TMPDIR=$KT/tmp timeout 60 "$KT/prog/zcmd" "/C $line C:\UPD\UPD A.TXT") </dev/null >/dev/null 2>&1 ||
+    kt_fail "$line after a killed run failed"
+  [ -z "$(temporaries)" ] || kt_fail "$line after a killed run: left $(temporaries)"
+done
+
 # A file size limit reached while a row writes its new archive (the
 # medium full): the run fails, the old archive is as it was and no
 # temporary file stays.

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 
@@ -64,6 +66,27 @@ TEST(OwnedDirectories, ThoseOfGoneOwnersGoAndNothingElse) {
                                          ".zbarc-" + gone + "-" + start + "-dddddd", ".zbarc-x-1-eeeeee",
                                          ".zbx-" + gone + "-" + start + "-ffffff"}));
   EXPECT_EQ(t.Read("outside/KEEP.TXT"), "keep");
+}
+
+// A run killed outright may wait unreaped a while: it owns nothing.
+TEST(OwnedDirectories, ThoseOfAnOwnerThatEndedUnreapedGo) {
+  TempTree t;
+  const pid_t zombie = fork();
+  if (zombie == 0) _exit(0);
+  // Its end is seen through waitid without reaping it.
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_PID, static_cast<id_t>(zombie), &info, WEXITED | WNOWAIT), 0);
+  // Its start time, as its directory's name gives it.
+  std::ifstream in("/proc/" + std::to_string(zombie) + "/stat");
+  std::string line, start;
+  ASSERT_TRUE(std::getline(in, line));
+  std::istringstream fields(line.substr(line.rfind(')') + 1));
+  for (int i = 3; i <= 22; ++i) fields >> start;
+  const std::string stale = ".zbarc-" + std::to_string(zombie) + "-" + start + "-aaaaaa";
+  t.Dir(stale);
+  Made(t, getpid());
+  EXPECT_FALSE(fs::exists(t.Path(stale)));
+  waitpid(zombie, nullptr, 0);
 }
 
 TEST(OwnedDirectories, AnOwnerThatIsNoProcessIsRefused) {

@@ -113,11 +113,21 @@ TEST(ZipDriver, NamesGoOneALineAndThoseALineCannotCarryAsArguments) {
   ListResult list = Listing({{"-T\n"}, {"-x"}, {"SUB/", true}, {"SUB/b.txt"}, {"a.txt"}, {"cr\r"}, {"new\nline"}},
                             {{"fifo", LeftOutReason::kSpecial}});
   fake.statuses = {0};
-  EXPECT_EQ(PackZip(fake.ctx, list, {"zip", "-nw", "A.ZIP", "-@"}), 1);  // something stayed out
+  TempTree archives;
+  const std::string archive = archives.Path("A.ZIP");
+  bool workThere = false;
+  fake.effect = [&](const Call& c) { workThere = c.argv.size() > 2 && std::filesystem::is_directory(c.argv[2]); };
+  EXPECT_EQ(PackZip(fake.ctx, list, archive, {"zip", "-nw", archive, "-@"}), 1);  // something stayed out
   ASSERT_EQ(fake.calls.size(), 1u);
-  // An argument never reads as a switch (zip stores "./-T\n" as "-T\n").
-  EXPECT_EQ(fake.calls[0].argv,
-            (std::vector<std::string>{"zip", "-nw", "A.ZIP", "-@", "./-T\n", "cr\r", "new\nline"}));
+  // zip writes its temporary archive in a private directory beside the
+  // archive, gone afterwards. An argument never reads as a switch (zip
+  // stores "./-T\n" as "-T\n").
+  const std::string work = fake.calls[0].argv.at(2);
+  EXPECT_EQ(std::filesystem::path(work).parent_path(), archives.root());
+  EXPECT_TRUE(workThere);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(archives.root()), {}), 0) << "private directory left";
+  EXPECT_EQ(fake.calls[0].argv, (std::vector<std::string>{"zip", "-b", work, "-nw", archive, "-@", "./-T\n", "cr\r",
+                                                          "new\nline"}));
   EXPECT_EQ(fake.calls[0].input, "-x\nSUB/\nSUB/b.txt\na.txt\n");
   EXPECT_EQ(fake.said, (std::vector<std::string>{LeftOutLine({"fifo", LeftOutReason::kSpecial})}));
 }
@@ -133,7 +143,7 @@ TEST(Drivers, EndWithThePackersStatusElseOneForLeftovers) {
     fake.statuses = {c.packer, c.packer};
     ListResult list = Listing({{"a.txt"}}, c.leftOut ? std::vector<LeftOut>{{"p", LeftOutReason::kSpecial}}
                                                       : std::vector<LeftOut>{});
-    EXPECT_EQ(PackZip(fake.ctx, list, {"zip"}), c.status) << c.packer << c.leftOut;
+    EXPECT_EQ(PackZip(fake.ctx, list, "A.ZIP", {"zip"}), c.status) << c.packer << c.leftOut;
     FakeRunner arj;
     arj.statuses = fake.statuses;
     EXPECT_EQ(PackArj(arj.ctx, list, ListMode::kFlat, "A", {"arj", "a", "A"}), c.status) << c.packer << c.leftOut;
@@ -143,7 +153,7 @@ TEST(Drivers, EndWithThePackersStatusElseOneForLeftovers) {
 TEST(Drivers, NothingToPackRunsNoPacker) {
   FakeRunner fake;
   ListResult empty = Listing({});
-  EXPECT_EQ(PackZip(fake.ctx, empty, {"zip"}), 1);
+  EXPECT_EQ(PackZip(fake.ctx, empty, "A.ZIP", {"zip"}), 1);
   EXPECT_EQ(PackArj(fake.ctx, empty, ListMode::kFlat, "A", {"arj", "a", "A"}), 1);
   EXPECT_EQ(PackArc(fake.ctx, empty, "/A.ARC", {"arc", "a", "/A.ARC"}), 1);
   EXPECT_TRUE(fake.calls.empty());
@@ -297,7 +307,7 @@ TEST(Drivers, EntryChangedWhileThePackerRanFailsTheRunNamed) {
     ListResult list = ListDirectory(".", ListMode::kTree, c.archive, {t.root()});
     FakeRunner fake;
     fake.effect = [&](const Call&) { c.change(t, outside); };
-    EXPECT_EQ(PackZip(fake.ctx, list, {"zip"}), c.named.empty() ? 0 : 2) << c.what;
+    EXPECT_EQ(PackZip(fake.ctx, list, "A.ZIP", {"zip"}), c.named.empty() ? 0 : 2) << c.what;
     std::vector<std::string> said;
     for (const std::string& n : c.named) said.push_back("Beim Packen ver\xC3\xA4ndert: " + n);
     EXPECT_EQ(fake.said, said) << c.what;
@@ -321,7 +331,7 @@ TEST(Drivers, EntriesChangedAmongManyAreNamedInOrder) {
     t.File("WORK/m12990", "longer than before");
     t.File("WORK/m10005", "longer than before");
   };
-  EXPECT_EQ(PackZip(fake.ctx, list, {"zip"}), 2);
+  EXPECT_EQ(PackZip(fake.ctx, list, "A.ZIP", {"zip"}), 2);
   EXPECT_EQ(fake.said, (std::vector<std::string>{"Beim Packen ver\xC3\xA4ndert: m10005",
                                                   "Beim Packen ver\xC3\xA4ndert: m12990"}));
 }
@@ -333,7 +343,7 @@ TEST(Drivers, MarkedFileChangedWhileThePackerRanFailsTheRunNamed) {
   using Pack = std::function<int(DriverContext&, const ListResult&, const std::string& archive)>;
   const std::pair<const char*, Pack> packers[] = {
       {"zip", [](DriverContext& ctx, const ListResult& l, const std::string& a) {
-         return PackZip(ctx, l, {"zip", "-nw", "-@", a});
+         return PackZip(ctx, l, a, {"zip", "-nw", "-@", a});
        }},
       {"arj", [](DriverContext& ctx, const ListResult& l, const std::string& a) {
          return PackArjNames(ctx, l, {"arj", "a", "-jf", a});

@@ -1,10 +1,13 @@
 #include "kit/drivers/zip.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include "platform/io/owned_dirs.h"
 
 namespace zb::kit {
 
-int PackZip(DriverContext& ctx, const ListResult& list, std::vector<std::string> argv) {
+int PackZip(DriverContext& ctx, const ListResult& list, const std::string& archive, std::vector<std::string> argv) {
   bool leftOut = ReportLeftOut(ctx, list);
   if (list.entries.empty()) return NothingToPack(ctx, "PKZIP");
   std::string lines;
@@ -24,8 +27,26 @@ int PackZip(DriverContext& ctx, const ListResult& list, std::vector<std::string>
     ctx.say("PKZIP: Namensliste kann nicht angelegt werden");
     return 2;
   }
+  // zip renames its new archive over the old one from where it wrote it
+  // (one file system: beside the archive), and a run killed outright
+  // leaves it there: in a directory of its own, which the next run clears.
+  const size_t slash = archive.rfind('/');
+  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : archive.substr(0, slash);
+  std::string error;
+  const std::string work = io::MakeOwnedDirectory(parent, ".zbzip-", getpid(), error);
+  if (work.empty()) {
+    close(fd);
+    ctx.say("PKZIP: Arbeitsverzeichnis kann nicht angelegt werden");
+    return 2;
+  }
+  argv.insert(argv.begin() + 1, {"-b", work});
   int status = RunPacker(ctx, argv, fd);
   close(fd);
+  const int parentFd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parentFd >= 0) {
+    io::RemoveTree(parentFd, work.substr(work.rfind('/') + 1));
+    close(parentFd);
+  }
   return ListedOutcome(ctx, list, status, leftOut);
 }
 

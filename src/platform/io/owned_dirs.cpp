@@ -17,7 +17,9 @@ namespace zb::io {
 namespace {
 
 // The start time of process `pid` (clock ticks since boot, field 22 of its
-// stat line), or empty when there is no such process.
+// stat line), or empty when there is no such process, or only one that has
+// ended and waits to be reaped (killed outright, its parent gone too: it
+// runs no more and owns nothing).
 std::string StartOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
@@ -29,6 +31,7 @@ std::string StartOf(pid_t pid) {
   // After the name: state (3) ... starttime (22).
   for (int i = 3; i <= 22; ++i) {
     if (!(fields >> field)) return {};
+    if (i == 3 && (field == "Z" || field == "X")) return {};
   }
   return field;
 }
