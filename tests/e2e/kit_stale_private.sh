@@ -27,10 +27,11 @@ head -c 150000 /dev/urandom >"$KT/c/WORK/BIG.BIN"
 # with SIGKILL; the directory stays.
 killed_in() {
   local dir=$1 pattern=$2 line=$3 private i stub
+  : >"$KT/out"
   (cd "$KT/c/WORK" && PATH="$KT/stub:$PATH" timeout 60 "$KT/prog/zcmd" "/C $line" >"$KT/out" 2>&1 </dev/null) &
   for ((i = 0; i < 300; i++)); do
     private=$(cd "$dir" && ls -d $pattern 2>/dev/null | head -1) || true
-    stub=$(sed -n 's/^STUB \([0-9]*\)$/\1/p' "$KT/out")
+    stub=$(sed -n 's/^STUB \([0-9]*\)$/\1/p' "$KT/out") || true
     [ -n "$private" ] && [ -n "$stub" ] && break
     sleep 0.05
   done
