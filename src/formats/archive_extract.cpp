@@ -540,15 +540,24 @@ int ExtractEntries(EntrySource& source, const std::string& target, const Extract
     return placer.Finish();
   }
   tree->Undoable();
-  std::vector<ExtractNote> notes;
-  const ExtractNotes later = [&notes](const ExtractNote& n) { notes.push_back(n); };
+  // The notes wait for the end: the names of the files placed (most of
+  // them) as names, the others whole, each after the names before it.
+  std::vector<std::string> placed;
+  std::vector<std::pair<size_t, ExtractNote>> others;
+  const ExtractNotes later = [&](const ExtractNote& n) {
+    if (n.code == ExtractNote::kPlaced) {
+      placed.push_back(n.name);
+    } else {
+      others.emplace_back(placed.size(), n);
+    }
+  };
   Placer placer(*tree, options, tally, later);
   for (size_t i = 0; i < facts.size(); ++i) {
     if (placer.Place(facts[i], SourceData(source, i))) continue;
     // Taken back: damaged data is told as a test first tells it, a failing
     // write as it is.
     tree->Undo();
-    const ExtractNote& last = notes.back();
+    const ExtractNote& last = others.back().second;
     if (last.code == ExtractNote::kAborted) {
       say(NothingExtracted(Printable(entries[i].name), last.damage));
     } else {
@@ -557,7 +566,11 @@ int ExtractEntries(EntrySource& source, const std::string& target, const Extract
     return kExtractFailed;
   }
   tree->KeepPlaced();
-  for (const ExtractNote& n : notes) say(n);
+  auto other = others.begin();
+  for (size_t i = 0; i <= placed.size(); ++i) {
+    for (; other != others.end() && other->first == i; ++other) say(other->second);
+    if (i < placed.size()) say({ExtractNote::kPlaced, std::move(placed[i])});
+  }
   return placer.Finish();
 }
 

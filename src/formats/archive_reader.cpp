@@ -23,7 +23,7 @@
 namespace zb::kit {
 namespace {
 
-constexpr size_t kBlock = 1 << 20, kFirstRead = 16 << 10;
+constexpr size_t kBlock = 1 << 20, kFirstRead = 4 << 10;
 
 // The archive as a byte range of an open file, read by libarchive through
 // these callbacks.

@@ -476,8 +476,10 @@ TargetTree::Look TargetTree::Commit(NewFile& file, mode_t mode, std::optional<st
     std::erase(list, twin);
   }
   if (undoable_) {
-    Placed placed{{}, leaf, aside, aside.empty() ? "" : was, 0, 0};
-    for (size_t i = 0; i < file.depth; ++i) placed.dir.push_back(chain_[i].name);
+    std::vector<std::string> in;
+    for (size_t i = 0; i < file.depth; ++i) in.push_back(chain_[i].name);
+    if (placedDirs_.empty() || placedDirs_.back() != in) placedDirs_.push_back(std::move(in));
+    Placed placed{placedDirs_.size() - 1, leaf, aside, aside.empty() ? "" : was, 0, 0};
     if (fstatat(dir, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
       placed.dev = st.st_dev;
       placed.ino = st.st_ino;
@@ -506,7 +508,8 @@ void TargetTree::Undoable() { undoable_ = true; }
 void TargetTree::Undo() {
   for (auto p = placed_.rbegin(); p != placed_.rend(); ++p) {
     Look look;
-    const int dir = Directory(p->dir, p->dir.size(), false, look);
+    const std::vector<std::string>& in = placedDirs_[p->dir];
+    const int dir = Directory(in, in.size(), false, look);
     if (dir < 0) continue;
     // Only the file it placed goes: one put there since stays.
     struct stat st {};
@@ -529,7 +532,8 @@ void TargetTree::KeepPlaced() {
   for (const Placed& p : placed_) {
     if (p.aside.empty()) continue;
     Look look;
-    const int dir = Directory(p.dir, p.dir.size(), false, look);
+    const std::vector<std::string>& in = placedDirs_[p.dir];
+    const int dir = Directory(in, in.size(), false, look);
     if (dir >= 0) unlinkat(dir, p.aside.c_str(), 0);
   }
   Forget();
@@ -537,6 +541,7 @@ void TargetTree::KeepPlaced() {
 
 void TargetTree::Forget() {
   placed_.clear();
+  placedDirs_.clear();
   made_.clear();
   undoable_ = false;
 }

@@ -135,17 +135,18 @@ class TargetTree {
   void Forget();
 
   int root_;
-  // What Undo takes back: a file placed as `name` in the directory `dir`
-  // (its device and inode), and the file it replaced (`was`, kept aside as
-  // `aside`; both empty when it replaced none).
+  // What Undo takes back: a file placed as `name` in the directory
+  // placedDirs_[dir] (its device and inode), and the file it replaced
+  // (`was`, kept aside as `aside`; both empty when it replaced none).
   struct Placed {
-    std::vector<std::string> dir;
+    size_t dir;
     std::string name, aside, was;
     dev_t dev;
     ino_t ino;
   };
   bool undoable_ = false;
   std::vector<Placed> placed_;
+  std::vector<std::vector<std::string>> placedDirs_;  // each once for the files placed in a row
   std::vector<std::vector<std::string>> made_;  // the directories made, in order
   struct Step {
     std::string name;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "formats/archive_reader.h"
@@ -278,8 +279,10 @@ Archive ReadArchive(int fd, uint64_t start, uint64_t fileSize) {
   }
   const Damage::Code cut = Damage::kRarCut;
   uint64_t offset = kMarker.size();
+  // One read takes a block's header with what follows, usually all of it.
+  constexpr uint64_t kAhead = 512;
   while (offset < fileSize) {
-    if (!readAt(offset, 7, buf)) {
+    if (fileSize - offset < 7 || !readAt(offset, static_cast<size_t>(std::min(kAhead, fileSize - offset)), buf)) {
       archive.damage = cut;
       return archive;
     }
@@ -293,7 +296,7 @@ Archive ReadArchive(int fd, uint64_t start, uint64_t fileSize) {
       archive.damage = block.headerSize < 7 ? Damage::kRarBadHeader : cut;
       return archive;
     }
-    if (!readAt(offset, block.headerSize, buf)) {
+    if (block.headerSize > buf.size() && !readAt(offset, block.headerSize, buf)) {
       archive.damage = cut;
       return archive;
     }
