@@ -56,6 +56,21 @@ rar="$ZB_PROG/packers/RAR"
 (cd "$ZB_TMP/neu" && ZB_REPLACE=1 "$rar" X neu.part1.rar "$t/N/" </dev/null >/dev/null) || zb_fail "the RAR 5 set did not extract"
 theirs "$ZB_TMP/neu/neu.part1.rar" "$ZB_TMP/rarfile/N"
 diff -r "$ZB_TMP/rarfile/N" "$t/N" || zb_fail "the RAR 5 set: not what python3-rarfile reads"
+# A later part is no place to start; a volume whose data is damaged stops
+# the run at the file it holds, which never appears.
+mkdir -p "$t/P" "$t/C"
+status=0
+out=$(cd "$ZB_TMP/neu" && "$rar" X neu.part2.rar "$t/P/" </dev/null 2>&1) || status=$?
+[ "$status" -ne 0 ] && grep -qF "nicht der erste Teil" <<<"$out" || zb_fail "a later part: $status $out"
+[ -z "$(ls -A "$t/P")" ] || zb_fail "a later part wrote $(ls -A "$t/P")"
+mkdir "$ZB_TMP/kaputt"
+cp "$w"/SET.* "$ZB_TMP/kaputt/"
+printf 'X' | dd of="$ZB_TMP/kaputt/SET.R00" bs=1 seek=60 conv=notrunc status=none
+status=0
+out=$(cd "$ZB_TMP/kaputt" && ZB_REPLACE=1 "$rar" X SET.RAR "$t/C/" </dev/null 2>&1) || status=$?
+[ "$status" -ne 0 ] && grep -qF "beschädigt" <<<"$out" || zb_fail "a damaged volume: $status $out"
+[ ! -e "$t/C/A.TXT" ] || zb_fail "a file of damaged data appeared"
+
 rm "$ZB_TMP/neu/neu.part2.rar"
 status=0
 out=$(cd "$ZB_TMP/neu" && "$rar" X neu.part1.rar "$t/M/" </dev/null 2>&1) || status=$?
