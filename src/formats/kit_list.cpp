@@ -84,12 +84,12 @@ void ProbeAll(int dirFd, std::vector<DirEntry>& entries, size_t threads) {
 
 class Walker {
  public:
-  Walker(std::string hostDir, ListMode mode, FileId archive, FileId archiveDir, std::vector<std::string> roots,
+  Walker(std::string hostDir, ListMode mode, FileId archive, std::vector<FileId> busyDirs, std::vector<std::string> roots,
          size_t threads)
       : hostDir_(std::move(hostDir)),
         mode_(mode),
         archive_(archive),
-        archiveDir_(archiveDir),
+        busyDirs_(std::move(busyDirs)),
         roots_(std::move(roots)),
         threads_(threads) {}
 
@@ -180,11 +180,12 @@ class Walker {
  private:
   bool IsArchive(dev_t dev, ino_t ino) const { return archive_.set && archive_.dev == dev && archive_.ino == ino; }
 
-  // A directory's stamp: without its change time where it holds the
-  // archive.
+  // A directory's stamp: without its change time where temporary files
+  // come and go.
   FileStamp DirectoryStamp(const struct stat& st) const {
     FileStamp s = StampOf(st);
-    if (archiveDir_.set && archiveDir_.dev == st.st_dev && archiveDir_.ino == st.st_ino) s.ctimeNs = 0;
+    for (const FileId& busy : busyDirs_)
+      if (busy.dev == st.st_dev && busy.ino == st.st_ino) s.ctimeNs = 0;
     return s;
   }
 
@@ -214,7 +215,9 @@ class Walker {
   std::string hostDir_;
   ListMode mode_;
   FileId archive_;
-  FileId archiveDir_;  // the directory that holds it
+  // The directory that holds the archive and the temporary directory,
+  // where the packers and the kit make their temporary files.
+  std::vector<FileId> busyDirs_;
   std::vector<std::string> roots_;
   size_t threads_;
 };
@@ -246,20 +249,23 @@ namespace {
 // `driveRoots`.
 Walker WalkerFor(const std::string& dir, ListMode mode, const std::string& archive,
                  const std::vector<std::string>& driveRoots, size_t threads = 1) {
-  FileId archiveId, archiveDirId;
+  FileId archiveId;
+  std::vector<FileId> busyDirs;
+  struct stat st {};
+  const char* tmp = getenv("TMPDIR");
+  if (stat(tmp && *tmp ? tmp : "/tmp", &st) == 0) busyDirs.push_back({st.st_dev, st.st_ino, true});
   if (!archive.empty()) {
     std::string path = archive[0] == '/' ? archive : dir + "/" + archive;
-    struct stat st {};
     if (stat(path.c_str(), &st) == 0) archiveId = {st.st_dev, st.st_ino, true};
     const std::string parent = path.substr(0, std::max<size_t>(path.rfind('/'), 1));
-    if (stat(parent.c_str(), &st) == 0) archiveDirId = {st.st_dev, st.st_ino, true};
+    if (stat(parent.c_str(), &st) == 0) busyDirs.push_back({st.st_dev, st.st_ino, true});
   }
   std::vector<std::string> roots;
   for (const std::string& r : driveRoots) {
     std::string real = RealPath(r);
     if (!real.empty()) roots.push_back(real);
   }
-  return Walker(dir, mode, archiveId, archiveDirId, std::move(roots), threads);
+  return Walker(dir, mode, archiveId, std::move(busyDirs), std::move(roots), threads);
 }
 
 ListResult Sorted(ListResult out) {

@@ -42,8 +42,9 @@ enum class LeftOutReason {
 // kernel's own, which no program can set back: a file rewritten with its
 // size and modification time restored is not what was listed, nor is a
 // new file that took a removed one's inode, nor one moved away and back.
-// The directory that holds the archive gets no time (the packer makes its
-// temporary files there): its change time is 0.
+// The directory that holds the archive and the temporary directory get no
+// time (the packers and the kit make their temporary files there): their
+// change time is 0.
 struct FileStamp {
   bool set = false;
   uint64_t dev = 0, ino = 0;

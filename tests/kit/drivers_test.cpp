@@ -255,6 +255,7 @@ TEST(Drivers, EntryChangedWhileThePackerRanFailsTheRunNamed) {
     std::function<void(const TempTree&, const TempTree&)> change;
     std::vector<std::string> named;
     const char* archive = "A.ZIP";
+    const char* tmpdir = nullptr;  // $TMPDIR, in WORK
   } cases[] = {
       {"untouched", [](const TempTree&, const TempTree&) {}, {}},
       {"file rewritten", [](const TempTree& t, const TempTree&) { t.File("WORK/a.txt", "longer than before"); },
@@ -296,6 +297,8 @@ TEST(Drivers, EntryChangedWhileThePackerRanFailsTheRunNamed) {
       {"temporary archive made and gone beside the archive in the tree",
        [](const TempTree& t, const TempTree&) { std::filesystem::remove(t.File("WORK/SUB/zi123456")); }, {},
        "SUB/A.ZIP"},
+      {"the kit's temporary file made and gone in the temporary directory in the tree",
+       [](const TempTree&, const TempTree&) { close(TempFileWith("names")); }, {}, "A.ZIP", "SUB"},
   };
   for (const Case& c : cases) {
     TempTree t, outside;
@@ -304,10 +307,15 @@ TEST(Drivers, EntryChangedWhileThePackerRanFailsTheRunNamed) {
     t.File("other.txt", "s");
     outside.File("SUB/b.txt", "secret");
     InDirectory in(t.Path("WORK"));
+    const char* tmpdir = getenv("TMPDIR");
+    const std::string tmpBefore = tmpdir ? tmpdir : "";
+    if (c.tmpdir) setenv("TMPDIR", t.Path(std::string("WORK/") + c.tmpdir).c_str(), 1);
     ListResult list = ListDirectory(".", ListMode::kTree, c.archive, {t.root()});
     FakeRunner fake;
     fake.effect = [&](const Call&) { c.change(t, outside); };
     EXPECT_EQ(PackZip(fake.ctx, list, "A.ZIP", {"zip"}), c.named.empty() ? 0 : 2) << c.what;
+    if (!tmpdir) unsetenv("TMPDIR");
+    else setenv("TMPDIR", tmpBefore.c_str(), 1);
     std::vector<std::string> said;
     for (const std::string& n : c.named) said.push_back("Beim Packen ver\xC3\xA4ndert: " + n);
     EXPECT_EQ(fake.said, said) << c.what;
