@@ -71,6 +71,14 @@ out=$(cd "$ZB_TMP/kaputt" && ZB_REPLACE=1 "$rar" X SET.RAR "$t/C/" </dev/null 2>
 [ "$status" -ne 0 ] && grep -qF "beschädigt" <<<"$out" || zb_fail "a damaged volume: $status $out"
 [ ! -e "$t/C/A.TXT" ] || zb_fail "a file of damaged data appeared"
 
+# Volumes whose extensions come in the other letter case (copied from
+# another system) belong to the set all the same.
+mkdir -p "$ZB_TMP/fall" "$t/G"
+cp "$w/SET.RAR" "$ZB_TMP/fall/set.rar"
+for f in "$w"/SET.R0*; do cp "$f" "$ZB_TMP/fall/set.${f##*.}"; done
+(cd "$ZB_TMP/fall" && ZB_REPLACE=1 "$rar" X set.rar "$t/G/" </dev/null >/dev/null) || zb_fail "volumes in the other case"
+diff -r "$ZB_TMP/rarfile/S" "$t/G" || zb_fail "volumes in the other case: not what python3-rarfile reads"
+
 rm "$ZB_TMP/neu/neu.part2.rar"
 status=0
 out=$(cd "$ZB_TMP/neu" && "$rar" X neu.part1.rar "$t/M/" </dev/null 2>&1) || status=$?

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 
 #include "formats/rar/rar_format.h"
 
@@ -167,6 +168,16 @@ VolumeRead ReadRar5(int fd, uint64_t size, VolumeFacts& facts, Damage& damage) {
 
 std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
+std::string OtherCaseExtension(std::string name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return name;
+  for (size_t i = dot + 1; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    name[i] = static_cast<char>(std::isupper(c) ? std::tolower(c) : std::toupper(c));
+  }
+  return name;
+}
+
 }  // namespace
 
 VolumeRead ReadVolumeFacts(int fd, uint64_t size, VolumeFacts& facts, Damage& damage) {
@@ -241,7 +252,13 @@ bool VolumeSet::Open(const std::string& path, ArchiveRange& first, Damage& damag
       damage = Damage::kSetTooManyVolumes;
       return false;
     }
-    const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      // "SET.R00" beside "Set.rar": the extension in the other letter case.
+      const std::string other = OtherCaseExtension(name);
+      fd = open(other.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) name = other;
+    }
     struct stat st {};
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       if (fd >= 0) close(fd);
