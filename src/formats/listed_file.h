@@ -11,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/kit_list.h"
@@ -34,7 +35,7 @@ std::string ListedRecord(const std::string& name, const FileStamp& seen);
 bool ParseListed(std::string_view in, std::vector<ListedName>& out);
 
 // The status of `name` (relative to the current directory; an absolute
-// name, never one of the lister's, is looked up as it stands) reached so;
+// name, as a marked file may be given, is looked up as it stands) reached so;
 // a link as its last component is followed (the lister lets
 // only links to files inside the drives through). False, errno set, when it
 // cannot be reached so.
