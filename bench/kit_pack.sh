@@ -1,6 +1,6 @@
 # Whole-directory packs through the kit against the packer run alone on the
 # same tree: ARJ (packers/ARJ, kitlist's patterns) against arj walking the
-# tree itself, PKZIP (packers/PKZIP, one zip -@ run) against zip -r, on five
+# tree itself, PKZIP (packers/PKZIP, one zip -@ run) against zip -r, on six
 # trees (goal: at most 1.05x). Both sides store the same entries,
 # directories included; every archive goes beside the tree, packed afresh.
 source "$(dirname "$0")/common.bash"
@@ -69,4 +69,5 @@ row "200 MB, 2 000 files in 100 directories" 100 20 100000 3
 row "200 MB, 20 000 files of 10 KB" 100 200 10000 3
 row "200 MB, 100 000 files of 2 KB" 100 1000 2000 3
 row "5 000 files in one directory" 0 5000 2000 "$BENCH_RUNS"
+row "10 000 files in one directory" 0 10000 2000 "$BENCH_RUNS"
 row "20 000 files in one directory" 0 20000 2000 "$BENCH_RUNS"
