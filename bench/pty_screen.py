@@ -19,6 +19,10 @@ class PtyScreen:
         self.stream = pyte.ByteStream(self.screen)
         pid, fd = pty.fork()
         if pid == 0:
+            # The size is the terminal's before the program starts, as in a
+            # real terminal: a program that found it too small would refuse
+            # the first keys.
+            fcntl.ioctl(1, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
             os.chdir(cwd)
             e = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8")
             e.update(env or {})
