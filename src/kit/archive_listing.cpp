@@ -84,10 +84,11 @@ int ListArchive(const ArchiveRange& archive, const std::string& title, std::ostr
   return kExtractOk;
 }
 
-int ListFacts(const std::vector<EntryFacts>& entries, const std::string& title, std::ostream& out) {
+int ListFacts(const std::vector<EntryFacts>& entries, const std::string& title, std::ostream& out,
+              const std::string& comment) {
   Table table(title, out);
   for (const EntryFacts& e : entries) table.Row(e);
-  table.Totals("");
+  table.Totals(comment);
   return kExtractOk;
 }
 

@@ -15,7 +15,8 @@ int ListArchive(const ArchiveRange& archive, const std::string& title, std::ostr
                 unsigned formats = kAnyFormat);
 // The same for entries read by the kit's own header reader (LHA archives
 // that lhasa extracts).
-int ListFacts(const std::vector<EntryFacts>& entries, const std::string& title, std::ostream& out);
+int ListFacts(const std::vector<EntryFacts>& entries, const std::string& title, std::ostream& out,
+              const std::string& comment = "");
 // The same for a source read by the kit (ARJ).
 int ListEntries(EntrySource& source, const std::string& title, std::ostream& out, std::ostream& err);
 

@@ -192,8 +192,9 @@ int main(int argc, char** argv) {
   // reader does.
   if ((options.formats & kRarFormat) && UnarUnpacks(archive)) {
     std::vector<EntryFacts> entries;
-    const bool read = UnarEntries(argv[3], 1 + archive.next.size(), entries, damage);
-    if (list && read) return ListFacts(entries, title, std::cout);
+    std::string comment;
+    const bool read = UnarEntries(argv[3], 1 + archive.next.size(), entries, damage, &comment);
+    if (list && read) return ListFacts(entries, title, std::cout, comment);
     for (const EntryFacts& e : entries) {
       if (e.encrypted && damage.ok()) damage = Damage::kEncrypted;
     }

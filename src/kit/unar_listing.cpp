@@ -72,7 +72,8 @@ bool UnarUnpacks(const ArchiveRange& archive) {
   return false;
 }
 
-bool ParseUnarListing(std::string_view json, size_t volumes, std::vector<EntryFacts>& entries, Damage& damage) {
+bool ParseUnarListing(std::string_view json, size_t volumes, std::vector<EntryFacts>& entries, Damage& damage,
+                      std::string* comment) {
   entries.clear();
   json_error_t error;
   std::unique_ptr<json_t, JsonFree> root(json_loadb(json.data(), json.size(), JSON_ALLOW_NUL, &error));
@@ -88,6 +89,8 @@ bool ParseUnarListing(std::string_view json, size_t volumes, std::vector<EntryFa
     damage = Damage::kUnarVolumes;
     return false;
   }
+  json_t* said = properties ? json_object_get(properties, "XADComment") : nullptr;
+  if (comment && json_is_string(said)) comment->assign(json_string_value(said), json_string_length(said));
   for (size_t i = 0; i < json_array_size(contents); ++i) {
     json_t* e = json_array_get(contents, i);
     json_t* name = json_object_get(e, "XADFileName");
@@ -117,7 +120,8 @@ bool ParseUnarListing(std::string_view json, size_t volumes, std::vector<EntryFa
   return true;
 }
 
-bool UnarEntries(const std::string& path, size_t volumes, std::vector<EntryFacts>& entries, Damage& damage) {
+bool UnarEntries(const std::string& path, size_t volumes, std::vector<EntryFacts>& entries, Damage& damage,
+                 std::string* comment) {
   // The listing into an unnamed temporary file: it can be larger than a
   // pipe holds while lsar runs.
   const char* dir = std::getenv("TMPDIR");
@@ -151,7 +155,7 @@ bool UnarEntries(const std::string& path, size_t volumes, std::vector<EntryFacts
     damage = Damage::kUnarUnreadable;
     return false;
   }
-  return ParseUnarListing(json, volumes, entries, damage);
+  return ParseUnarListing(json, volumes, entries, damage, comment);
 }
 
 bool UnarListing(const std::string& path, std::vector<EntryFacts>& entries, Damage& damage) {

@@ -22,11 +22,14 @@ bool UnarUnpacks(const ArchiveRange& archive);
 // volumes. False with `damage` set when lsar could not read it all, reads
 // another number of volumes, or names an entry with an empty, "." or ".."
 // part (unar's rule for those is its own: such an archive is refused).
-bool ParseUnarListing(std::string_view json, size_t volumes, std::vector<EntryFacts>& entries, Damage& damage);
+// `comment`, when given, gets the archive's comment.
+bool ParseUnarListing(std::string_view json, size_t volumes, std::vector<EntryFacts>& entries, Damage& damage,
+                      std::string* comment = nullptr);
 
 // The entries of the archive `path` (the first part of a set of `volumes`)
 // as lsar, found on PATH, lists them.
-bool UnarEntries(const std::string& path, size_t volumes, std::vector<EntryFacts>& entries, Damage& damage);
+bool UnarEntries(const std::string& path, size_t volumes, std::vector<EntryFacts>& entries, Damage& damage,
+                 std::string* comment = nullptr);
 
 // The same for the archive `path` with the volumes found beside it.
 bool UnarListing(const std::string& path, std::vector<EntryFacts>& entries, Damage& damage);

@@ -97,6 +97,9 @@ zb_close "wird nicht entpackt" Enter
 [ -z "$(ls -A "$t/D")" ] || zb_fail "a refused archive wrote $(ls -A "$t/D")"
 zb_quit
 
+# The listing of the RAR 2.02 archive shows its comment.
+listing=$(cd "$w" && "$ZB_PROG/packers/RAR" l KOMMENT.RAR)
+grep -q "^RARcomment" <<<"$listing" || zb_fail "the RAR 2.02 listing lacks the comment: $listing"
 # The listing names every entry of the solid archive.
 listing=$(cd "$w" && "$ZB_PROG/packers/RAR" l SOLID.RAR)
 for name in A.TXT SUB/B.TXT C.TXT; do

@@ -13,7 +13,7 @@ std::string Listing(const std::string& contents, const std::string& rest = "") {
   return R"({"lsarFormatVersion": 2, "lsarContents": [)" + contents + "]" + rest + "}";
 }
 
-TEST(UnarListing, NamesKindsSizesModesAndTimes) {
+TEST(UnarListing, NamesKindsSizesModesTimesAndTheComment) {
   const std::string json = Listing(
       R"({"XADFileName": "sub", "XADIsDirectory": 1},
          {"XADFileName": "sub/\u00dcbung.txt", "XADFileSize": 2048, "XADPosixPermissions": 33261,
@@ -21,10 +21,12 @@ TEST(UnarListing, NamesKindsSizesModesAndTimes) {
          {"XADFileName": "link", "XADIsLink": 1},
          {"XADFileName": "geheim", "XADIsEncrypted": 1},
          {"XADFileName": "sub/\u00dcbung.txt", "XADIsResourceFork": 1})",
-      R"(, "lsarProperties": {"XADVolumes": ["a.part1.rar", "a.part2.rar"]})");
+      R"(, "lsarProperties": {"XADVolumes": ["a.part1.rar", "a.part2.rar"], "XADComment": "Notiz"})");
   std::vector<EntryFacts> entries;
   Damage damage;
-  ASSERT_TRUE(ParseUnarListing(json, 2, entries, damage));
+  std::string comment;
+  ASSERT_TRUE(ParseUnarListing(json, 2, entries, damage, &comment));
+  EXPECT_EQ("Notiz", comment);
   ASSERT_EQ(4u, entries.size());
   EXPECT_EQ(EntryFacts::kDirectory, entries[0].kind);
   EXPECT_EQ("sub/Übung.txt", entries[1].name);
