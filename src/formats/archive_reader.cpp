@@ -315,6 +315,7 @@ struct ArchiveReader::State {
   std::vector<ZipName> zip;
   bool zipRead = false;
   std::vector<uint32_t> rarCrcs;
+  std::vector<bool> rar5Encrypted;  // per entry, from the headers
   bool rarRead = false;
   std::vector<LhaHeader> lha;  // every header, read by the kit's own reader
   bool lhaRead = false;
@@ -538,6 +539,17 @@ bool ArchiveReader::Next(EntryFacts& facts) {
       return Next(facts);
     }
     facts.name = EntryName(s.lha[s.index]);
+  } else if (s.base == ARCHIVE_FORMAT_RAR_V5) {
+    // libarchive does not mark an encrypted RAR 5 entry: its headers do.
+    if (!s.rarRead) {
+      s.rarRead = true;
+      for (const Range& v : s.volumes) {
+        rar::VolumeFacts volume;
+        Damage ignored;
+        if (v.start != 0 || rar::ReadVolumeFacts(v.fd, v.size, volume, ignored, true) != rar::VolumeRead::kRead) break;
+        s.rar5Encrypted.insert(s.rar5Encrypted.end(), volume.encrypted.begin(), volume.encrypted.end());
+      }
+    }
   } else if (s.base == ARCHIVE_FORMAT_RAR) {
     if (!s.rarRead) {
       s.rarRead = true;
@@ -572,7 +584,8 @@ bool ArchiveReader::Next(EntryFacts& facts) {
     return false;
   }
   if (s.base != ARCHIVE_FORMAT_ZIP) facts.mode = archive_entry_perm(e);
-  facts.encrypted = archive_entry_is_encrypted(e);
+  facts.encrypted = archive_entry_is_encrypted(e) ||
+                    (s.base == ARCHIVE_FORMAT_RAR_V5 && s.index < s.rar5Encrypted.size() && s.rar5Encrypted[s.index]);
   // ZIP's own encryption and AES; not the strong encryption (flag 40h), nor
   // a method only unzip decodes.
   facts.decryptable = facts.encrypted && s.base == ARCHIVE_FORMAT_ZIP && s.index < s.zip.size() &&

@@ -26,6 +26,7 @@
 #                          target)
 #   rar5 OUT NAME=DATA...  a RAR 5 archive of stored files (Unix host)
 #   rar4lock OUT NAME=DATA a RAR 1.5-4.x archive whose file is encrypted
+#   rar5lock OUT NAME=DATA...  a RAR 5 archive whose files are encrypted
 #   rar4hlock OUT          a RAR 1.5-4.x archive whose headers are
 #                          encrypted (what follows the main header is
 #                          ciphertext to any reader without the password)
@@ -188,7 +189,7 @@ def rar5_header(kind, flags, body, data_size=None):
     return struct.pack("<I", zlib.crc32(head)) + head
 
 
-def rar5(specs):
+def rar5(specs, locked=False):
     out = b"Rar!\x1a\x07\x01\x00" + rar5_header(1, 0, vint(0))
     for spec in specs:
         name, data = spec.split("=", 1)
@@ -196,7 +197,17 @@ def rar5(specs):
         # File flags: a Unix time and a CRC-32; compression info 0: stored.
         body = (vint(0x0006) + vint(len(data)) + vint(0o100644) + struct.pack("<II", 978350400, zlib.crc32(data)) +
                 vint(0) + vint(1) + vint(len(name)) + name)
-        out += rar5_header(2, 0x0002, body, len(data)) + data
+        if not locked:
+            out += rar5_header(2, 0x0002, body, len(data)) + data
+            continue
+        # An encryption record in the extra area (version 0, no flags, KDF
+        # count 15, salt, IV): the data that follows is AES ciphertext.
+        record = vint(0x01) + vint(0) + vint(0) + bytes([15]) + bytes(range(16)) + bytes(range(16, 32))
+        extra = vint(len(record)) + record
+        cipher = bytes((b * 7 + 3) & 0xFF for b in range(16))
+        fields = vint(2) + vint(0x0003) + vint(len(extra)) + vint(len(cipher)) + body + extra
+        head = vint(len(fields)) + fields
+        out += struct.pack("<I", zlib.crc32(head)) + head + cipher
     return out + rar5_header(5, 0, vint(0))
 
 
@@ -317,6 +328,8 @@ elif kind == "rar4hlock":
               bytes((i * 37 + 11) & 0xFF for i in range(64)))
 elif kind == "rar4solid":
     result = rar4_solid(args)
+elif kind == "rar5lock":
+    result = rar5(args, locked=True)
 elif kind == "rar4lock":
     result = rar4_locked(args[0])
 else:

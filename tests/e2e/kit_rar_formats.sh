@@ -2,8 +2,9 @@
 # RAR archives the kit's writer does not make, through zcmd with the lines
 # the program builds: a RAR 5 archive (written byte by byte from the
 # published format) lists and extracts as bsdtar reads it; an encrypted
-# archive says so and writes nothing; the listing shows the comment the
-# kit's writer stores, as python3-rarfile reads it.
+# archive (RAR 4, RAR 5, or its headers) says so and writes nothing; the
+# listing shows the comment the kit's writer stores, as python3-rarfile
+# reads it.
 source "$(dirname "$0")/needs.bash" bsdtar python3 py:rarfile
 . "$(dirname "$0")/kit_lib.sh"
 kt_setup
@@ -26,6 +27,18 @@ out=$(kt_zcmd 'RAR X C:\ARCHIV\GEHEIM.RAR C:\LEER\' </dev/null 2>&1) || status=$
 [ "$status" -eq 2 ] && grep -qF "verschlüsselt" <<<"$out" || kt_fail "an encrypted archive: $status $out"
 grep -qF "beschädigt" <<<"$out" && kt_fail "an encrypted archive called damaged: $out"
 [ -z "$(ls -A "$KT/c/LEER")" ] || kt_fail "an encrypted archive wrote $(ls -A "$KT/c/LEER")"
+
+# Encrypted RAR 5 files (libarchive does not mark them): refused as
+# encrypted, as python3-rarfile reads them, and nothing written.
+"$craft" rar5lock "$A/GEHEIM5.RAR" "G.TXT=geheim"
+/usr/bin/python3 -c 'import rarfile, sys; sys.exit(not rarfile.RarFile(sys.argv[1]).needs_password())' \
+  "$A/GEHEIM5.RAR" || kt_fail "python3-rarfile does not read GEHEIM5.RAR as encrypted"
+status=0
+out=$(kt_zcmd 'RAR X C:\ARCHIV\GEHEIM5.RAR C:\LEER\' </dev/null 2>&1) || status=$?
+[ "$status" -eq 2 ] && grep -qF "verschlüsselt" <<<"$out" || kt_fail "an encrypted RAR 5 archive: $status $out"
+[ -z "$(ls -A "$KT/c/LEER")" ] || kt_fail "an encrypted RAR 5 archive wrote $(ls -A "$KT/c/LEER")"
+out=$(kt_zcmd 'RAR l C:\ARCHIV\GEHEIM5.RAR' </dev/null 2>&1) || true
+grep -qF "G.TXT  (verschlüsselt)" <<<"$out" || kt_fail "the RAR 5 listing does not mark G.TXT: $out"
 
 # Encrypted headers hide every entry: the listing says only that.
 "$craft" rar4hlock "$A/KOPF.RAR"

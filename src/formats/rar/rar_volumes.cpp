@@ -84,7 +84,24 @@ VolumeRead ReadRar4(int fd, uint64_t size, VolumeFacts& facts, Damage& damage) {
   return VolumeRead::kRead;
 }
 
-VolumeRead ReadRar5(int fd, uint64_t size, VolumeFacts& facts, Damage& damage) {
+// Whether the extra area (the last `extra` bytes of `header`) of a RAR 5
+// file header holds an encryption record.
+bool EncryptionRecord(const std::string& header, uint64_t extra) {
+  if (extra > header.size()) return false;
+  size_t pos = header.size() - static_cast<size_t>(extra);
+  while (pos < header.size()) {
+    uint64_t size = 0, type = 0;
+    if (!Vint(header, pos, size)) return false;
+    const size_t start = pos;
+    if (!Vint(header, pos, type)) return false;
+    if (type == 0x01) return true;
+    if (size > header.size() - start) return false;
+    pos = start + static_cast<size_t>(size);
+  }
+  return false;
+}
+
+VolumeRead ReadRar5(int fd, uint64_t size, VolumeFacts& facts, Damage& damage, bool everyEntry) {
   facts.rar5 = true;
   facts.newNumbering = true;
   bool sawMain = false, lastSplit = false;
@@ -139,10 +156,13 @@ VolumeRead ReadRar5(int fd, uint64_t size, VolumeFacts& facts, Damage& damage) {
       facts.volume = (archiveFlags & kArchiveVolume5) != 0;
       facts.first = number == 0;
       // An archive on its own: libarchive reads the rest.
-      if (!facts.volume) return VolumeRead::kRead;
+      if (!facts.volume && !everyEntry) return VolumeRead::kRead;
     } else if (type == kFile5) {
       lastSplit = (flags & kSplitAfter5) != 0;
-      if (!(flags & kSplitBefore5)) ++facts.entries;
+      if (!(flags & kSplitBefore5)) {
+        ++facts.entries;
+        facts.encrypted.push_back(EncryptionRecord(header, extra));
+      }
     } else if (type == kEnd5) {
       // The end's flags may be left out (none set).
       uint64_t endFlags = 0;
@@ -180,11 +200,11 @@ std::string OtherCaseExtension(std::string name) {
 
 }  // namespace
 
-VolumeRead ReadVolumeFacts(int fd, uint64_t size, VolumeFacts& facts, Damage& damage) {
+VolumeRead ReadVolumeFacts(int fd, uint64_t size, VolumeFacts& facts, Damage& damage, bool everyEntry) {
   facts = VolumeFacts{};
   char marker[8] = {};
   if (size < kMarker.size() || !ReadAll(fd, 0, marker, size < 8 ? kMarker.size() : 8)) return VolumeRead::kNotRar;
-  if (size >= 8 && std::string_view(marker, 8) == kMarker5) return ReadRar5(fd, size, facts, damage);
+  if (size >= 8 && std::string_view(marker, 8) == kMarker5) return ReadRar5(fd, size, facts, damage, everyEntry);
   if (std::string_view(marker, kMarker.size()) != kMarker) return VolumeRead::kNotRar;
   return ReadRar4(fd, size, facts, damage);
 }

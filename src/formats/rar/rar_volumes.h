@@ -25,12 +25,17 @@ struct VolumeFacts {
   bool encryptedHeaders = false;  // the headers cannot be read without the password
   uint64_t entries = 0;        // files and directories that begin in it
   bool carriesOn = false;      // its last file goes on in the next volume
+  // RAR 5, read with `everyEntry`: for each of those, whether its data is
+  // encrypted (libarchive does not say so).
+  std::vector<bool> encrypted;
 };
 // Reads the headers of the RAR archive (or volume) in the open file `fd`:
 // kNotRar when it does not begin as one, kDamaged with `damage` set when
 // its headers cannot be walked.
 enum class VolumeRead { kNotRar, kRead, kDamaged };
-VolumeRead ReadVolumeFacts(int fd, uint64_t size, VolumeFacts& facts, Damage& damage);
+// With `everyEntry` a RAR 5 archive's headers are walked to the end also
+// when it is no volume.
+VolumeRead ReadVolumeFacts(int fd, uint64_t size, VolumeFacts& facts, Damage& damage, bool everyEntry = false);
 
 // The name of the volume after `name` (a file name or path), by the
 // naming the set uses: the number before the extension counted up keeping
