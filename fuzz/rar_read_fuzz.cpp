@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string five = std::string(rar::kMarker5) + bytes;
   if (ftruncate(fd, 0) != 0 || pwrite(fd, five.data(), five.size(), 0) != static_cast<ssize_t>(five.size())) std::abort();
   rar::ReadVolumeFacts(fd, five.size(), facts, damage);
+  rar::ReadVolumeFacts(fd, five.size(), facts, damage, true);
   if (!a.damage.ok()) return 0;
   uint64_t at = rar::kMarker.size();
   for (const auto& b : a.blocks) {

@@ -58,6 +58,24 @@ bool PlainName(const std::string& name) {
   }
 }
 
+// `program` in a directory of PATH that is absolute: a relative entry
+// ("." or an empty one) would reach into the current directory, where an
+// archive may have left a program of that name. Empty when none has it.
+std::string OnAbsolutePath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string rest = path && *path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= rest.size();) {
+    size_t end = rest.find(':', start);
+    if (end == std::string::npos) end = rest.size();
+    const std::string dir = rest.substr(start, end - start);
+    start = end + 1;
+    if (dir.empty() || dir[0] != '/') continue;
+    const std::string candidate = dir + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
 }  // namespace
 
 bool UnarUnpacks(const ArchiveRange& archive) {
@@ -135,8 +153,8 @@ bool UnarEntries(const std::string& path, size_t volumes, std::vector<EntryFacts
     return false;
   }
   process::Child child;
-  child.argv = {"lsar", "-j", "--", path};
-  child.searchPath = true;
+  child.argv = {OnAbsolutePath("lsar"), "-j", "--", path};
+  if (child.argv[0].empty()) child.argv[0] = "/usr/bin/lsar";
   child.stdinFd = in;
   child.stdoutFd = out;
   child.notStarted = "lsar fehlt (Debian-Paket unar)\n";

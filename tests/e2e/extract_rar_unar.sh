@@ -105,4 +105,10 @@ listing=$(cd "$w" && "$ZB_PROG/packers/RAR" l SOLID.RAR)
 for name in A.TXT SUB/B.TXT C.TXT; do
   grep -q " $name\$" <<<"$listing" || zb_fail "the listing lacks $name: $listing"
 done
+# A planted lsar in the current directory never runs, whatever PATH says.
+printf '#!/bin/sh\ntouch "%s"\n' "$ZB_TMP/planted" >"$w/lsar"
+chmod +x "$w/lsar"
+(cd "$w" && PATH=".:$PATH" "$ZB_PROG/packers/kitentries" RAR SOLID.RAR "$t/S" >/dev/null) ||
+  zb_fail "the check of SOLID.RAR failed"
+[ ! -e "$ZB_TMP/planted" ] || zb_fail "a planted lsar ran"
 echo "PASS"
