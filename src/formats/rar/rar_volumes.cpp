@@ -12,8 +12,7 @@
 namespace zb::kit::rar {
 namespace {
 
-// RAR 1.5 to 4: flags of the main header, of a file header and of the end
-// block.
+// RAR 1.5 to 4: flags of the main header and of the end block.
 constexpr uint16_t kMainNewNumbering = 0x0010, kMainFirstVolume = 0x0100;
 constexpr uint16_t kEndNextVolume = 0x0001;
 
