@@ -210,6 +210,28 @@ bool ArcEntries(std::string_view bytes, std::vector<EntryFacts>& entries, Damage
   return ReadArcFacts(BytesReader(bytes), bytes.size(), entries, damage);
 }
 
+bool ArjVolumesPresent(const std::string& first, std::vector<EntryFacts>& entries, std::vector<std::string>& volumes,
+                       Damage& damage) {
+  for (int volume = 0; volume < 100; ++volume) {
+    const std::string file = volume == 0 ? first : NextArjVolume(first, volume);
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      if (fd >= 0) close(fd);
+      continue;
+    }
+    const ReadAt at = [fd](uint64_t offset, void* buffer, size_t n) {
+      return pread(fd, buffer, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
+    };
+    bool more = false;
+    const bool ok = ReadArj(at, static_cast<uint64_t>(st.st_size), entries, more, damage);
+    close(fd);
+    if (!ok) return false;
+    volumes.push_back(BaseName(file));
+  }
+  return true;
+}
+
 bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector<EntryFacts>& entries,
                         Damage& damage, std::string* missingVolume) {
   EnableZipReader();

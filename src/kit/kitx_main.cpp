@@ -22,6 +22,12 @@
 //                                  it can write only beneath PRIVATE; with
 //                                  "may" unconfined where the kernel cannot
 //                                  confine it, with "must" then not at all
+//   kitx look ARJ ARCHIVE TARGET   after arj failed on the set of volumes
+//                                  ARCHIVE: names each entry of the
+//                                  volumes there now (the last diskette)
+//                                  that would land outside TARGET or whose
+//                                  way meets a link in it; status 1 when it
+//                                  named one, 0 when none
 // FORMAT is ZIP, LHA or RAR, or one of the formats only read: TAR (tar or
 // cpio, plain or compressed), CPIO, 7Z, CAB, ISO. An existing file is
 // replaced when ZB_REPLACE=1 (the program asked before), else the user is
@@ -58,7 +64,8 @@ using namespace zb::kit;
 
 int Usage() {
   std::cerr << "Aufruf: kitx l FORMAT ARCHIV | kitx x|e FORMAT ARCHIV ZIEL | kitx private ZIEL PID |"
-               " kitx move x|e PRIVAT ZIEL [LHA ARCHIV] | kitx confine must|may PRIVAT PROGRAMM ARGUMENT...\n";
+               " kitx move x|e PRIVAT ZIEL [LHA ARCHIV] | kitx confine must|may PRIVAT PROGRAMM ARGUMENT... |"
+               " kitx look ARJ ARCHIV ZIEL\n";
   return kExtractFailed;
 }
 
@@ -82,6 +89,50 @@ int Confine(int argc, char** argv) {
   execvp(argv[4], argv + 4);
   std::cerr << argv[4] << ": " << std::strerror(errno) << "\n";
   return kExtractFailed;
+}
+
+// kitx look: arj, which reads a set off diskettes volume by volume, names
+// an entry it cannot write only in its own words; this says which entries
+// of the volumes still there were refused, as the check before an
+// extraction would have.
+int Look(const std::string& archive, const std::string& target, const ExtractNotes& say) {
+  std::vector<EntryFacts> entries;
+  std::vector<std::string> volumes;
+  Damage damage;
+  std::string records;
+  if (!ArjVolumesPresent(archive, entries, volumes, damage) || !LookAt(entries, target, records, damage)) {
+    ExtractNote note{ExtractNote::kDamaged};
+    note.damage = damage;
+    say(note);
+    return kExtractFailed;
+  }
+  int status = kExtractOk;
+  // Records: a tag byte and a text ended by NUL; W has the link's place as
+  // one more text.
+  for (size_t at = 0; at < records.size();) {
+    const char tag = records[at];
+    const size_t end = records.find('\0', at);
+    const std::string name = records.substr(at + 1, end - at - 1);
+    at = end + 1;
+    if (tag == 'X') {
+      ExtractNote note{ExtractNote::kNothingExtracted};
+      note.damage = Damage(Damage::kUnsafeName, Printable(name));
+      say(note);
+      status = kExtractPartly;
+    } else if (tag == 'W' || tag == 'B') {
+      const size_t next = records.find('\0', at);
+      const std::string where = records.substr(at, next - at);
+      at = next + 1;
+      if (tag == 'B') continue;  // kept out of the way on placing, not refused
+      ExtractNote note{ExtractNote::kInTheWay};
+      note.name = Printable(name);
+      note.meets = TargetTree::Meets::kLink;
+      note.where = Printable(where);
+      say(note);
+      status = kExtractPartly;
+    }
+  }
+  return status;
 }
 
 }  // namespace
@@ -112,6 +163,7 @@ int main(int argc, char** argv) {
     say(note);
     return kExtractFailed;
   };
+  if (command == "look" && argc == 5 && std::string(argv[2]) == "ARJ") return Look(argv[3], argv[4], say);
   if (command == "move" && argc == 5) {
     options.keepPaths = std::string(argv[2]) != "e";
     return MoveExtracted(argv[3], argv[4], options, say);

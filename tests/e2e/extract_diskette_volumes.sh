@@ -9,7 +9,8 @@
 #    sound files come in, lnk/y is left out and named, Z.TXT is asked about
 #    and stays after "n";
 # 2. set X, whose second volume holds a/../../../x (above the target): it
-#    lands nowhere, and the run names the refusal.
+#    lands nowhere, and the run names the refusal in its own words (arj,
+#    which reads that volume only after the check, names it in its own).
 # Needs root and loop devices.
 source "$(dirname "$0")/needs.bash" tmux arj mcopy mkfs.fat
 source "$(dirname "$0")/lib.bash"
@@ -77,8 +78,7 @@ cmp -s "$ZB_TMP/L.BIG" "$t/BIG.BIN" || zb_fail "BIG.BIN did not come in whole"
 
 rm -f "$t/BIG.BIN" "$t/E.TXT"
 from_diskettes X
-zb_wait_for "a/../../../x" 30
-zb_wait_for "nichts ausgepackt" 30
+zb_wait_for "Das Archiv enthält den unsicheren Namen a/../../../x - nichts ausgepackt" 30
 zb_wait_for "Entpacken mit Fehler beendet" 30
 zb_keys Escape
 zb_quit
