@@ -3,9 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -22,10 +20,6 @@ namespace zb::kit {
 namespace {
 
 bool openat2Missing = false;
-// Set once the kernel or the file system cannot make or name a file
-// without a name (O_TMPFILE, linkat): files are then written under a
-// hidden temporary name.
-bool unnamedMissing = false;
 
 // Opens the directory `name` (one part, no separator) in `dir`, never
 // through a link and never out of `dir`.
@@ -89,48 +83,6 @@ int RenameNoReplace(int dir, const std::string& from, const std::string& to) {
   return 0;
 }
 
-
-// A new file without a name in `dir` (O_TMPFILE) with `mode` less the
-// umask: no one sees it, and it
-// goes with its descriptor, however the program ends, until LinkUnnamed
-// gives it a name. -1 with errno set, and `unnamedMissing` when the kernel
-// or the file system cannot.
-int OpenUnnamed(int dir, mode_t mode) {
-  const int fd = openat(dir, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
-  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) unnamedMissing = true;
-  return fd;
-}
-
-// Whether /proc/self/fd is the kernel's own (not a directory planted in a
-// changed root), read once.
-bool ProcFdIsKernels() {
-  static const bool kernels = [] {
-    struct statfs fs {};
-    return statfs("/proc/self/fd", &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
-  }();
-  return kernels;
-}
-
-// Gives the unnamed file `fd` the name `name` in `dir`, never replacing
-// what is there (EEXIST). Without linkat's AT_EMPTY_PATH (kernels before
-// 6.10 for users without CAP_DAC_READ_SEARCH) it links through /proc; when
-// neither works, `unnamedMissing` is set.
-int LinkUnnamed(int fd, int dir, const std::string& name) {
-  static bool emptyPathRefused = false;
-  if (!emptyPathRefused) {
-    if (linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
-    if (errno != ENOENT && errno != EPERM) return -1;
-    emptyPathRefused = true;
-  }
-  if (ProcFdIsKernels()) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != ENOENT && errno != EPERM) return -1;
-  }
-  unnamedMissing = true;
-  errno = EOPNOTSUPP;
-  return -1;
-}
 
 // Copies the file `from` into `to`: its data, holes kept, its mode and its
 // date.
@@ -318,10 +270,10 @@ TargetTree::Look TargetTree::NewPlace(const std::vector<std::string>& parts, New
 
 TargetTree::Look TargetTree::CreateFile(const std::vector<std::string>& parts, NewFile& file, mode_t mode) {
   return NewPlace(parts, file, [&](int dir, std::string& temp) {
-    if (!unnamedMissing) {
+    if (!UnnamedMissing()) {
       // No one can open a file without a name: it gets its mode at once.
       const int fd = OpenUnnamed(dir, mode & 0777);
-      if (fd >= 0 || !unnamedMissing) {
+      if (fd >= 0 || !UnnamedMissing()) {
         temp.clear();
         file.mode = TempOutput::NewFileMode(mode & 0777);
         return fd;
@@ -553,7 +505,7 @@ bool TargetTree::PlaceNew(NewFile& file) {
     return true;
   }
   if (LinkUnnamed(file.fd, file.dir, file.leaf) == 0) return true;
-  if (errno == EEXIST || !unnamedMissing) return false;
+  if (errno == EEXIST || !UnnamedMissing()) return false;
   // The kernel cannot name it: a named copy takes its place.
   return NameTemporary(file) && PlaceNew(file);
 }
@@ -568,7 +520,7 @@ bool TargetTree::NameTemporary(NewFile& file) {
     return true;
   }
   ForgetTemporary();
-  if (!unnamedMissing) return false;
+  if (!UnnamedMissing()) return false;
   const int named = CreateTemporaryAt(file.dir, temp, 0600);
   if (named < 0) return false;
   if (!CopyFile(file.fd, named)) {

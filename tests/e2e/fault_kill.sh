@@ -42,7 +42,11 @@ zb_stop
 
 # 2. PKZIP and LHA packing 300 MB (20 MB of noise, 280 MB of a sparse
 # file): the program ends as soon as the packer's temporary file is there
-# (zip's zi*, the LHA writer's .GROSS.LZH.*), which must go with it.
+# (zip's zi* in its private directory, the LHA writer's file without a name,
+# which /proc shows as "ARCHIV/#INODE (deleted)"), which must go with it.
+started() {
+  [ -n "$(ls -A "$ZB_TREE/ARCHIV")" ] || [ -n "$(find /proc/[0-9]*/fd -lname "$ZB_TREE/ARCHIV/#*" 2>/dev/null || true)" ]
+}
 big="$ZB_TREE/GROSS"
 mkdir -p "$big" "$ZB_TREE/ARCHIV"
 head -c 20M /dev/urandom > "$big/A.BIN"
@@ -58,10 +62,10 @@ for packer in PKZIP:zip LHA:lhapack; do
     zb_keys Enter
     zb_wait_for "Verzeichnis:"; zb_keys Enter
     for ((i = 0; i < 300; i++)); do
-      [ -n "$(ls -A "$ZB_TREE/ARCHIV")" ] && break
+      started && break
       sleep 0.01
     done
-    [ -n "$(ls -A "$ZB_TREE/ARCHIV")" ] || zb_fail "${packer%%:*} never started its temporary file"
+    started || zb_fail "${packer%%:*} never started its temporary file"
     pid=$(program_pid); sid=$(packer_session "$pid")
     grep -q "${packer#*:}" <<<"$(running_in "$sid")" || zb_fail "no ${packer#*:} running: $(running_in "$sid")"
     end_program "$sig" "$sid" "$pid"

@@ -122,6 +122,13 @@ cp "$W/A.TXT" "$KT/c/MANY/"
 A=$KT/c/UPD
 mkdir -p "$A"
 temporaries() { find "$A" "$KT/tmp" -mindepth 1 ! -iname 'UPD.*' | LC_ALL=C sort; }
+# The new archive a run is writing: a file beside the old one or in a
+# directory there, or a file without a name there that a process holds open
+# (/proc shows it as "DIR/#INODE (deleted)").
+writing() {
+  find "$A" -mindepth 1 -type f ! -iname 'UPD.*'
+  find /proc/[0-9]*/fd -lname "$A/#*" 2>/dev/null || true
+}
 for row in 'PKZIP|ZIP|unzip -tq' 'ARJ A|ARJ|arj t' 'LHA A|LZH|lhasa t' 'RAR A|RAR|bsdtar -tf'; do
   line=${row%%|*} rest=${row#*|}; ext=${rest%%|*}; tester=${rest#*|}
   for sig in INT TERM HUP; do
@@ -138,7 +145,7 @@ for row in 'PKZIP|ZIP|unzip -tq' 'ARJ A|ARJ|arj t' 'LHA A|LZH|lhasa t' 'RAR A|RA
     exec {pipe}<"$KT/out"
     seen=
     while read -r -u "$pipe" _; do
-      seen=$(find "$A" -mindepth 1 ! -iname 'UPD.*')
+      seen=$(writing)
       [ -z "$seen" ] || break
     done
     [ -n "$seen" ] || kt_fail "$line, SIG$sig: no temporary archive while it ran"
@@ -157,27 +164,35 @@ for row in 'PKZIP|ZIP|unzip -tq' 'ARJ A|ARJ|arj t' 'LHA A|LZH|lhasa t' 'RAR A|RA
   done
 done
 
-# Killed outright (SIGKILL: the window's second Ctrl+C), zip leaves its
-# temporary archive in its private directory; the next run in the same
-# place removes it (its owner is gone) and leaves nothing.
-for row in 'PKZIP|ZIP'; do
-  line=${row%%|*} ext=${row#*|}
+# Killed outright (SIGKILL: the window's second Ctrl+C) while it writes,
+# the old archive is as it was. LHA and RAR, the kit's own writers, write
+# their new archive without a name and leave nothing; zip and arj, run in a
+# private directory, leave it, and the next run in the same place removes
+# it (its owner is gone) and leaves nothing.
+for row in 'PKZIP|ZIP|left' 'LHA A|LZH|none' 'RAR A|RAR|none'; do
+  line=${row%%|*} rest=${row#*|}; ext=${rest%%|*}; after=${rest#*|}
   rm -f "$A"/UPD.* "$A"/upd.* "$KT/out"
   (cd "$KT/c/MANY" && TMPDIR=$KT/tmp timeout 60 "$KT/prog/zcmd" "/C $line C:\UPD\UPD A.TXT") </dev/null >/dev/null 2>&1
+  archive=$(find "$A" -maxdepth 1 -iname "UPD.$ext")
+  cp "$archive" "$KT/before"
   mkfifo "$KT/out"
   (cd "$KT/c/MANY" && TMPDIR=$KT/tmp exec setsid "$KT/prog/zcmd" "/C $line C:\UPD\UPD") </dev/null >"$KT/out" 2>&1 &
   run=$!
   exec {pipe}<"$KT/out"
   seen=
   while read -r -u "$pipe" _; do
-    seen=$(find "$A" -mindepth 1 -type f ! -iname 'UPD.*')
+    seen=$(writing)
     [ -z "$seen" ] || break
   done
   [ -n "$seen" ] || kt_fail "$line, SIGKILL: no temporary archive while it ran"
   kill -KILL -- -"$run"
   wait "$run" || true
   exec {pipe}<&-
-  [ -n "$(temporaries)" ] || kt_fail "$line, SIGKILL: nothing left to clear (the check shows nothing)"
+  cmp -s "$KT/before" "$archive" || kt_fail "$line, SIGKILL: the old archive changed"
+  case $after in
+    left) [ -n "$(temporaries)" ] || kt_fail "$line, SIGKILL: nothing left to clear (the check shows nothing)" ;;
+    none) [ -z "$(temporaries)" ] || kt_fail "$line, SIGKILL: left $(temporaries) (while running: $seen)" ;;
+  esac
   (cd "$KT/c/MANY" && TMPDIR=$KT/tmp timeout 60 "$KT/prog/zcmd" "/C $line C:\UPD\UPD A.TXT") </dev/null >/dev/null 2>&1 ||
     kt_fail "$line after a killed run failed"
   [ -z "$(temporaries)" ] || kt_fail "$line after a killed run: left $(temporaries)"

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "formats/fixture.h"
@@ -319,14 +320,21 @@ TEST_P(LhaPackSignal, LeavesTheOldArchiveAndNothingBesideIt) {
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
 
-  // Wait until the temporary archive is there.
-  auto temporary = [&] {
+  // Wait until it writes its new archive: a file without a name in the
+  // archive's directory, which /proc shows as "DIR/#INODE (deleted)", or
+  // one under a hidden name there.
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  auto writing = [&] {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(fds, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      if (fs::read_symlink(it->path(), ec).string().rfind(t.tree.root() + "/#", 0) == 0) return true;
+    }
     for (const auto& e : fs::directory_iterator(t.tree.root())) {
       if (e.path().filename().string().rfind(".T.LZH.", 0) == 0) return true;
     }
     return false;
   };
-  while (!temporary()) {
+  while (!writing()) {
     ASSERT_EQ(0, waitpid(pid, nullptr, WNOHANG)) << "the writer ended before it was stopped";
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -336,10 +344,12 @@ TEST_P(LhaPackSignal, LeavesTheOldArchiveAndNothingBesideIt) {
   close(out[0]);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam());
   EXPECT_TRUE(before == t.tree.Read("T.LZH"));
-  EXPECT_FALSE(temporary());
+  std::set<std::string> beside;
+  for (const auto& e : fs::directory_iterator(t.tree.root())) beside.insert(e.path().filename().string());
+  EXPECT_EQ(beside, (std::set<std::string>{"T.LZH", "src"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, LhaPackSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, LhaPackSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGKILL),
                          [](const ::testing::TestParamInfo<int>& signal) {
                            return std::string(sigabbrev_np(signal.param));
                          });

@@ -5,6 +5,7 @@
 // a child whose system calls a seccomp filter refuses as such a system
 // would.
 #include "formats/target_tree.h"
+#include "formats/temp_output.h"
 
 #include <fcntl.h>
 #include <linux/audit.h>
@@ -119,6 +120,43 @@ TEST(TargetTreeFallback, WithoutUnnamedFilesOrLinkingTheSameTreeComesBack) {
     umask(mask);
     EXPECT_EQ(st.st_mode & 0777, 0640 & ~mask);
   }
+}
+
+// A kit writer's archive where the file system cannot make a file without a
+// name: it goes under a hidden name beside the old one and replaces it
+// whole, nothing else left; a new one never replaces a file that is there.
+TEST(TargetTreeFallback, WithoutUnnamedFilesAnArchiveIsReplacedWhole) {
+  if (kArch == 0) GTEST_SKIP() << "no seccomp architecture for this processor";
+  zb::testing::TempTree t;
+  t.File("dir/OLD.LZH", "alt");
+  t.File("dir/EXE", "da");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!Refuse(Refused::kUnnamedFiles)) _exit(9);
+    // The writers end before the child does, as the kit's programs do.
+    _exit([&] {
+      std::string error;
+      TempOutput archive(t.Path("dir/OLD.LZH"));
+      if (!archive.ok() || write(archive.fd(), "neu", 3) != 3) return 10;
+      if (!archive.Commit(0640, true, error)) return 11;
+      TempOutput program(t.Path("dir/EXE"));
+      if (!program.ok() || program.Commit(0755, false, error) || errno != EEXIST) return 12;
+      return 0;
+    }());
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(t.Path("dir"))) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"EXE", "OLD.LZH"}));
+  EXPECT_EQ(t.Read("dir/OLD.LZH"), "neu");
+  EXPECT_EQ(t.Read("dir/EXE"), "da");
+  struct stat st {};
+  ASSERT_EQ(stat(t.Path("dir/OLD.LZH").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 }  // namespace
