@@ -4,7 +4,9 @@
 # 1. PKARC's working directory beside the archive (.zbarc-*), killed while
 #    arc runs;
 # 2. the private directory in the target into which arj unpacks a set of
-#    volumes (.zbx-*), killed while arj runs.
+#    volumes (.zbx-*), killed while arj runs;
+# 3. not one whose owner runs in another pid namespace (where its pid names
+#    another process than here): it stays while that owner runs.
 # The packers stand in by scripts blocked on a pipe that nobody writes, so
 # that each is killed at a known point; the next run uses the real ones.
 source "$(dirname "$0")/needs.bash" arj arc
@@ -56,4 +58,25 @@ kt_zcmd 'ARJ X -Y -VV C:\ARCHIV\SET.ARJ C:\ZIEL\' </dev/null >/dev/null || kt_fa
 [ ! -e "$STALE" ] || kt_fail "ARJ X left the stale $STALE"
 kt_same "in the target" "$(printf '%s\n' A.TXT BIG.BIN)" "$(ls -A "$Z")"
 cmp -s "$KT/c/WORK/BIG.BIN" "$Z/BIG.BIN" || kt_fail "BIG.BIN unpacked to other bytes"
+# 3. Another pid namespace (needs root): the owner there is pid 1, which
+#    here is another process, started at another time.
+if unshare --pid --fork --mount-proc true 2>/dev/null; then
+  kitx=$KT/prog/packers/kitx
+  mkdir "$KT/ns"
+  unshare --pid --fork --mount-proc --kill-child sh -c '"$1" private "$2" $$ >"$3" && exec sleep 60' sh \
+    "$kitx" "$KT/ns" "$KT/made" &
+  held=$!
+  for ((i = 0; i < 300; i++)); do
+    [ -s "$KT/made" ] && break
+    sleep 0.05
+  done
+  made=$(cat "$KT/made")
+  [ -d "$made" ] || kt_fail "no private directory made in the other namespace"
+  "$kitx" private "$KT/ns" $$ >/dev/null || kt_fail "kitx private beside it failed"
+  [ -d "$made" ] || kt_fail "the directory of an owner in another namespace, still running, was removed"
+  kill "$held"
+  wait "$held" || true
+else
+  echo "note: no pid namespace here, case 3 skipped"
+fi
 echo "PASS"

@@ -1,6 +1,7 @@
 #include "platform/io/owned_dirs.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <sstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/temp_tree.h"
 
@@ -34,37 +36,69 @@ std::string Made(const TempTree& t, pid_t owner) {
   return dir;
 }
 
+// Sets the modification time of `path` `hours` back.
+void Age(const std::string& path, int hours) {
+  const struct timespec t[2] = {{time(nullptr) - hours * 3600, 0}, {time(nullptr) - hours * 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), t, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
 TEST(OwnedDirectories, ThoseOfGoneOwnersGoAndNothingElse) {
   TempTree t;
   const std::string mine = Made(t, getpid());
   struct stat st {};
   ASSERT_EQ(stat(mine.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // .zbarc-<pid>-<start>-<pid namespace>-XXXXXX
   const std::string name = fs::path(mine).filename().string();
-  const std::string start = name.substr(name.find('-', 7) + 1, name.rfind('-') - name.find('-', 7) - 1);
+  std::vector<std::string> f;
+  std::istringstream fields(name.substr(7));
+  for (std::string part; std::getline(fields, part, '-');) f.push_back(part);
+  ASSERT_EQ(f.size(), 4u) << name;
+  EXPECT_EQ(f[0], std::to_string(getpid()));
+  const std::string start = f[1], ns = f[2];
   const std::string gone = std::to_string(GonePid());
   const std::string self = std::to_string(getpid());
+  const std::string other = std::to_string(std::stoull(ns) + 1);
   // Left by killed runs: an owner that is gone, and a pid now reused by a
-  // process started at another time. Each holds a link out of the tree.
-  for (const std::string& stale : {".zbarc-" + gone + "-" + start + "-aaaaaa", ".zbarc-" + self + "-1-bbbbbb"}) {
-    t.File(stale + "/in/A.TXT", "a");
-    fs::create_symlink(t.Path("outside"), t.Path(stale + "/in/lnk"));
+  // process started at another time; by an older version, which did not
+  // name the owner (or not its namespace), untouched for more than a day.
+  // Each holds a link out of the tree.
+  const std::vector<std::string> stale = {".zbarc-" + gone + "-" + start + "-" + ns + "-aaaaaa",
+                                          ".zbarc-" + self + "-1-" + ns + "-bbbbbb", ".zbarc.Gg0ggg",
+                                          ".zbarc-" + gone + "-" + start + "-hhhhhh"};
+  for (const std::string& s : stale) {
+    t.File(s + "/in/A.TXT", "a");
+    fs::create_symlink(t.Path("outside"), t.Path(s + "/in/lnk"));
   }
+  Age(t.Path(".zbarc.Gg0ggg"), 25);
+  Age(t.Path(".zbarc-" + gone + "-" + start + "-hhhhhh"), 25);
   t.File("outside/KEEP.TXT", "keep");
   // Not ours to remove: a link and a file under a stale name, a name of
-  // another form, another prefix.
-  fs::create_symlink(t.Path("outside"), t.Path(".zbarc-" + gone + "-" + start + "-cccccc"));
-  t.File(".zbarc-" + gone + "-" + start + "-dddddd", "file");
-  t.Dir(".zbarc-x-1-eeeeee");
-  t.Dir(".zbx-" + gone + "-" + start + "-ffffff");
+  // another form, another prefix, an owner in another pid namespace (its
+  // pid means nothing here), an older version's directory changed within
+  // the day (a run of it may still use it), a user's directory of a like
+  // name.
+  const std::vector<std::string> kept = {".zbarc-" + gone + "-" + start + "-" + ns + "-cccccc",
+                                         ".zbarc-" + gone + "-" + start + "-" + ns + "-dddddd",
+                                         ".zbarc-x-1-eeeeee",
+                                         ".zbx-" + gone + "-" + start + "-" + ns + "-ffffff",
+                                         ".zbarc-" + gone + "-" + start + "-" + other + "-iiiiii",
+                                         ".zbarc.jjjjjj",
+                                         ".zbarc.notes"};
+  fs::create_symlink(t.Path("outside"), t.Path(kept[0]));
+  t.File(kept[1], "file");
+  for (size_t i = 2; i < kept.size(); ++i) t.Dir(kept[i]);
+  Age(t.Path(kept[0]), 25);
+  Age(t.Path(kept[1]), 25);
+  Age(t.Path(".zbarc.notes"), 25);
+  Age(t.Path(".zbarc-" + gone + "-" + start + "-" + other + "-iiiiii"), 25);
 
   const std::string second = Made(t, getpid());  // removes the stale ones first
   std::set<std::string> left;
   for (const auto& e : fs::directory_iterator(t.root())) left.insert(e.path().filename().string());
-  EXPECT_EQ(left, (std::set<std::string>{name, fs::path(second).filename().string(), "outside",
-                                         ".zbarc-" + gone + "-" + start + "-cccccc",
-                                         ".zbarc-" + gone + "-" + start + "-dddddd", ".zbarc-x-1-eeeeee",
-                                         ".zbx-" + gone + "-" + start + "-ffffff"}));
+  std::set<std::string> want(kept.begin(), kept.end());
+  want.insert({name, fs::path(second).filename().string(), "outside"});
+  EXPECT_EQ(left, want);
   EXPECT_EQ(t.Read("outside/KEEP.TXT"), "keep");
 }
 
@@ -82,7 +116,9 @@ TEST(OwnedDirectories, ThoseOfAnOwnerThatEndedUnreapedGo) {
   ASSERT_TRUE(std::getline(in, line));
   std::istringstream fields(line.substr(line.rfind(')') + 1));
   for (int i = 3; i <= 22; ++i) fields >> start;
-  const std::string stale = ".zbarc-" + std::to_string(zombie) + "-" + start + "-aaaaaa";
+  struct stat ns {};
+  ASSERT_EQ(stat("/proc/self/ns/pid", &ns), 0);
+  const std::string stale = ".zbarc-" + std::to_string(zombie) + "-" + start + "-" + std::to_string(ns.st_ino) + "-aaaaaa";
   t.Dir(stale);
   Made(t, getpid());
   EXPECT_FALSE(fs::exists(t.Path(stale)));

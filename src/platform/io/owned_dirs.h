@@ -1,9 +1,10 @@
 // Private working directories that a run of a kit program makes and removes
 // at its end, named after the process that owns them
-// (PREFIX<pid>-<start>-XXXXXX, the start being the process's start time
-// since boot, which tells a reused pid apart). A run that was killed
-// outright (SIGKILL: no handler runs) leaves its directory; the next run
-// in the same place removes it once its owner is gone.
+// (PREFIX<pid>-<start>-<namespace>-XXXXXX: the start is the process's start
+// time since boot, which tells a reused pid apart, the namespace the inode
+// of its pid namespace, in which alone the pid means that process). A run
+// that was killed outright (SIGKILL: no handler runs) leaves its directory;
+// the next run in the same place removes it once its owner is gone.
 #pragma once
 
 #include <string>
@@ -17,11 +18,15 @@ namespace zb::io {
 // of the same prefix there go first (RemoveStaleDirectories).
 std::string MakeOwnedDirectory(const std::string& parent, std::string_view prefix, pid_t owner, std::string& error);
 
-// Removes each directory PREFIX<pid>-<start>-* in `parent` whose process is
-// gone (no such pid, or one started at another time). Only directories of
-// this user go, and never through a link: a link or file of such a name,
-// or anything an owner that still runs uses, stays. Where the processes
-// cannot be looked at (no /proc), nothing goes.
+// Removes each directory PREFIX<pid>-<start>-<namespace>-* in `parent`
+// whose process is gone (no such pid, or one started at another time).
+// One whose owner ran in another pid namespace is not judged: it stays.
+// Directories of older versions, which do not name the owner (the prefix's
+// stem, '-' or '.', then XXXXXX, or <pid>-<start>-XXXXXX), go only once
+// unchanged for a day. Only directories of this user go, and never through
+// a link: a link or file of such a name, or anything an owner that still
+// runs uses, stays. Where the processes cannot be looked at (no /proc),
+// nothing goes.
 void RemoveStaleDirectories(const std::string& parent, std::string_view prefix);
 
 // Removes the directory `name` of the open directory `dir` with all it
