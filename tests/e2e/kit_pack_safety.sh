@@ -169,7 +169,7 @@ done
 # their new archive without a name and leave nothing; zip and arj, run in a
 # private directory, leave it, and the next run in the same place removes
 # it (its owner is gone) and leaves nothing.
-for row in 'PKZIP|ZIP|left' 'LHA A|LZH|none' 'RAR A|RAR|none'; do
+for row in 'PKZIP|ZIP|left' 'ARJ A|ARJ|left' 'LHA A|LZH|none' 'RAR A|RAR|none'; do
   line=${row%%|*} rest=${row#*|}; ext=${rest%%|*}; after=${rest#*|}
   rm -f "$A"/UPD.* "$A"/upd.* "$KT/out"
   (cd "$KT/c/MANY" && TMPDIR=$KT/tmp timeout 60 "$KT/prog/zcmd" "/C $line C:\UPD\UPD A.TXT") </dev/null >/dev/null 2>&1

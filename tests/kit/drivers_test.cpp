@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -185,8 +186,11 @@ TEST(ArjDriver, LinkedFilesGoInASecondRunAsFiles) {
   std::string patterns;
   for (const std::string& p : ArjPatterns(list, ListMode::kFlat, true)) patterns += p + "\n";
   EXPECT_EQ(fake.calls[0].list, patterns);
+  // Both runs work on the archive in the private directory.
+  const std::string inside = fake.calls[0].argv.at(2);
+  EXPECT_NE(inside.find("/.zbarj-"), std::string::npos) << inside;
   EXPECT_EQ(std::vector<std::string>(fake.calls[1].argv.begin(), fake.calls[1].argv.begin() + 4),
-            (std::vector<std::string>{"arj", "a", "A", kListSwitch}));
+            (std::vector<std::string>{"arj", "a", inside, kListSwitch}));
   EXPECT_EQ(fake.calls[1].list, "lnk\n");
 
   FakeRunner failing;
@@ -206,8 +210,66 @@ TEST(ArjDriver, DotNamesStayOutOfVolumesWithoutADirectoryToGoRound) {
   EXPECT_EQ(fake.calls[0].list.find(".env"), std::string::npos) << fake.calls[0].list;
 }
 
+std::string ReadPath(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Each entry of `dir` with what it holds (a directory: "(dir)").
+std::map<std::string, std::string> Contents(const std::string& dir) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    out[e.path().filename().string()] = e.is_directory() ? "(dir)" : ReadPath(e.path().string());
+  return out;
+}
+
+// What arj does with the archive it is handed: the new one under another
+// name, renamed over it (it never writes into the old one).
+void ArjWrites(const std::string& archive, const std::string& bytes) {
+  const std::string temp = archive.substr(0, archive.rfind('/') + 1) + "ARJTEMP.$00";
+  std::ofstream(temp, std::ios::binary) << bytes;
+  ASSERT_EQ(rename(temp.c_str(), archive.c_str()), 0);
+}
+
+// arj works on the archive in a private directory beside it, which holds
+// the old archive when it starts, whatever arj leaves there (ARJTEMP.$00 of
+// a run killed outright) and goes afterwards; the new archive takes the old
+// one's place only when arj succeeded. Run in the directory that holds the
+// archive, its patterns reach neither the archive nor that directory.
+TEST(ArjDriver, WorksOnTheArchiveInAPrivateDirectoryBesideIt) {
+  for (int status : {0, 1, 2}) {
+    SCOPED_TRACE(status);
+    TempTree t;
+    t.File("a.txt", "a");
+    t.File("b.txt", "b");
+    t.File("UPD.ARJ", "old");
+    InDirectory in(t.root());
+    FakeRunner fake;
+    fake.statuses = {status};
+    std::string held;
+    fake.effect = [&](const Call& c) {
+      const std::string& inside = c.argv.at(3);
+      held = ReadPath(inside);
+      const std::string dir = std::filesystem::path(inside).parent_path().filename().string();
+      for (const std::string& name : {std::string("UPD.ARJ"), dir}) {
+        std::string rest = c.list;
+        for (size_t at; (at = rest.find('\n')) != std::string::npos; rest.erase(0, at + 1))
+          EXPECT_NE(fnmatch(rest.substr(0, at).c_str(), name.c_str(), FNM_PERIOD), 0) << rest.substr(0, at) << " " << name;
+      }
+      ArjWrites(inside, "new");
+      std::ofstream(std::filesystem::path(inside).parent_path() / "ARJTEMP.$01") << "left";
+    };
+    PackArj(fake.ctx, Listing({{"a.txt"}, {"b.txt"}}), ListMode::kFlat, "UPD.ARJ", {"arj", "a", "-jf", "UPD.ARJ"});
+    ASSERT_EQ(fake.calls.size(), 1u);
+    EXPECT_EQ(held, "old");
+    EXPECT_EQ(Contents(t.root()), (std::map<std::string, std::string>{
+                                      {"UPD.ARJ", status <= 1 ? "new" : "old"}, {"a.txt", "a"}, {"b.txt", "b"}}));
+  }
+}
+
 // A name arj gets as an escaped pattern is deleted from the archive first
-// (quietly, with arj's own delete); a failed add brings the archive back.
+// (quietly, with arj's own delete, in the private directory's archive); a
+// failed add leaves the old archive as it was.
 TEST(ArjDriver, StaleEntriesAreDeletedFirstAndComeBackWhenTheAddFails) {
   for (int add : {0, 3}) {
     TempTree t;
@@ -215,15 +277,15 @@ TEST(ArjDriver, StaleEntriesAreDeletedFirstAndComeBackWhenTheAddFails) {
     FakeRunner fake;
     fake.statuses = {0, add};
     fake.effect = [&](const Call& c) {
-      if (c.argv[1] == "d") t.File("A.ARJ", "deleted");
+      if (c.argv[1] == "d") ArjWrites(c.argv.at(4), "deleted");
+      if (c.argv[1] == "a") ArjWrites(c.argv.at(3), ReadPath(c.argv.at(3)) + " added");
     };
     EXPECT_EQ(PackArjNames(fake.ctx, Listing({{"b[1].txt"}, {"plain.txt"}}), {"arj", "a", "-jf", archive}), add);
     ASSERT_EQ(fake.calls.size(), 2u);
     EXPECT_EQ(fake.calls[0].argv[1], "d");
     EXPECT_TRUE(fake.calls[0].quiet);
     EXPECT_EQ(fake.calls[0].list, ArjLiteral("b[1].txt") + "\n");
-    EXPECT_EQ(t.Read("A.ARJ"), add == 0 ? "deleted" : "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(t.root()), {}), 1) << "backup left";
+    EXPECT_EQ(Contents(t.root()), (std::map<std::string, std::string>{{"A.ARJ", add == 0 ? "deleted added" : "old"}}));
   }
 }
 
