@@ -8,9 +8,10 @@
 #    stands as lnk in the target) and Z.TXT (already in the target): the
 #    sound files come in, lnk/y is left out and named, Z.TXT is asked about
 #    and stays after "n";
-# 2. set X, whose second volume holds a/../../../x (above the target): it
-#    lands nowhere, and the run names the refusal in its own words (arj,
-#    which reads that volume only after the check, names it in its own).
+# 2. set X, whose second volume holds a/../../../x (above the target) and
+#    lnk/z: nothing lands, and the run names both in its own words (arj,
+#    which reads that volume only after the check, names the first in its
+#    own).
 # Needs root and loop devices.
 source "$(dirname "$0")/needs.bash" tmux arj mcopy mkfs.fat
 source "$(dirname "$0")/lib.bash"
@@ -27,20 +28,27 @@ mkdir -p "$out" "$t" "$src"
 ln -s "$out" "$t/lnk"
 printf 'alt\r\n' >"$t/Z.TXT"
 
-# set NAME STANDIN NAME-IN-ARCHIVE: a set of two volumes, the standin's name
-# in the second one replaced by the crafted name (same length).
+# set_of NAME STANDIN NAME-IN-ARCHIVE...: a set of two volumes, each
+# standin's name in the second one replaced by the crafted name (same
+# length).
 set_of() {
+  local set=$1 standins=() i
+  shift
+  for ((i = 1; i <= $#; i += 2)); do standins+=("${!i}"); done
   (cd "$src" && rm -f ./* && head -c 150000 /dev/urandom >BIG.BIN && printf 'e\r\n' >E.TXT &&
-    printf 'neu\r\n' >Z.TXT && printf 'y\r\n' >"$2" &&
-    arj a -y -v100k "$ZB_TMP/$1.ARJ" BIG.BIN E.TXT Z.TXT "$2" >/dev/null) || zb_fail "arj a $1"
-  [ -f "$ZB_TMP/$1.A01" ] && [ ! -f "$ZB_TMP/$1.A02" ] || zb_fail "$1 is not two volumes"
-  grep -q "$2" "$ZB_TMP/$1.A01" || zb_fail "$2 is not in the second volume of $1"
-  "$craft" arjname "$ZB_TMP/$1.new" "$ZB_TMP/$1.A01" "$2" "$3"
-  mv "$ZB_TMP/$1.new" "$ZB_TMP/$1.A01"
-  cp "$src/BIG.BIN" "$ZB_TMP/$1.BIG"
+    printf 'neu\r\n' >Z.TXT && for f in "${standins[@]}"; do printf 'y\r\n' >"$f"; done &&
+    arj a -y -v100k "$ZB_TMP/$set.ARJ" BIG.BIN E.TXT Z.TXT "${standins[@]}" >/dev/null) || zb_fail "arj a $set"
+  [ -f "$ZB_TMP/$set.A01" ] && [ ! -f "$ZB_TMP/$set.A02" ] || zb_fail "$set is not two volumes"
+  while [ $# -gt 0 ]; do
+    grep -q "$1" "$ZB_TMP/$set.A01" || zb_fail "$1 is not in the second volume of $set"
+    "$craft" arjname "$ZB_TMP/$set.new" "$ZB_TMP/$set.A01" "$1" "$2"
+    mv "$ZB_TMP/$set.new" "$ZB_TMP/$set.A01"
+    shift 2
+  done
+  cp "$src/BIG.BIN" "$ZB_TMP/$set.BIG"
 }
 set_of L LNKYY lnk/y
-set_of X ABCDEFGHIJKL a/../../../x
+set_of X ABCDEFGHIJKL a/../../../x LNKZZ lnk/z
 # Diskette 1 holds the first volumes, diskette 2 the second ones.
 for n in 1 2; do
   f=$(zb_disk "$n")
@@ -79,6 +87,7 @@ cmp -s "$ZB_TMP/L.BIG" "$t/BIG.BIN" || zb_fail "BIG.BIN did not come in whole"
 rm -f "$t/BIG.BIN" "$t/E.TXT"
 from_diskettes X
 zb_wait_for "Das Archiv enthält den unsicheren Namen a/../../../x - nichts ausgepackt" 30
+zb_wait_for "lnk/z: führt über den symbolischen Link lnk - ausgelassen" 30
 zb_wait_for "Entpacken mit Fehler beendet" 30
 zb_keys Escape
 zb_quit
