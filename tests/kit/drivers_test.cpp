@@ -207,6 +207,8 @@ TEST(ArjDriver, DotNamesStayOutOfVolumesWithoutADirectoryToGoRound) {
   EXPECT_EQ(PackArj(fake.ctx, list, ListMode::kTree, "A", {"arj", "a", "A", "-v1440"}), 1);
   EXPECT_EQ(fake.said, (std::vector<std::string>{LeftOutLine({".env", LeftOutReason::kArjVolumes})}));
   ASSERT_EQ(fake.calls.size(), 1u);
+  // Volumes are written where the line says, one diskette after another.
+  EXPECT_EQ(fake.calls[0].argv[2], "A");
   EXPECT_EQ(fake.calls[0].list.find(".env"), std::string::npos) << fake.calls[0].list;
 }
 
