@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <set>
+#include <system_error>
 #include <thread>
 
 namespace zb::kit {
@@ -76,8 +77,14 @@ void ProbeAll(int dirFd, std::vector<DirEntry>& entries, size_t threads) {
   if (n < 2) return;
   const size_t share = (entries.size() + n - 1) / n;
   std::vector<std::thread> workers;
-  for (size_t at = share; at < entries.size(); at += share)
-    workers.emplace_back(Probe, dirFd, entries.data() + at, std::min(share, entries.size() - at));
+  for (size_t at = share; at < entries.size(); at += share) {
+    const size_t count = std::min(share, entries.size() - at);
+    try {
+      workers.emplace_back(Probe, dirFd, entries.data() + at, count);
+    } catch (const std::system_error&) {
+      Probe(dirFd, entries.data() + at, count);  // no thread to be had: done here
+    }
+  }
   Probe(dirFd, entries.data(), share);
   for (std::thread& t : workers) t.join();
 }

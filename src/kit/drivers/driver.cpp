@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 #include <thread>
 
 #include "platform/dos/usable_cores.h"
@@ -92,8 +93,14 @@ bool StillAsListed(DriverContext& ctx, const ListResult& list) {
   const size_t n = std::max<size_t>(1, std::min(ListThreads(), entries.size() / kCheckShare));
   const size_t share = (entries.size() + n - 1) / n;
   std::vector<std::thread> workers;
-  for (size_t at = share; at < entries.size(); at += share)
-    workers.emplace_back(check, at, std::min(entries.size(), at + share));
+  for (size_t at = share; at < entries.size(); at += share) {
+    const size_t to = std::min(entries.size(), at + share);
+    try {
+      workers.emplace_back(check, at, to);
+    } catch (const std::system_error&) {
+      check(at, to);  // no thread to be had: done here
+    }
+  }
   check(0, std::min(share, entries.size()));
   for (std::thread& t : workers) t.join();
   bool same = true;
