@@ -22,12 +22,15 @@
 //                                  it can write only beneath PRIVATE; with
 //                                  "may" unconfined where the kernel cannot
 //                                  confine it, with "must" then not at all
-//   kitx look ARJ ARCHIVE TARGET   after arj failed on the set of volumes
-//                                  ARCHIVE: names each entry of the
-//                                  volumes there now (the last diskette)
-//                                  that would land outside TARGET or whose
-//                                  way meets a link in it; status 1 when it
-//                                  named one, 0 when none
+//   kitx volumes ARCHIVE TARGET must|may PRIVATE PROGRAM ARG...
+//                                  runs PROGRAM as confine does, arj on the
+//                                  set of volumes ARCHIVE, and reads each
+//                                  volume that comes into ARCHIVE's
+//                                  directory meanwhile (off the next
+//                                  diskette); when PROGRAM fails, names each
+//                                  entry of them that would land outside
+//                                  TARGET or whose way meets a link in it;
+//                                  PROGRAM's exit status
 // FORMAT is ZIP, LHA or RAR, or one of the formats only read: TAR (tar or
 // cpio, plain or compressed), CPIO, 7Z, CAB, ISO. An existing file is
 // replaced when ZB_REPLACE=1 (the program asked before), else the user is
@@ -36,12 +39,17 @@
 // a ZIP archive needs unzip (an old method such as implode), an LHA
 // archive lhasa (a method such as lh1 or pm2) or a RAR archive unar (solid
 // RAR 1.5 to 4, the methods of RAR 1.5 to 2.x): nothing done.
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,7 +73,7 @@ using namespace zb::kit;
 int Usage() {
   std::cerr << "Aufruf: kitx l FORMAT ARCHIV | kitx x|e FORMAT ARCHIV ZIEL | kitx private ZIEL PID |"
                " kitx move x|e PRIVAT ZIEL [LHA ARCHIV] | kitx confine must|may PRIVAT PROGRAMM ARGUMENT... |"
-               " kitx look ARJ ARCHIV ZIEL\n";
+               " kitx volumes ARCHIV ZIEL must|may PRIVAT PROGRAMM ARGUMENT...\n";
   return kExtractFailed;
 }
 
@@ -76,31 +84,35 @@ bool FormatsOf(const std::string& name, unsigned& formats) {
   return formats != 0;
 }
 
-// kitx confine: PROGRAM in place of kitx, kept to PRIVATE where it can be.
-int Confine(int argc, char** argv) {
-  const std::string need = argv[2];
-  if (argc < 5 || (need != "must" && need != "may")) return Usage();
+// PROGRAM (program[0], on PATH) in place of this process, kept to `dir`;
+// with `need` "must" not at all where the kernel cannot keep it there.
+int ExecConfined(const std::string& need, const char* dir, char** program) {
   std::string why;
-  if (!zb::process::ConfineWritesBeneath(argv[3], why) && need == "must") {
-    std::cerr << argv[4] << " kann nicht auf das Verzeichnis " << argv[3] << " beschränkt werden (" << why
+  if (!zb::process::ConfineWritesBeneath(dir, why) && need == "must") {
+    std::cerr << program[0] << " kann nicht auf das Verzeichnis " << dir << " beschränkt werden (" << why
               << ") - nichts ausgepackt\n";
     return kExtractFailed;
   }
-  execvp(argv[4], argv + 4);
-  std::cerr << argv[4] << ": " << std::strerror(errno) << "\n";
+  execvp(program[0], program);
+  std::cerr << program[0] << ": " << std::strerror(errno) << "\n";
   return kExtractFailed;
 }
 
-// kitx look: arj, which reads a set off diskettes volume by volume, names
-// an entry it cannot write only in its own words; this says which entries
-// of the volumes still there were refused, as the check before an
-// extraction would have.
-int Look(const std::string& archive, const std::string& target, const ExtractNotes& say) {
-  std::vector<EntryFacts> entries;
-  std::vector<std::string> volumes;
+bool NeedKnown(const std::string& need) { return need == "must" || need == "may"; }
+
+// kitx confine: PROGRAM in place of kitx, kept to PRIVATE where it can be.
+int Confine(int argc, char** argv) {
+  if (argc < 5 || !NeedKnown(argv[2])) return Usage();
+  return ExecConfined(argv[2], argv[3], argv + 4);
+}
+
+// Names each of `entries` that would land outside `target` or whose way
+// meets a link in it, as the check before an extraction would have; status
+// 1 when it named one.
+int NameRefused(const std::vector<EntryFacts>& entries, const std::string& target, const ExtractNotes& say) {
   Damage damage;
   std::string records;
-  if (!ArjVolumesPresent(archive, entries, volumes, damage) || !LookAt(entries, target, records, damage)) {
+  if (!LookAt(entries, target, records, damage)) {
     ExtractNote note{ExtractNote::kDamaged};
     note.damage = damage;
     say(note);
@@ -135,6 +147,64 @@ int Look(const std::string& archive, const std::string& target, const ExtractNot
   return status;
 }
 
+// kitx volumes: arj reads a set off diskettes volume by volume, each later
+// one brought into the archive's directory at arj's prompt, after the check
+// before the extraction read the first; it names an entry it cannot write
+// only in its own words. Each volume is read here, every header CRC tested,
+// as it comes (it stays there until arj has read it and asked for the
+// next), and when arj fails, the entries of them all that were refused are
+// named in the check's words.
+int Volumes(int argc, char** argv, const ExtractNotes& say) {
+  if (argc < 7 || !NeedKnown(argv[4])) return Usage();
+  const std::string archive = argv[2], target = argv[3];
+  const size_t slash = archive.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : archive.substr(0, slash);
+  // Without inotify the volumes there at the end are read.
+  int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch >= 0 && inotify_add_watch(watch, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+    close(watch);
+    watch = -1;
+  }
+  std::vector<EntryFacts> entries;
+  std::set<std::string> names;
+  auto take = [&] {
+    std::vector<EntryFacts> now;
+    std::vector<std::string> volumes;
+    Damage damage;
+    if (!ArjVolumesPresent(archive, now, volumes, damage)) return;  // one still being copied in
+    for (EntryFacts& e : now) {
+      if (names.insert(e.name).second) entries.push_back(std::move(e));
+    }
+  };
+  take();
+  const pid_t child = fork();
+  if (child < 0) {
+    std::cerr << argv[5] << ": " << std::strerror(errno) << "\n";
+    return kExtractFailed;
+  }
+  if (child == 0) _exit(ExecConfined(argv[4], argv[5], argv + 6));
+  // Ctrl+C and Ctrl+\ are arj's to answer; this waits for its end.
+  signal(SIGINT, SIG_IGN);
+  signal(SIGQUIT, SIG_IGN);
+  int wait = 0;
+  for (;;) {
+    pollfd ready{watch, POLLIN, 0};
+    if (poll(&ready, watch >= 0 ? 1 : 0, 100) > 0) {
+      char events[4096];
+      while (read(watch, events, sizeof events) > 0) {
+      }
+      take();
+    }
+    const pid_t done = waitpid(child, &wait, WNOHANG);
+    if (done == child || (done < 0 && errno != EINTR)) break;
+  }
+  if (watch >= 0) close(watch);
+  take();
+  const int status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+  if (status != 0) NameRefused(entries, target, say);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,7 +233,7 @@ int main(int argc, char** argv) {
     say(note);
     return kExtractFailed;
   };
-  if (command == "look" && argc == 5 && std::string(argv[2]) == "ARJ") return Look(argv[3], argv[4], say);
+  if (command == "volumes") return Volumes(argc, argv, say);
   if (command == "move" && argc == 5) {
     options.keepPaths = std::string(argv[2]) != "e";
     return MoveExtracted(argv[3], argv[4], options, say);

@@ -11,7 +11,10 @@
 # 2. set X, whose second volume holds a/../../../x (above the target) and
 #    lnk/z: nothing lands, and the run names both in its own words (arj,
 #    which reads that volume only after the check, names the first in its
-#    own).
+#    own);
+# 3. set M of three volumes on three diskettes, whose middle volume holds
+#    a/../../../m: that diskette is out of the drive when arj ends, and the
+#    run names the entry all the same.
 # Needs root and loop devices.
 source "$(dirname "$0")/needs.bash" tmux arj mcopy mkfs.fat
 source "$(dirname "$0")/lib.bash"
@@ -49,28 +52,42 @@ set_of() {
 }
 set_of L LNKYY lnk/y
 set_of X ABCDEFGHIJKL a/../../../x LNKZZ lnk/z
-# Diskette 1 holds the first volumes, diskette 2 the second ones.
-for n in 1 2; do
+# M: BIG1.BIN fills the first volume, E.TXT and the crafted name come in
+# the middle one, BIG2.BIN goes on into the third.
+(cd "$src" && rm -f ./* && head -c 150000 /dev/urandom >BIG1.BIN && head -c 140000 /dev/urandom >BIG2.BIN &&
+  printf 'e\r\n' >E.TXT && printf 'm\r\n' >ABCDEFGHIJKL &&
+  arj a -y -v100k "$ZB_TMP/M.ARJ" BIG1.BIN E.TXT ABCDEFGHIJKL BIG2.BIN >/dev/null) || zb_fail "arj a M"
+[ -f "$ZB_TMP/M.A02" ] && [ ! -f "$ZB_TMP/M.A03" ] || zb_fail "M is not three volumes"
+grep -q ABCDEFGHIJKL "$ZB_TMP/M.A01" || zb_fail "the crafted name is not in M's middle volume"
+"$craft" arjname "$ZB_TMP/M.new" "$ZB_TMP/M.A01" ABCDEFGHIJKL a/../../../m
+mv "$ZB_TMP/M.new" "$ZB_TMP/M.A01"
+# Diskette 1 holds the first volumes, diskette 2 the second ones, diskette
+# 3 M's third.
+for n in 1 2 3; do
   f=$(zb_disk "$n")
   head -c 1474560 /dev/zero >"$f"
   mkfs.fat -F 12 -n "" "$f" >/dev/null
 done
-mcopy -i "$(zb_disk 1)" "$ZB_TMP/L.ARJ" "$ZB_TMP/X.ARJ" ::
-mcopy -i "$(zb_disk 2)" "$ZB_TMP/L.A01" "$ZB_TMP/X.A01" ::
+mcopy -i "$(zb_disk 1)" "$ZB_TMP/L.ARJ" "$ZB_TMP/X.ARJ" "$ZB_TMP/M.ARJ" ::
+mcopy -i "$(zb_disk 2)" "$ZB_TMP/L.A01" "$ZB_TMP/X.A01" "$ZB_TMP/M.A01" ::
+mcopy -i "$(zb_disk 3)" "$ZB_TMP/M.A02" ::
 zb_drive_bind
 
-# from_diskettes LETTER: extracts A:\LETTER.ARJ into C:\ZIEL\T, diskette 1
-# in the drive and nothing else in A:'s folder; at arj's prompt diskette 2
-# goes in.
+# from_diskettes LETTER [N]: extracts A:\LETTER.ARJ into C:\ZIEL\T,
+# diskette 1 in the drive and nothing else in A:'s folder; at each of arj's
+# prompts the next diskette goes in, up to diskette N (2).
 from_diskettes() {
+  local n
   rm -f "$ZB_PROG/A"/*
   zb_insert 1
   zb_start "$ZB_PROG/A"
   zb_wait_for "Bearbeiten von einem Archiv"
   zb_extract_to "$1" 'C:\ZIEL\T'
-  zb_wait_for "OK to process next volume (1)?" 30
-  zb_insert 2
-  zb_keys y Enter
+  for ((n = 1; n < ${2:-2}; n++)); do
+    zb_wait_for "OK to process next volume ($n)?" 30
+    zb_insert $((n + 1))
+    zb_keys y Enter
+  done
 }
 
 from_diskettes L
@@ -93,7 +110,16 @@ zb_keys Escape
 zb_quit
 [ ! -e "$t/BIG.BIN" ] || zb_fail "a run that met a name above the target placed its files"
 
+from_diskettes M 3
+zb_wait_for "Das Archiv enthält den unsicheren Namen a/../../../m - nichts ausgepackt" 30
+zb_wait_for "Entpacken mit Fehler beendet" 30
+zb_keys Escape
+zb_quit
+[ ! -e "$t/BIG1.BIN" ] || zb_fail "a run that met a name above the target on its middle diskette placed its files"
+
 [ -z "$(ls -A "$out")" ] || zb_fail "written outside the target: $(ls -A "$out")"
-[ ! -e "$ZB_TREE/x" ] && [ ! -e "$ZB_TREE/ZIEL/x" ] && [ ! -e "$t/x" ] || zb_fail "written above the target"
+for f in x m; do
+  [ ! -e "$ZB_TREE/$f" ] && [ ! -e "$ZB_TREE/ZIEL/$f" ] && [ ! -e "$t/$f" ] || zb_fail "$f written above the target"
+done
 [ -z "$(cd "$t" && ls -A | grep -v -x -e lnk -e Z.TXT)" ] || zb_fail "left in the target: $(ls -A "$t")"
 echo "PASS"

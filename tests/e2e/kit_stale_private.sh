@@ -74,7 +74,7 @@ if unshare --pid --fork --mount-proc true 2>/dev/null; then
   [ -d "$made" ] || kt_fail "no private directory made in the other namespace"
   "$kitx" private "$KT/ns" $$ >/dev/null || kt_fail "kitx private beside it failed"
   [ -d "$made" ] || kt_fail "the directory of an owner in another namespace, still running, was removed"
-  kill "$held"
+  kill -KILL "$held"  # its --kill-child ends the namespace with it
   wait "$held" || true
 else
   echo "note: no pid namespace here, case 3 skipped"
