@@ -14,11 +14,10 @@ std::string AskPassword(const std::string& title) {
   struct termios quiet = saved;
   quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL));
   quiet.c_lflag |= ICANON;
+  // Echo goes off before the question shows: a key typed once it is on the
+  // screen is neither shown nor thrown away with what was typed before it.
+  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) return "";
   std::cout << "Paßwort für " << title << ": " << std::flush;
-  if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) {
-    std::cout << "\n";
-    return "";
-  }
   std::string password;
   for (char c;;) {
     const ssize_t n = read(STDIN_FILENO, &c, 1);
