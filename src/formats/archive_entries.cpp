@@ -210,8 +210,7 @@ bool ArcEntries(std::string_view bytes, std::vector<EntryFacts>& entries, Damage
   return ReadArcFacts(BytesReader(bytes), bytes.size(), entries, damage);
 }
 
-bool ArjVolumesPresent(const std::string& first, std::vector<EntryFacts>& entries, std::vector<std::string>& volumes,
-                       Damage& damage) {
+bool ArjVolumesPresent(const std::string& first, std::vector<EntryFacts>& entries, Damage& damage) {
   for (int volume = 0; volume < 100; ++volume) {
     const std::string file = volume == 0 ? first : NextArjVolume(first, volume);
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -227,7 +226,6 @@ bool ArjVolumesPresent(const std::string& first, std::vector<EntryFacts>& entrie
     const bool ok = ReadArj(at, static_cast<uint64_t>(st.st_size), entries, more, damage);
     close(fd);
     if (!ok) return false;
-    volumes.push_back(BaseName(file));
   }
   return true;
 }

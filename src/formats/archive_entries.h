@@ -51,10 +51,8 @@ bool LhaEntries(const ArchiveRange& archive, std::vector<EntryFacts>& entries, L
 // (NAME.ARJ, then NAME.A01 to NAME.A99 in its letter case) that is there
 // now, each volume read alone with every header CRC tested: after arj has
 // read a set off diskettes, only the diskette last in the drive is there.
-// `volumes` gets the names of those read. False with `damage` set when one
-// of them cannot be read completely.
-bool ArjVolumesPresent(const std::string& first, std::vector<EntryFacts>& entries, std::vector<std::string>& volumes,
-                       Damage& damage);
+// False with `damage` set when one of them cannot be read completely.
+bool ArjVolumesPresent(const std::string& first, std::vector<EntryFacts>& entries, Damage& damage);
 
 // The entries of one ARJ or ARC archive from its bytes (tests and fuzzing
 // build them); an ARJ volume set ends with damage here.

@@ -169,9 +169,8 @@ int Volumes(int argc, char** argv, const ExtractNotes& say) {
   std::set<std::string> names;
   auto take = [&] {
     std::vector<EntryFacts> now;
-    std::vector<std::string> volumes;
     Damage damage;
-    if (!ArjVolumesPresent(archive, now, volumes, damage)) return;  // one still being copied in
+    if (!ArjVolumesPresent(archive, now, damage)) return;  // one still being copied in
     for (EntryFacts& e : now) {
       if (names.insert(e.name).second) entries.push_back(std::move(e));
     }
