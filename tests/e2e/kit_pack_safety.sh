@@ -129,26 +129,33 @@ writing() {
   find "$A" -mindepth 1 -type f ! -iname 'UPD.*'
   find /proc/[0-9]*/fd -lname "$A/#*" 2>/dev/null || true
 }
+# interrupt_update LINE EXT WHAT: makes UPD.EXT with LINE (kept in
+# $KT/before), starts LINE updating it as a run of its own (its output into
+# a FIFO read through $pipe) and returns once the run writes its new
+# archive (what shows in $seen); $archive and $run name the archive and the
+# run.
+interrupt_update() {
+  rm -f "$A"/UPD.* "$A"/upd.* "$KT/out"
+  (cd "$KT/c/MANY" && TMPDIR=$KT/tmp timeout 60 "$KT/prog/zcmd" "/C $1 C:\UPD\UPD A.TXT") </dev/null >/dev/null 2>&1
+  archive=$(find "$A" -maxdepth 1 -iname "UPD.$2")
+  [ -s "$archive" ] || kt_fail "$1: no archive to update"
+  cp "$archive" "$KT/before"
+  [ -z "$(temporaries)" ] || kt_fail "$1: left before the run: $(temporaries)"
+  mkfifo "$KT/out"
+  (cd "$KT/c/MANY" && TMPDIR=$KT/tmp exec setsid "$KT/prog/zcmd" "/C $1 C:\UPD\UPD") </dev/null >"$KT/out" 2>&1 &
+  run=$!
+  exec {pipe}<"$KT/out"
+  seen=
+  while read -r -u "$pipe" _; do
+    seen=$(writing)
+    [ -z "$seen" ] || break
+  done
+  [ -n "$seen" ] || kt_fail "$1, $3: no temporary archive while it ran"
+}
 for row in 'PKZIP|ZIP|unzip -tq' 'ARJ A|ARJ|arj t' 'LHA A|LZH|lhasa t' 'RAR A|RAR|bsdtar -tf'; do
   line=${row%%|*} rest=${row#*|}; ext=${rest%%|*}; tester=${rest#*|}
   for sig in INT TERM HUP; do
-    rm -f "$A"/UPD.* "$A"/upd.*
-    (cd "$KT/c/MANY" && TMPDIR=$KT/tmp timeout 60 "$KT/prog/zcmd" "/C $line C:\UPD\UPD A.TXT") </dev/null >/dev/null 2>&1
-    archive=$(find "$A" -maxdepth 1 -iname "UPD.$ext")
-    [ -s "$archive" ] || kt_fail "$line: no archive to update"
-    cp "$archive" "$KT/before"
-    [ -z "$(temporaries)" ] || kt_fail "$line: left before the run: $(temporaries)"
-    rm -f "$KT/out"
-    mkfifo "$KT/out"
-    (cd "$KT/c/MANY" && TMPDIR=$KT/tmp exec setsid "$KT/prog/zcmd" "/C $line C:\UPD\UPD") </dev/null >"$KT/out" 2>&1 &
-    run=$!
-    exec {pipe}<"$KT/out"
-    seen=
-    while read -r -u "$pipe" _; do
-      seen=$(writing)
-      [ -z "$seen" ] || break
-    done
-    [ -n "$seen" ] || kt_fail "$line, SIG$sig: no temporary archive while it ran"
+    interrupt_update "$line" "$ext" "SIG$sig"
     # The rest is read at once by this shell (no program to start first):
     # the run ends a packer with SIGKILL when it is not gone half a second
     # after SIGTERM, and a packer's last words must not wait that long.
@@ -171,20 +178,7 @@ done
 # it (its owner is gone) and leaves nothing.
 for row in 'PKZIP|ZIP|left' 'ARJ A|ARJ|left' 'LHA A|LZH|none' 'RAR A|RAR|none'; do
   line=${row%%|*} rest=${row#*|}; ext=${rest%%|*}; after=${rest#*|}
-  rm -f "$A"/UPD.* "$A"/upd.* "$KT/out"
-  (cd "$KT/c/MANY" && TMPDIR=$KT/tmp timeout 60 "$KT/prog/zcmd" "/C $line C:\UPD\UPD A.TXT") </dev/null >/dev/null 2>&1
-  archive=$(find "$A" -maxdepth 1 -iname "UPD.$ext")
-  cp "$archive" "$KT/before"
-  mkfifo "$KT/out"
-  (cd "$KT/c/MANY" && TMPDIR=$KT/tmp exec setsid "$KT/prog/zcmd" "/C $line C:\UPD\UPD") </dev/null >"$KT/out" 2>&1 &
-  run=$!
-  exec {pipe}<"$KT/out"
-  seen=
-  while read -r -u "$pipe" _; do
-    seen=$(writing)
-    [ -z "$seen" ] || break
-  done
-  [ -n "$seen" ] || kt_fail "$line, SIGKILL: no temporary archive while it ran"
+  interrupt_update "$line" "$ext" SIGKILL
   kill -KILL -- -"$run"
   wait "$run" || true
   exec {pipe}<&-
