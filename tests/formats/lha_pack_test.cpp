@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -115,9 +116,25 @@ TEST(LhaPack, UpdateReplacesSameNamedEntriesAndKeepsTheRest) {
   EXPECT_EQ((std::vector<std::string>{"T.LZH", "back", "src"}), beside);
 }
 
+// /proc/self/mem stats as a regular file, opens, and fails to read at
+// offset 0. Held open while a test packs it, its inode stays the one the
+// writer looks at before and after opening it: dropped from the kernel's
+// cache meanwhile and made again, it would have new times and be left out
+// as changed, not as unreadable.
+struct UnreadableFile {
+  const int fd = open("/proc/self/mem", O_RDONLY);
+  UnreadableFile() = default;
+  UnreadableFile(const UnreadableFile&) = delete;
+  UnreadableFile& operator=(const UnreadableFile&) = delete;
+  ~UnreadableFile() {
+    if (fd >= 0) close(fd);
+  }
+};
+
 TEST(LhaPack, AnEntryWhoseNewFormCannotBeReadKeepsItsOldForm) {
   LhaTree t;
-  // /proc/self/mem stats as a regular file and fails to read at offset 0.
+  const UnreadableFile mem;
+  ASSERT_GE(mem.fd, 0);
   t.tree.File("src/proc/self/mem", "alte Fassung");
   ASSERT_EQ(kPackedAll, t.Pack("T.LZH", {"proc/self/mem"}));
   EXPECT_EQ(kLeftOut, t.Pack("T.LZH", {"/proc/self/mem"}));
@@ -132,6 +149,8 @@ TEST(LhaPack, AnEntryWhoseNewFormCannotBeReadKeepsItsOldForm) {
 // compress, that do not (stored), that do not fit in memory compressed,
 // that cannot be read, and for an update that replaces entries in place.
 TEST(LhaPack, ParallelPackingWritesWhatTheWriterAloneWrites) {
+  const UnreadableFile mem;
+  ASSERT_GE(mem.fd, 0);
   std::string text;
   for (int i = 0; text.size() < (1u << 20); ++i) text += "Zeile " + std::to_string(i * 7919 % 100003) + " im Archiv\n";
   std::string noise(200000, '\0');
