@@ -25,14 +25,24 @@ namespace {
 
 constexpr size_t kBlock = 1 << 20, kFirstRead = 4 << 10;
 
+struct Range;
+
+// The block libarchive was last handed, shared by the volumes of a set:
+// libarchive holds on to a block only until its next read. What it holds
+// is remembered, so that a seek back into it (ZIP seeks to each entry's
+// local header, mostly a few bytes on) is served without reading again.
+struct Block {
+  std::vector<char> data = std::vector<char>(kBlock);
+  const Range* of = nullptr;  // none: the block holds no bytes of a volume
+  uint64_t from = 0, size = 0;
+};
+
 // The archive as a byte range of an open file, read by libarchive through
 // these callbacks.
 struct Range {
   int fd;
   uint64_t start, size, pos = 0;
-  // Shared by the volumes of a set: libarchive holds on to a block only
-  // until its next read.
-  std::vector<char>* buffer;
+  Block* buffer;
   // Zeros read after the end.
   uint64_t pad = 0;
   uint64_t end() const { return size + pad; }
@@ -43,23 +53,35 @@ struct Range {
 
 la_ssize_t ReadRange(struct archive*, void* data, const void** out) {
   auto* r = static_cast<Range*>(data);
+  Block& b = *r->buffer;
   if (r->pos >= r->size) {
     const size_t zeros = static_cast<size_t>(std::min<uint64_t>(r->end() - std::min(r->pos, r->end()), r->next));
-    std::fill_n(r->buffer->data(), zeros, '\0');
+    std::fill_n(b.data.data(), zeros, '\0');
+    b.of = nullptr;
     r->pos += zeros;
-    *out = r->buffer->data();
+    *out = b.data.data();
     return static_cast<la_ssize_t>(zeros);
+  }
+  if (b.of == r && r->pos >= b.from && r->pos < b.from + b.size) {
+    const uint64_t at = r->pos - b.from;
+    r->pos = b.from + b.size;
+    *out = b.data.data() + at;
+    return static_cast<la_ssize_t>(b.size - at);
   }
   const uint64_t left = r->size - r->pos;
   const size_t want = left < r->next ? static_cast<size_t>(left) : r->next;
   r->next = std::min(r->next * 4, kBlock);
   ssize_t n;
   do {
-    n = pread(r->fd, r->buffer->data(), want, static_cast<off_t>(r->start + r->pos));
+    n = pread(r->fd, b.data.data(), want, static_cast<off_t>(r->start + r->pos));
   } while (n < 0 && errno == EINTR);
+  b.of = nullptr;
   if (n < 0) return -1;
+  b.of = r;
+  b.from = r->pos;
+  b.size = static_cast<uint64_t>(n);
   r->pos += static_cast<uint64_t>(n);
-  *out = r->buffer->data();
+  *out = b.data.data();
   return n;
 }
 
@@ -119,6 +141,36 @@ struct ZipName {
 // OS/2 (HPFS), Windows (NTFS, VFAT).
 bool OemSystem(uint8_t os) { return os == 0 || os == 6 || os == 11 || os == 14; }
 
+// Reads of a range that mostly come a little after each other (the local
+// headers of a ZIP, in the order of its directory), through one window of
+// the file, so that each does not take a read of its own.
+class WindowedReads {
+ public:
+  explicit WindowedReads(const Range& r) : r_(r) {}
+  bool Read(uint64_t offset, void* out, size_t size) {
+    if (offset < from_ || offset - from_ > bytes_.size() || bytes_.size() - (offset - from_) < size) {
+      if (size > kWindow) return ReadAt(r_, offset, out, size);
+      if (offset > r_.size) return false;
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(kWindow, r_.size - offset));
+      bytes_.resize(n);
+      from_ = offset;
+      if (!ReadAt(r_, offset, bytes_.data(), n)) {
+        bytes_.clear();
+        return false;
+      }
+      if (size > n) return false;
+    }
+    std::memcpy(out, bytes_.data() + (offset - from_), size);
+    return true;
+  }
+
+ private:
+  static constexpr size_t kWindow = 256 << 10;
+  const Range& r_;
+  uint64_t from_ = 0;
+  std::vector<char> bytes_;
+};
+
 // Reads the central directory and each entry's local header, which must
 // carry the same name. False with `damage` set when they disagree or
 // cannot be read.
@@ -175,6 +227,7 @@ bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& 
     damage = Damage::kZipDirectoryUnreadable;
     return false;
   }
+  WindowedReads headers(r);
   size_t pos = 0;
   for (uint64_t i = 0; i < count; ++i) {
     if (pos + 46 > dir.size() || U32(&dir[pos]) != 0x02014b50) {
@@ -211,7 +264,7 @@ bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& 
     n.offset += shift;
     // The local header and the name it should carry, in one read.
     std::vector<uint8_t> local(30 + nameLen);
-    if (!ReadAt(r, n.offset, local.data(), local.size()) || U32(local.data()) != 0x04034b50) {
+    if (!headers.Read(n.offset, local.data(), local.size()) || U32(local.data()) != 0x04034b50) {
       damage = {Damage::kZipLocalHeaderMissing, n.raw};
       return false;
     }
@@ -219,7 +272,7 @@ bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& 
                                      std::min<size_t>(U16(local.data() + 26), nameLen));
     if (U16(local.data() + 26) != nameLen || localName != n.raw) {
       std::string stored(U16(local.data() + 26), '\0');
-      if (!ReadAt(r, n.offset + 30, stored.data(), stored.size())) stored.clear();
+      if (!headers.Read(n.offset + 30, stored.data(), stored.size())) stored.clear();
       damage = {Damage::kZipLocalName, n.raw, stored};
       return false;
     }
@@ -298,7 +351,7 @@ EntryFacts NamedEntry(std::string name, EntryFacts::Kind kind) {
 }
 
 struct ArchiveReader::State {
-  std::vector<char> buffer = std::vector<char>(kBlock);
+  Block buffer;
   std::vector<Range> volumes;  // the archive, then the volumes after it
   Range& range() { return volumes[0]; }
   // Where each run of volumes that libarchive reads in one go ends, the
