@@ -35,15 +35,7 @@ def main():
     s = PtyScreen([zorbel], tree)
     try:
         s.wait_for(menu_flows.MAIN)
-        rows = []
-        for i in range(runs + 1):  # the first pair warms up
-            p = peer(tree, where)
-            sent, seen = menu_flows.backup(s, prog)
-            if i:
-                rows.append((seen - sent, p))
-        kb = s.peak_kb()
-        for ours, p in rows:
-            print(f"{ours:.6f} {p:.6f} {kb}")
+        menu_flows.time_pairs(s, runs, lambda: peer(tree, where), lambda: menu_flows.backup(s, prog))
     finally:
         s.close()
 

@@ -38,19 +38,15 @@ def main():
     s = PtyScreen([zorbel], work)
     try:
         s.wait_for(menu_flows.MAIN)
-        rows = []
-        for i in range(runs + 1):  # the first pair warms up
-            p = peer(archive, where)
+        def ours():
             fresh(target)
-            sent, seen = menu_flows.copy(s, os.path.basename(archive)[0], "C:\\KOPIE")
+            times = menu_flows.copy(s, os.path.basename(archive)[0], "C:\\KOPIE")
             with open(archive, "rb") as a, open(os.path.join(target, os.path.basename(archive)), "rb") as b:
                 if a.read() != b.read():
                     raise RuntimeError("the program's copy differs")
-            if i:
-                rows.append((seen - sent, p))
-        kb = s.peak_kb()
-        for ours, p in rows:
-            print(f"{ours:.6f} {p:.6f} {kb}")
+            return times
+
+        menu_flows.time_pairs(s, runs, lambda: peer(archive, where), ours)
     finally:
         s.close()
 

@@ -13,6 +13,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
+import menu_flows  # noqa: E402
 from pty_screen import PtyScreen  # noqa: E402
 
 
@@ -48,9 +49,7 @@ def main():
             p = peer(image + ".peer")
             if i:
                 rows.append((ours, p))
-        kb = s.peak_kb()
-        for ours, p in rows:
-            print(f"{ours:.6f} {p:.6f} {kb}")
+        menu_flows.print_pairs(s, rows)
     finally:
         s.close()
 

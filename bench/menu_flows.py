@@ -89,3 +89,24 @@ def backup(s, prog, name="DATEN"):
         raise RuntimeError("the backup made no third image")
     _close(s, "Backup beendet:")
     return sent, seen
+
+
+def print_pairs(s, rows):
+    """Prints one line per pair of (our seconds, the peer's seconds): both,
+    and the program's peak memory in KB."""
+    kb = s.peak_kb()
+    for ours, p in rows:
+        print(f"{ours:.6f} {p:.6f} {kb}")
+
+
+def time_pairs(s, runs, peer, ours):
+    """`runs` pairs in turn, after one that warms up: peer() returns its
+    seconds, ours() the monotonic times of the Enter that started the work
+    and of the end message (a flow above). Printed by print_pairs."""
+    rows = []
+    for i in range(runs + 1):
+        p = peer()
+        sent, seen = ours()
+        if i:
+            rows.append((seen - sent, p))
+    print_pairs(s, rows)
