@@ -64,6 +64,7 @@
 #include "kit/ask_replace.h"
 #include "kit/metered_extract.h"
 #include "kit/unar_listing.h"
+#include "platform/paths/path_parts.h"
 #include "platform/process/confine.h"
 
 namespace {
@@ -157,8 +158,7 @@ int NameRefused(const std::vector<EntryFacts>& entries, const std::string& targe
 int Volumes(int argc, char** argv, const ExtractNotes& say) {
   if (argc < 7 || !NeedKnown(argv[4])) return Usage();
   const std::string archive = argv[2], target = argv[3];
-  const size_t slash = archive.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : archive.substr(0, slash);
+  const std::string dir(zb::paths::HostParent(archive));
   // Without inotify the volumes there at the end are read.
   int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (watch >= 0 && inotify_add_watch(watch, dir.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {

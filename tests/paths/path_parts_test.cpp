@@ -43,5 +43,15 @@ TEST(PathParts, DotPartsAreFoundWhereverTheyStand) {
   for (const Case& c : cases) EXPECT_EQ(HasDotPart(c.path, kHostSeparators, c.emptyToo), c.has) << c.path;
 }
 
+TEST(PathParts, TheParentOfAHostPathIsNeverEmpty) {
+  struct Case {
+    const char* path;
+    const char* parent;
+  } cases[] = {
+      {"a.zip", "."}, {"/a.zip", "/"}, {"/d/a.zip", "/d"}, {"d/e/a.zip", "d/e"}, {"./a.zip", "."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HostParent(c.path), c.parent) << c.path;
+}
+
 }  // namespace
 }  // namespace zb::paths

@@ -11,6 +11,7 @@
 #include "kit/arc_dates.h"
 #include "kit/packer_names.h"
 #include "platform/io/owned_dirs.h"
+#include "platform/paths/path_parts.h"
 
 namespace zb::kit {
 
@@ -65,10 +66,11 @@ int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, cons
   // directory beside the archive instead, which also holds the links it
   // packs and goes with all it holds, however the run ends.
   // One that a run killed outright left there goes first.
-  size_t slash = archive.rfind('/');
+  // A bare name's is the current directory as an absolute path: arc gets
+  // the directory as its TMPDIR and runs in a directory below it.
+  const std::string parent(archive.find('/') == std::string::npos ? cwd : paths::HostParent(archive));
   std::string error;
-  const std::string work = io::MakeOwnedDirectory(slash == std::string::npos ? std::string(cwd) : archive.substr(0, slash),
-                                                  ".zbarc-", getpid(), error);
+  const std::string work = io::MakeOwnedDirectory(parent, ".zbarc-", getpid(), error);
   if (work.empty()) {
     ctx.say("PKARC: Arbeitsverzeichnis kann nicht angelegt werden");
     return 2;
@@ -76,7 +78,7 @@ int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, cons
   const std::string stage = work + "/in";
   if (mkdir(stage.c_str(), 0700) != 0) {
     ctx.say("PKARC: Arbeitsverzeichnis kann nicht angelegt werden");
-    rmdir(work.c_str());
+    io::RemoveOwnedDirectory(parent, work);
     return 2;
   }
   int status = 0;
@@ -100,8 +102,7 @@ int PackArcFiles(DriverContext& ctx, const std::vector<std::string>& files, cons
     }
     for (const std::string& line : ClampArcTimes(argv[2], times)) ctx.say(line);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(work, ec);
+  io::RemoveOwnedDirectory(parent, work);
   return Outcome(status, leftOut);
 }
 

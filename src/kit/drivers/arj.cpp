@@ -15,6 +15,7 @@
 
 #include "kit/packer_names.h"
 #include "platform/io/owned_dirs.h"
+#include "platform/paths/path_parts.h"
 
 namespace zb::kit {
 
@@ -68,7 +69,7 @@ class ArjWorkspace {
   // cannot.
   bool Open(DriverContext& ctx) {
     const size_t slash = archive_.rfind('/');
-    parent_ = slash == std::string::npos ? "." : slash == 0 ? "/" : archive_.substr(0, slash);
+    parent_ = paths::HostParent(archive_);
     std::string error;
     dir_ = io::MakeOwnedDirectory(parent_, ".zbarj-", getpid(), error);
     if (dir_.empty()) {
@@ -118,11 +119,7 @@ class ArjWorkspace {
  private:
   void Remove() {
     if (dir_.empty()) return;
-    const int parent = open(parent_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent >= 0) {
-      io::RemoveTree(parent, dir_.substr(dir_.rfind('/') + 1));
-      close(parent);
-    }
+    io::RemoveOwnedDirectory(parent_, dir_);
     dir_.clear();
   }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/io/owned_dirs.h"
+#include "platform/paths/path_parts.h"
 
 namespace zb::kit {
 
@@ -30,8 +31,7 @@ int PackZip(DriverContext& ctx, const ListResult& list, const std::string& archi
   // zip renames its new archive over the old one from where it wrote it
   // (one file system: beside the archive), and a run killed outright
   // leaves it there: in a directory of its own, which the next run clears.
-  const size_t slash = archive.rfind('/');
-  const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : archive.substr(0, slash);
+  const std::string parent(paths::HostParent(archive));
   std::string error;
   const std::string work = io::MakeOwnedDirectory(parent, ".zbzip-", getpid(), error);
   if (work.empty()) {
@@ -42,11 +42,7 @@ int PackZip(DriverContext& ctx, const ListResult& list, const std::string& archi
   argv.insert(argv.begin() + 1, {"-b", work});
   int status = RunPacker(ctx, argv, fd);
   close(fd);
-  const int parentFd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (parentFd >= 0) {
-    io::RemoveTree(parentFd, work.substr(work.rfind('/') + 1));
-    close(parentFd);
-  }
+  io::RemoveOwnedDirectory(parent, work);
   return ListedOutcome(ctx, list, status, leftOut);
 }
 

@@ -118,6 +118,13 @@ void RemoveTree(int dir, const std::string& name) {
   if (unlinkat(dir, name.c_str(), AT_REMOVEDIR) != 0) unlinkat(dir, name.c_str(), 0);
 }
 
+void RemoveOwnedDirectory(const std::string& parent, const std::string& path) {
+  const int dir = open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  RemoveTree(dir, path.substr(path.rfind('/') + 1));
+  close(dir);
+}
+
 void RemoveStaleDirectories(const std::string& parent, std::string_view prefix) {
   // Without /proc no owner can be told gone.
   const std::string ours = NamespaceOf("self");

@@ -33,4 +33,8 @@ void RemoveStaleDirectories(const std::string& parent, std::string_view prefix);
 // holds, never following a link (a link in it goes as a link).
 void RemoveTree(int dir, const std::string& name);
 
+// Removes the directory `path` that MakeOwnedDirectory made in `parent`
+// with all it holds (RemoveTree, from `parent`).
+void RemoveOwnedDirectory(const std::string& parent, const std::string& path);
+
 }  // namespace zb::io

@@ -22,4 +22,10 @@ bool HasDotPart(std::string_view path, std::string_view separators, bool emptyTo
   return false;
 }
 
+std::string_view HostParent(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace zb::paths

@@ -21,4 +21,8 @@ std::vector<std::string_view> SplitParts(std::string_view path, std::string_view
 // a name a writer must not store, whatever a reader would make of it.
 bool HasDotPart(std::string_view path, std::string_view separators, bool emptyToo);
 
+// The directory that holds the host path `path`: "." for a bare name, "/"
+// for one right below the root.
+std::string_view HostParent(std::string_view path);
+
 }  // namespace zb::paths
