@@ -12,9 +12,16 @@ def _type_over(s, text):
     s.send(b"\x7f" * 40 + text.encode())
 
 
-def _close(s, shown):
+def _enter_until(s, end, shown=None):
+    """Enter once the screen has settled, the end message `end` waited for,
+    then the box closed (`shown`, default `end`, must leave the screen);
+    returns the times of the Enter and of the end message."""
+    s.read_for(0.1)
+    sent = s.send(b"\r")
+    seen = s.wait_for(end)
     s.send(b"\x1b")
-    s.go_back_to(MAIN, shown)
+    s.go_back_to(MAIN, shown or end)
+    return sent, seen
 
 
 def pack_directory(s):
@@ -26,11 +33,7 @@ def pack_directory(s):
     s.wait_for("Archivname:")
     s.send(b"\r")
     s.wait_for("Verzeichnis:")
-    s.read_for(0.1)
-    sent = s.send(b"\r")
-    seen = s.wait_for("Packen beendet:")
-    _close(s, "Packen beendet:")
-    return sent, seen
+    return _enter_until(s, "Packen beendet:")
 
 
 def _archive_action(s, first_letter, down):
@@ -47,11 +50,7 @@ def extract(s, first_letter, target):
     _archive_action(s, first_letter, 0)
     s.wait_for("Verzeichnis:")
     _type_over(s, target)
-    s.read_for(0.1)
-    sent = s.send(b"\r")
-    seen = s.wait_for("Entpacken beendet:")
-    _close(s, "Entpacken beendet:")
-    return sent, seen
+    return _enter_until(s, "Entpacken beendet:")
 
 
 def copy(s, first_letter, target):
@@ -60,11 +59,7 @@ def copy(s, first_letter, target):
     _archive_action(s, first_letter, 1)
     s.wait_for("Kopieren nach:")
     _type_over(s, target)
-    s.read_for(0.1)
-    sent = s.send(b"\r")
-    seen = s.wait_for("fertig!")
-    _close(s, "fertig!")
-    return sent, seen
+    return _enter_until(s, "fertig!")
 
 
 def backup(s, prog, name="DATEN"):
@@ -82,12 +77,9 @@ def backup(s, prog, name="DATEN"):
     s.wait_for("Archivname: " + name)
     s.send(b"\r")
     s.wait_for("Starten ?")
-    s.read_for(0.1)
-    sent = s.send(b"\r")
-    seen = s.wait_for("Backup beendet:  Prüfung OK.")
+    sent, seen = _enter_until(s, "Backup beendet:  Prüfung OK.", "Backup beendet:")
     if not os.path.getsize(os.path.join(prog, name + "-3.IMG")):
         raise RuntimeError("the backup made no third image")
-    _close(s, "Backup beendet:")
     return sent, seen
 
 
