@@ -40,7 +40,4 @@ printf 'C: %s\n' "$BENCH_TMP/c" >"$prog/ZORBEL.DRV"
 printf '%s\r\n' ARJ "" "" "" "" "" 0 0 1 0 0 >"$prog/ZORBEL.CFG"
 "$BENCH_PY" "$BENCH_DIR/copy_menu.py" "$prog/zorbel" "$BENCH_TMP/c/WORK" "$BENCH_TMP/c/WORK/DATEN.ARJ" \
   "$BENCH_TMP/c/KOPIE" "$BENCH_TMP/peer" "$BENCH_RUNS" >"$BENCH_TMP/menu"
-BENCH_OURS=($(awk '{ print $1 }' "$BENCH_TMP/menu"))
-BENCH_PEER=($(awk '{ print $2 }' "$BENCH_TMP/menu"))
-bench_row "archive copy, 100 MB, as the user sees it (peer: cp, then sync of the copy)" \
-  "$(awk '{ print $3 }' "$BENCH_TMP/menu" | bench_max)"
+bench_row_of "$BENCH_TMP/menu" "archive copy, 100 MB, as the user sees it (peer: cp, then sync of the copy)"

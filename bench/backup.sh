@@ -47,6 +47,4 @@ done
 
 BENCH_OURS=("${engine[@]}") BENCH_PEER=("${epeer[@]}")
 bench_row "backup 4 MB with arj t and images, engine (backuprun)" "$erss"
-BENCH_OURS=($(awk '{ print $1 }' "$BENCH_TMP/menu"))
-BENCH_PEER=($(awk '{ print $2 }' "$BENCH_TMP/menu"))
-bench_row "backup 4 MB with arj t and images, from the menu" "$(awk '{ print $3 }' "$BENCH_TMP/menu" | bench_max)"
+bench_row_of "$BENCH_TMP/menu" "backup 4 MB with arj t and images, from the menu"

@@ -70,6 +70,15 @@ bench_row() {
       }'
 }
 
+# One result row from FILE, whose lines hold ours in seconds, the peer's
+# in seconds and a peak memory in KB (as menu_flows.print_pairs prints
+# them): bench_row_of FILE NAME [UNIT], the peak the largest of the lines.
+bench_row_of() {
+  BENCH_OURS=($(awk '{ print $1 }' "$1"))
+  BENCH_PEER=($(awk '{ print $2 }' "$1"))
+  bench_row "$2" "$(awk '{ print $3 }' "$1" | bench_max)" "${3:-s}"
+}
+
 # The largest number on standard input (peak memory of several runs).
 bench_max() { sort -n | tail -1; }
 

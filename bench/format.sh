@@ -27,7 +27,4 @@ mkdir -p "$BENCH_TMP/tree" "$prog/A"
 printf 'C: %s\nA: A A.IMG\n' "$BENCH_TMP/tree" >"$prog/ZORBEL.DRV"
 printf '%s\r\n' ARJ "" "" "" "" "" 0 0 1 0 0 >"$prog/ZORBEL.CFG"
 "$BENCH_PY" "$BENCH_DIR/format_menu.py" "$prog/zorbel" "$BENCH_TMP/tree" "$prog/A.IMG" "$BENCH_RUNS" >"$BENCH_TMP/menu"
-BENCH_OURS=($(awk '{ print $1 }' "$BENCH_TMP/menu"))
-BENCH_PEER=($(awk '{ print $2 }' "$BENCH_TMP/menu"))
-bench_row "format A.IMG from the menu to Formatierung OK. (pty, ms clock)" \
-  "$(awk '{ print $3 }' "$BENCH_TMP/menu" | bench_max)" ms
+bench_row_of "$BENCH_TMP/menu" "format A.IMG from the menu to Formatierung OK. (pty, ms clock)" ms

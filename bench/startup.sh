@@ -12,9 +12,7 @@ printf '%s\r\n' ARJ "" "" "" "" "" 0 0 1 0 1 >"$prog/ZORBEL.CFG"
 name="start-up to the full first screen (peer: bare ncurses screen)"
 if "$BENCH_PY" "$BENCH_DIR/startup.py" "$prog/zorbel" "$ZB_BENCH_TOOLS/barescreen" "$BENCH_TMP/leer" \
     "${ZB_BENCH_STARTS:-20}" >"$BENCH_TMP/starts"; then
-  BENCH_OURS=($(awk '{ print $1 }' "$BENCH_TMP/starts"))
-  BENCH_PEER=($(awk '{ print $2 }' "$BENCH_TMP/starts"))
-  bench_row "$name" "$(awk '{ print $3 }' "$BENCH_TMP/starts" | bench_max)" ms
+  bench_row_of "$BENCH_TMP/starts" "$name" ms
 else
   echo "$name | failed | | | |"
 fi

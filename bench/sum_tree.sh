@@ -88,9 +88,7 @@ mkdir -p "$trees/empty"
 key_row() {  # TREE WHAT
   local name="key during the walk of $2 to the menu (peer: key at an idle menu)"
   if "$BENCH_PY" "$BENCH_DIR/key_latency.py" "$prog/zorbel" "$trees/$1" "$trees/empty" "$BENCH_RUNS" >"$BENCH_TMP/keys"; then
-    BENCH_OURS=($(awk '{ print $1 }' "$BENCH_TMP/keys"))
-    BENCH_PEER=($(awk '{ print $2 }' "$BENCH_TMP/keys"))
-    bench_row "$name" "$(awk '{ print $3 }' "$BENCH_TMP/keys" | bench_max)" ms
+    bench_row_of "$BENCH_TMP/keys" "$name" ms
   else
     echo "$name | failed | | | |"
   fi
