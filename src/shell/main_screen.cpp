@@ -170,10 +170,9 @@ void DetectSubdirs(Program& p) {
   std::optional<bool> seen = std::exchange(p.state.WalkSawSubdir, std::nullopt);
   if (seen) {
     p.state.SubdirFlag = std::string(*seen ? "1" : "0");
-  } else if (p.state.SizeInterrupted) {
-    p.state.SubdirFlag.clear();
   } else {
-    p.state.SubdirFlag = std::string(p.dos.HasPlainSubdirectory(".") ? "1" : "0");
+    p.state.SubdirFlag.clear();
+    if (!p.state.SizeInterrupted) SettleSubdirFlag(p);
   }
 }
 
