@@ -24,8 +24,8 @@ EntryLook ParseEntryLook(std::string_view records) {
       case 'X': look.outside.push_back(std::move(record)); break;
       case 'R': look.replaced.push_back(std::move(record)); break;
       case 'W': look.throughLink.emplace_back(std::move(record), next()); break;
-      case 'B': next(); break;
-      case 'V': look.missingVolume = std::move(record); break;  // a file in a directory's way: the extractor names it
+      case 'B': next(); break;  // a file in a directory's way: the extractor names it
+      case 'V': look.missingVolume = std::move(record); break;
       case 'E':
         look.readable = false;
         look.error = std::move(record);
