@@ -20,11 +20,7 @@ command -v arj >/dev/null && command -v mcopy >/dev/null ||
 bench_build zorbel zcmd kitlist backuprun
 
 tree="$BENCH_TMP/tree/DATEN"
-mkdir -p "$tree/bin" "$tree/text"
-for i in 1 2 3 4 5 6 7 8; do
-  head -c 262144 /dev/urandom >"$tree/bin/r$i.bin"
-  head -c 196608 /dev/urandom | base64 >"$tree/text/t$i.txt"
-done
+bench_backup_tree "$tree/bin" "$tree/text"
 export ARJ_SW=-y
 
 prog="$BENCH_TMP/prog"

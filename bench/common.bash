@@ -116,6 +116,18 @@ bench_wait_text() {
   return 1
 }
 
+# bench_backup_tree BIN_DIR TEXT_DIR: the backup's 4 MB, three volumes of
+# arj's: eight incompressible files of 256 KB into BIN_DIR and eight of
+# 256 KB of base64 text into TEXT_DIR (the same directory or not).
+bench_backup_tree() {
+  local i
+  mkdir -p "$1" "$2"
+  for i in 1 2 3 4 5 6 7 8; do
+    head -c 262144 /dev/urandom >"$1/r$i.bin"
+    head -c 196608 /dev/urandom | base64 >"$2/t$i.txt"
+  done
+}
+
 # bench_text_tree DIR DIRECTORIES FILES_PER_DIRECTORY BYTES_PER_FILE
 # (DIRECTORIES 0: the files lie in DIR itself). File contents are slices of
 # a text pool, so compression has work to do.

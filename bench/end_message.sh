@@ -10,13 +10,10 @@ command -v arj >/dev/null || { echo "end_message: arj is needed" >&2; exit 1; }
 bench_build zorbel zcmd kitlist zb_bin_dir
 
 root="$BENCH_TMP/c"
-mkdir -p "$root/DATEN" "$root/WORK"
-# The backup's tree, flat (no subdirectory question at the pack): 4 MB,
-# three volumes; the archive to extract and copy holds 200 text files.
-for i in 1 2 3 4 5 6 7 8; do
-  head -c 262144 /dev/urandom >"$root/DATEN/r$i.bin"
-  head -c 196608 /dev/urandom | base64 >"$root/DATEN/t$i.txt"
-done
+mkdir -p "$root/WORK"
+# The backup's tree, flat (no subdirectory question at the pack); the
+# archive to extract and copy holds 200 text files.
+bench_backup_tree "$root/DATEN" "$root/DATEN"
 bench_text_tree "$BENCH_TMP/inhalt" 0 200 10000
 (cd "$BENCH_TMP/inhalt" && arj a -y "$root/WORK/DATEN.ARJ" ./* >/dev/null)
 
