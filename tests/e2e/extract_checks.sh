@@ -6,7 +6,6 @@
 source "$(dirname "$0")/needs.bash" tmux arj zip unzip lhasa python3
 source "$(dirname "$0")/lib.bash"
 zb_setup
-zb_config ARJ "" "" "" "" "" 0 0 1 0 0
 
 mkdir -p "$ZB_TREE/WORK" "$ZB_TREE/ZIEL" "$ZB_TMP/src/SUB"
 printf 'neu\r\n' > "$ZB_TMP/src/EINS.TXT"

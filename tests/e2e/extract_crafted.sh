@@ -9,7 +9,6 @@
 source "$(dirname "$0")/needs.bash" tmux arj arc
 source "$(dirname "$0")/lib.bash"
 zb_setup
-zb_config ARJ "" "" "" "" "" 0 0 1 0 0
 craft="$(dirname "$0")/craft.py"
 
 out="$ZB_TMP/draussen"

@@ -6,7 +6,6 @@
 source "$(dirname "$0")/needs.bash" tmux arj arc lhasa python3
 source "$(dirname "$0")/lib.bash"
 zb_setup
-zb_config ARJ "" "" "" "" "" 0 0 1 0 0
 
 out="$ZB_TMP/draussen"
 mkdir -p "$ZB_TREE/WORK" "$ZB_TREE/ZIEL" "$out" "$ZB_TMP/src/lnk" "$ZB_TMP/src/.d"

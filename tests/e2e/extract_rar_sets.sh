@@ -8,7 +8,6 @@
 source "$(dirname "$0")/needs.bash" tmux py:rarfile
 source "$(dirname "$0")/lib.bash"
 zb_setup
-zb_config ARJ "" "" "" "" "" 0 0 1 0 0
 craft="$(dirname "$0")/craft.py"
 
 w="$ZB_TREE/WORK"

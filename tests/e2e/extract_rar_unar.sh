@@ -10,7 +10,6 @@
 source "$(dirname "$0")/needs.bash" tmux unar lsar py:rarfile
 source "$(dirname "$0")/lib.bash"
 zb_setup
-zb_config ARJ "" "" "" "" "" 0 0 1 0 0
 craft="$(dirname "$0")/craft.py"
 public="$(dirname "$0")/public"
 
