@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host_change.h"
 #include "common/temp_tree.h"
 #include "formats/kit_list.h"
 #include "formats/lha/lha_pack.h"
@@ -24,26 +25,9 @@
 namespace zb::kit {
 namespace {
 
+using testing::InDirectory;
+using testing::RewriteKeepingTime;
 using testing::TempTree;
-
-struct InDir {
-  explicit InDir(const std::string& dir) : old(std::filesystem::current_path()) { std::filesystem::current_path(dir); }
-  ~InDir() { std::filesystem::current_path(old); }
-  std::filesystem::path old;
-};
-
-// `path` rewritten with `bytes` (as long as before), its modification time
-// put back: only the inode's change time tells.
-void RewriteKeepingTime(const std::string& path, const std::string& bytes) {
-  struct stat st {};
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  const int fd = open(path.c_str(), O_WRONLY);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-  const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  ASSERT_EQ(futimens(fd, times), 0);
-  close(fd);
-}
 
 // What a writer made of its names: its status, its lines, the archive.
 struct Written {
@@ -64,7 +48,7 @@ Written WithLha(const TempTree& t, const std::vector<ListedName>& names, const s
   report.problem = [&](const PackProblem& p) { w.lines += PackProblemLine(p) + "\n"; };
   report.working = [&](const std::string&, uint64_t, uint64_t) { whileReading(); };
   {
-    InDir in(t.Path("src"));
+    InDirectory in(t.Path("src"));
     w.status = Pack(request, report);
   }
   w.archive = t.Read("T.LZH");
@@ -75,7 +59,7 @@ Written WithRar(const TempTree& t, const std::vector<ListedName>& names, const s
   Written w;
   std::ostringstream out, err;
   {
-    InDir in(t.Path("src"));
+    InDirectory in(t.Path("src"));
     w.status = AddToRar(t.Path("T.RAR"), names, RarNotesTo(out, err),
                         [&](const std::string&, uint64_t, uint64_t) { whileReading(); });
   }
@@ -120,7 +104,7 @@ TEST(ListedWriters, AFileNotAsTheListerSawItIsLeftOutNamed) {
       t.File("SECRET.TXT", secret);
       ListResult list;
       {
-        InDir in(t.Path("src"));
+        InDirectory in(t.Path("src"));
         list = ListDirectory(".", ListMode::kFlat, "", {t.root()});
       }
       std::vector<ListedName> names;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host_change.h"
 #include "common/temp_tree.h"
 #include "kit/drivers/arc.h"
 #include "kit/drivers/arj.h"
@@ -29,6 +30,8 @@
 namespace zb::kit {
 namespace {
 
+using testing::InDirectory;
+using testing::RewriteKeepingTime;
 using testing::TempTree;
 
 std::string ReadFd(int fd) {
@@ -89,22 +92,6 @@ ListResult Listing(std::vector<ListEntry> entries, std::vector<LeftOut> leftOut 
   r.entries = std::move(entries);
   r.leftOut = std::move(leftOut);
   return r;
-}
-
-struct InDirectory {
-  std::string before = std::filesystem::current_path().string();
-  explicit InDirectory(const std::string& dir) { std::filesystem::current_path(dir); }
-  ~InDirectory() { std::filesystem::current_path(before); }
-};
-
-// `path` rewritten with `bytes` (as long as before), its modification time
-// put back: only the inode's change time tells.
-void RewriteKeepingTime(const std::string& path, const std::string& bytes) {
-  struct stat st {};
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  std::ofstream(path, std::ios::binary | std::ios::in) << bytes;
-  const struct timespec times[2] = {st.st_atim, st.st_mtim};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
 const std::string kListSwitch = std::string("-!") + kArjListChar;
