@@ -7,6 +7,12 @@
 namespace zb::kit {
 namespace {
 
+// The one line `line` on `out` when `onOut`, else on `err`; nothing on the other.
+void ExpectLineOn(const std::ostringstream& out, const std::ostringstream& err, bool onOut, const char* line) {
+  EXPECT_EQ((onOut ? out : err).str(), std::string(line) + "\n");
+  EXPECT_EQ((onOut ? err : out).str(), "") << line;
+}
+
 TEST(SfxMadeWords, EachOutcomeHasItsLineOnItsStream) {
   struct Case {
     SfxMade made;
@@ -25,8 +31,7 @@ TEST(SfxMadeWords, EachOutcomeHasItsLineOnItsStream) {
     std::ostringstream out, err;
     const bool made = c.made.outcome == SfxMade::kMade;
     EXPECT_EQ(ReportSfxMade(c.made, "T.RAR", "T.EXE", out, err), made ? kSfxOk : kSfxFailed) << c.line;
-    EXPECT_EQ((made ? out : err).str(), std::string(c.line) + "\n");
-    EXPECT_EQ((made ? err : out).str(), "");
+    ExpectLineOn(out, err, made, c.line);
   }
 }
 
@@ -116,8 +121,7 @@ TEST(RarWords, EachNoteHasItsLineOnItsStream) {
   for (const auto& c : cases) {
     std::ostringstream out, err;
     RarNotesTo(out, err)(c.note);
-    EXPECT_EQ((c.progress ? out : err).str(), std::string(c.line) + "\n");
-    EXPECT_EQ((c.progress ? err : out).str(), "") << c.line;
+    ExpectLineOn(out, err, c.progress, c.line);
   }
 }
 
@@ -164,8 +168,7 @@ TEST(ExtractWords, EachNoteHasItsLineOnItsStream) {
   for (const auto& c : cases) {
     std::ostringstream out, err;
     ExtractNotesTo(out, err)(c.note);
-    EXPECT_EQ((c.progress ? out : err).str(), std::string(c.line) + "\n");
-    EXPECT_EQ((c.progress ? err : out).str(), "") << c.line;
+    ExpectLineOn(out, err, c.progress, c.line);
   }
 }
 
