@@ -27,12 +27,7 @@ zb_wait_for "Das Archiv DATEN.ARJ wird nicht entpackt:" 20
 zb_wait_for "die Prüfung wurde mit Esc abgebrochen."
 # Killed: gone, or a zombie until its new parent reaps it.
 [ -n "$reader" ] || zb_fail "the reader did not show its process"
-for ((i = 0; i < 100; i++)); do
-  state=$(sed 's/.*) //' "/proc/$reader/stat" 2>/dev/null | cut -d' ' -f1) || state=
-  [ -z "$state" ] || [ "$state" = Z ] && break
-  sleep 0.05
-done
-[ -z "$state" ] || [ "$state" = Z ] || zb_fail "the reader $reader still runs (state $state)"
+zb_wait_ended "$reader" 5 || zb_fail "the reader $reader still runs"
 [ ! -e "$ZB_TREE/ZIEL" ] || zb_fail "the target was made: $(find "$ZB_TREE/ZIEL")"
 zb_close "wird nicht entpackt" Enter
 zb_quit

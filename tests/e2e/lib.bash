@@ -78,16 +78,25 @@ zb_stubborn_session() {
 # meets no server that is still shutting down (that one would take the new
 # session and drop it: "server exited unexpectedly").
 zb_stop() {
-  local pid state i
+  local pid
   pid=$(zb_tmux display-message -p '#{pid}' 2>/dev/null) || pid=
   zb_tmux kill-server 2>/dev/null || true
   [ -n "$pid" ] || return 0
-  for ((i = 0; i < 200; i++)); do
+  zb_wait_ended "$pid" 10 && return 0
+  echo "FAIL: the tmux server did not end" >&2
+  return 1
+}
+
+# Waits up to ${2:-10} seconds until process PID has ended: gone, or a
+# zombie until its parent reaps it. Otherwise names its state and fails.
+zb_wait_ended() {
+  local pid=$1 limit=${2:-10} state i
+  for ((i = 0; i < limit * 20; i++)); do
     state=$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d' ' -f1) || return 0
     [ -z "$state" ] || [ "$state" = Z ] && return 0
     sleep 0.05
   done
-  echo "FAIL: the tmux server did not end" >&2
+  echo "process $pid still runs (state $state)" >&2
   return 1
 }
 
