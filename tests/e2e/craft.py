@@ -211,26 +211,25 @@ def rar5(specs, locked=False):
     return out + rar5_header(5, 0, vint(0))
 
 
+def rar4_block(kind, flags, body, extra=b""):
+    """A RAR 1.5-4.x block: CRC-16 of its header (the low half of the
+    CRC-32), type, flags, size, BODY; then EXTRA, the data it carries."""
+    head = struct.pack("<BHH", kind, flags, 7 + len(body)) + body
+    return struct.pack("<H", zlib.crc32(head) & 0xFFFF) + head + extra
+
+
 def rar4_locked(spec):
     name, data = spec.split("=", 1)
     name, data = name.encode(), data.encode()
 
-    def block(kind, flags, body, extra=b""):
-        head = struct.pack("<BHH", kind, flags, 7 + len(body)) + body
-        return struct.pack("<H", zlib.crc32(head) & 0xFFFF) + head + extra
-
     body = struct.pack("<IIBIIBBHI", len(data), len(data), 3, zlib.crc32(data), 0x5A8E4000, 29, 0x30, len(name),
                        0o100644) + name
-    return (b"Rar!\x1a\x07\x00" + block(0x73, 0, b"\0" * 6) + block(0x74, 0x8004, body, data) +
-            block(0x7B, 0x4000, b""))
+    return (b"Rar!\x1a\x07\x00" + rar4_block(0x73, 0, b"\0" * 6) + rar4_block(0x74, 0x8004, body, data) +
+            rar4_block(0x7B, 0x4000, b""))
 
 
 def rar4_solid(specs):
-    def block(kind, flags, body, extra=b""):
-        head = struct.pack("<BHH", kind, flags, 7 + len(body)) + body
-        return struct.pack("<H", zlib.crc32(head) & 0xFFFF) + head + extra
-
-    out = b"Rar!\x1a\x07\x00" + block(0x73, 0x0008, b"\0" * 6)
+    out = b"Rar!\x1a\x07\x00" + rar4_block(0x73, 0x0008, b"\0" * 6)
     for number, spec in enumerate(specs):
         # Made on DOS: "\\" between the parts; "raw:" keeps a "/" as it is.
         raw = spec.startswith("raw:")
@@ -239,8 +238,8 @@ def rar4_solid(specs):
         name, data = name.encode("utf-8", "surrogateescape"), data.encode()
         body = struct.pack("<IIBIIBBHI", len(data), len(data), 0, zlib.crc32(data), 0x5A8E4000, 29, 0x30,
                            len(name), 0x20) + name
-        out += block(0x74, 0x8000 | (0x0010 if number else 0), body, data)
-    return out + block(0x7B, 0x4000, b"")
+        out += rar4_block(0x74, 0x8000 | (0x0010 if number else 0), body, data)
+    return out + rar4_block(0x7B, 0x4000, b"")
 
 
 def pieces(specs, size):
@@ -265,24 +264,20 @@ def pieces(specs, size):
 
 
 def rar4_volumes(target, size, specs):
-    def block(kind, flags, body, extra=b""):
-        head = struct.pack("<BHH", kind, flags, 7 + len(body)) + body
-        return struct.pack("<H", zlib.crc32(head) & 0xFFFF) + head + extra
-
     volumes = pieces(specs, size)
     stem, ext = target[:-4], target[-3:]
     for number, volume in enumerate(volumes):
         # Main flags: a volume, the first one; the end block says whether
         # another follows.
-        out = b"Rar!\x1a\x07\x00" + block(0x73, 0x0001 | (0x0100 if number == 0 else 0), b"\0" * 6)
+        out = b"Rar!\x1a\x07\x00" + rar4_block(0x73, 0x0001 | (0x0100 if number == 0 else 0), b"\0" * 6)
         for name, data, piece, first, last in volume:
             # A piece's CRC is that of its bytes, the last one's that of the file.
             flags = 0x8000 | (0 if first else 0x0001) | (0 if last else 0x0002)
             crc = zlib.crc32(data if last else piece)
             body = struct.pack("<IIBIIBBHI", len(piece), len(data), 0, crc, 0x5A8E4000, 20, 0x30, len(name),
                                0x20) + name
-            out += block(0x74, flags, body, piece)
-        out += block(0x7B, 0x4000 | (0x0001 if number + 1 < len(volumes) else 0), b"")
+            out += rar4_block(0x74, flags, body, piece)
+        out += rar4_block(0x7B, 0x4000 | (0x0001 if number + 1 < len(volumes) else 0), b"")
         name = target if number == 0 else "%s.%s%02d" % (stem, "R" if ext.isupper() else "r", number - 1)
         open(name, "wb").write(out)
 
@@ -323,9 +318,9 @@ elif kind == "lzh":
 elif kind == "rar5":
     result = rar5(args)
 elif kind == "rar4hlock":
-    head = struct.pack("<BHH", 0x73, 0x0080, 13) + b"\0" * 6
-    result = (b"Rar!\x1a\x07\x00" + struct.pack("<H", zlib.crc32(head) & 0xFFFF) + head +
-              bytes((i * 37 + 11) & 0xFF for i in range(64)))
+    # Main flags: headers encrypted; what follows is ciphertext.
+    result = b"Rar!\x1a\x07\x00" + rar4_block(0x73, 0x0080, b"\0" * 6,
+                                                bytes((i * 37 + 11) & 0xFF for i in range(64)))
 elif kind == "rar4solid":
     result = rar4_solid(args)
 elif kind == "rar5lock":
