@@ -13,6 +13,7 @@ namespace zb {
 namespace {
 
 using testing::ArchiveFixture;
+using testing::Records;
 using video::kKeyEnter;
 using video::kKeyEsc;
 namespace fs = std::filesystem;

@@ -4,17 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "archive/fixture.h"
+
 namespace zb {
 namespace {
 
+using testing::Records;
 using Step = ExtractionPlan::Step;
 using Refusal = ExtractionPlan::Refusal;
-
-std::string Records(const std::vector<std::string>& records) {
-  std::string bytes;
-  for (const std::string& r : records) bytes += r + '\0';
-  return bytes;
-}
 
 TEST(ExtractionPlan, TheFirstRuleThatHoldsDecides) {
   const std::string wayThroughLink = std::string("Wlnk/x\0lnk", 10);

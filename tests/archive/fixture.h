@@ -4,12 +4,20 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "archive/archive_ops.h"
 #include "platform/video/keys.h"
 #include "common/program_fixture.h"
 
 namespace zb::testing {
+
+// Records of the kit's reader: each a tag and a text, NUL after each.
+inline std::string Records(const std::vector<std::string>& records) {
+  std::string bytes;
+  for (const std::string& r : records) bytes += r + '\0';
+  return bytes;
+}
 
 class ArchiveFixture : public ProgramFixture {
  protected:
@@ -23,12 +31,7 @@ class ArchiveFixture : public ProgramFixture {
     };
   }
 
-  // Records of the kit's reader: each a tag and a text, NUL after each.
-  static std::string Records(const std::vector<std::string>& records) {
-    std::string bytes;
-    for (const std::string& r : records) bytes += r + '\0';
-    return bytes;
-  }
+  // What the kit's reader hands over (see Records).
   std::string look;
 
   // An archive file in the host tree, chosen as the picker would have it.
