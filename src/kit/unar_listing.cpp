@@ -16,6 +16,7 @@
 #include "formats/archive_extract.h"
 #include "formats/rar/rar_format.h"
 #include "formats/rar/rar_volumes.h"
+#include "platform/paths/path_parts.h"
 #include "platform/process/process.h"
 
 namespace zb::kit {
@@ -47,16 +48,7 @@ std::optional<struct timespec> Time(json_t* entry) {
 }
 
 // A name unar writes as it stands: no empty, "." or ".." part.
-bool PlainName(const std::string& name) {
-  size_t start = 0;
-  for (;;) {
-    const size_t slash = name.find('/', start);
-    const std::string part = name.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    if (slash == std::string::npos) return true;
-    start = slash + 1;
-  }
-}
+bool PlainName(const std::string& name) { return !paths::HasDotPart(name, paths::kHostSeparators, true); }
 
 // `program` in a directory of PATH that is absolute: a relative entry
 // ("." or an empty one) would reach into the current directory, where an
