@@ -278,25 +278,19 @@ int main(int argc, char** argv) {
   ArchiveRange archive = file.range();
   zb::kit::rar::VolumeSet volumes;
   Damage damage;
-  if ((options.formats & kRarFormat) && !volumes.Open(argv[3], archive, damage)) {
-    if (list) {
-      std::cerr << title << " " << DamageText(damage) << "\n";
-    } else {
-      ExtractNote note{ExtractNote::kNothingExtracted};
-      note.damage = damage;
-      ExtractNotesTo(std::cout, std::cerr)(note);
-    }
+  // An archive that cannot be read: named as the listing or the extraction
+  // names it.
+  auto unreadable = [&](const Damage& d) {
+    if (!list) return nothing(d);
+    std::cerr << title << " " << DamageText(d) << "\n";
     return kExtractFailed;
-  }
+  };
+  if ((options.formats & kRarFormat) && !volumes.Open(argv[3], archive, damage)) return unreadable(damage);
   if (options.formats == kLhaFormat) {
     // What libarchive does not read, lhasa does (the adapter runs it).
     std::vector<EntryFacts> entries;
     LhaRoute route;
-    if (!LhaEntries(archive, entries, route, damage)) {
-      if (!list) return nothing(damage);
-      std::cerr << title << " " << DamageText(damage) << "\n";
-      return kExtractFailed;
-    }
+    if (!LhaEntries(archive, entries, route, damage)) return unreadable(damage);
     if (route == LhaRoute::kLhasa && list) return ListFacts(entries, title, std::cout);
     if (route == LhaRoute::kLhasa) {
       // lhasa makes the links it reads, and would write through them.
@@ -320,9 +314,7 @@ int main(int argc, char** argv) {
       if (e.encrypted && damage.ok()) damage = Damage::kEncrypted;
     }
     if (damage.ok()) return kExtractOtherDecoder;
-    if (!list) return nothing(damage);
-    std::cerr << title << " " << DamageText(damage) << "\n";
-    return kExtractFailed;
+    return unreadable(damage);
   }
   int status;
   if (list) {
