@@ -17,6 +17,7 @@
 #include "formats/dos_time.h"
 #include "formats/entry_path.h"
 #include "formats/lha/lha_format.h"
+#include "platform/io/read_at.h"
 
 namespace zb::kit {
 
@@ -123,7 +124,7 @@ bool LhaEntries(const ArchiveRange& archive, std::vector<EntryFacts>& entries, L
   Damage broken;
   const ReadAt at = [&archive](uint64_t offset, void* buffer, size_t n) {
     return offset <= archive.size && archive.size - offset >= n &&
-           pread(archive.fd, buffer, n, static_cast<off_t>(archive.offset + offset)) == static_cast<ssize_t>(n);
+           io::ReadAllAt(archive.fd, archive.offset + offset, buffer, n);
   };
   if (!ReadHeaders(at, archive.size, headers, broken)) {
     if (broken.code == Damage::kLhaNoHeader && broken.offset == 0) {
@@ -220,7 +221,7 @@ bool ArjVolumesPresent(const std::string& first, std::vector<EntryFacts>& entrie
       continue;
     }
     const ReadAt at = [fd](uint64_t offset, void* buffer, size_t n) {
-      return pread(fd, buffer, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
+      return io::ReadAllAt(fd, offset, buffer, n);
     };
     bool more = false;
     const bool ok = ReadArj(at, static_cast<uint64_t>(st.st_size), entries, more, damage);
@@ -259,7 +260,7 @@ bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector
     bool ok = false, more = false;
     if (format == EntryFormat::kArj || format == EntryFormat::kArc) {
       const ReadAt at = [fd](uint64_t offset, void* buffer, size_t n) {
-        return pread(fd, buffer, n, static_cast<off_t>(offset)) == static_cast<ssize_t>(n);
+        return io::ReadAllAt(fd, offset, buffer, n);
       };
       ok = format == EntryFormat::kArj ? ReadArj(at, size, entries, more, damage) : ReadArcFacts(at, size, entries, damage);
       if (ok && more && volume >= 99) {

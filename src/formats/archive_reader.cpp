@@ -19,6 +19,7 @@
 #include "formats/rar/rar_format.h"
 #include "formats/rar/rar_volumes.h"
 #include "platform/codepage/archive_names.h"
+#include "platform/io/read_at.h"
 
 namespace zb::kit {
 namespace {
@@ -116,7 +117,7 @@ int SwitchRange(struct archive*, void*, void* to) {
 
 bool ReadAt(const Range& r, uint64_t offset, void* out, size_t size) {
   if (offset > r.size || r.size - offset < size) return false;
-  return pread(r.fd, out, size, static_cast<off_t>(r.start + offset)) == static_cast<ssize_t>(size);
+  return io::ReadAllAt(r.fd, r.start + offset, out, size);
 }
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/codepage/archive_names.h"
+#include "platform/io/read_at.h"
 
 namespace zb::kit {
 
@@ -58,18 +59,6 @@ std::string FromStored(std::string s) {
     if (c == '\\' || static_cast<uint8_t>(c) == kSeparator) c = '/';
   }
   return s;
-}
-
-bool ReadFileAt(int fd, uint64_t offset, void* out, size_t size) {
-  auto* to = static_cast<uint8_t*>(out);
-  while (size > 0) {
-    ssize_t n = pread(fd, to, size, static_cast<off_t>(offset));
-    if (n <= 0) return false;
-    to += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 // Splits a level-0/1 name ("\\" or FFh between the parts) into its
@@ -282,7 +271,7 @@ bool ReadHeaders(const LhaBytesAt& at, uint64_t size, std::vector<LhaHeader>& he
 
 bool ReadEntries(int fd, uint64_t fileSize, std::vector<StoredEntry>& entries, Damage& damage) {
   std::vector<LhaHeader> headers;
-  const LhaBytesAt at = [fd](uint64_t offset, void* to, size_t n) { return ReadFileAt(fd, offset, to, n); };
+  const LhaBytesAt at = [fd](uint64_t offset, void* to, size_t n) { return io::ReadAllAt(fd, offset, to, n); };
   if (!ReadHeaders(at, fileSize, headers, damage)) return false;
   for (const LhaHeader& h : headers) {
     std::string path = h.directory + h.name;

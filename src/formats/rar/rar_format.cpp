@@ -10,6 +10,7 @@
 #include "formats/archive_reader.h"
 #include "formats/dos_time.h"
 #include "platform/codepage/cp437.h"
+#include "platform/io/read_at.h"
 
 namespace zb::kit::rar {
 namespace {
@@ -256,13 +257,7 @@ Archive ReadArchive(int fd, uint64_t start, uint64_t fileSize) {
   auto readAt = [&](uint64_t offset, size_t size, std::string& out) {
     out.resize(size);
     if (offset + size > fileSize) return false;
-    size_t done = 0;
-    while (done < size) {
-      ssize_t n = pread(fd, out.data() + done, size - done, static_cast<off_t>(start + offset + done));
-      if (n <= 0) return false;
-      done += static_cast<size_t>(n);
-    }
-    return true;
+    return io::ReadAllAt(fd, start + offset, out.data(), size);
   };
   std::string buf;
   if (!readAt(0, kMarker5.size(), buf) && !readAt(0, kMarker.size(), buf)) {
