@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "formats/rar/rar_format.h"
+#include "platform/io/read_at.h"
 
 namespace zb::kit::rar {
 namespace {
@@ -21,18 +22,6 @@ constexpr uint64_t kMain5 = 1, kFile5 = 2, kCrypt5 = 4, kEnd5 = 5;
 constexpr uint64_t kHasExtra5 = 0x0001, kHasData5 = 0x0002, kSplitBefore5 = 0x0008, kSplitAfter5 = 0x0010;
 constexpr uint64_t kArchiveVolume5 = 0x0001, kVolumeNumber5 = 0x0002;
 constexpr uint64_t kEndMore5 = 0x0001;
-
-bool ReadAll(int fd, uint64_t offset, void* out, size_t size) {
-  auto* p = static_cast<char*>(out);
-  while (size > 0) {
-    const ssize_t n = pread(fd, p, size, static_cast<off_t>(offset));
-    if (n <= 0) return false;
-    p += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // A RAR 5 variable-length number at `pos` of `bytes`; false past the end.
 bool Vint(const std::string& bytes, size_t& pos, uint64_t& value) {
@@ -49,7 +38,7 @@ VolumeRead ReadRar4(int fd, uint64_t size, VolumeFacts& facts, Damage& damage) {
   // An archive on its own (the main header's flags say so): its damage is
   // the reader's to find and name.
   unsigned char head[7];
-  if (size >= kMarker.size() + 7 && ReadAll(fd, kMarker.size(), head, sizeof head) && head[2] == kMainBlock &&
+  if (size >= kMarker.size() + 7 && io::ReadAllAt(fd, kMarker.size(), head, sizeof head) && head[2] == kMainBlock &&
       !((head[3] | head[4] << 8) & kMainVolume)) {
     return VolumeRead::kRead;
   }
@@ -108,7 +97,7 @@ VolumeRead ReadRar5(int fd, uint64_t size, VolumeFacts& facts, Damage& damage, b
   while (offset < size) {
     // CRC32, then the header's size (at most 3 bytes of vint), then the header.
     std::string head(std::min<uint64_t>(7, size - offset), '\0');
-    if (head.size() < 5 || !ReadAll(fd, offset, head.data(), head.size())) {
+    if (head.size() < 5 || !io::ReadAllAt(fd, offset, head.data(), head.size())) {
       damage = Damage::kRarCut;
       return VolumeRead::kDamaged;
     }
@@ -120,7 +109,7 @@ VolumeRead ReadRar5(int fd, uint64_t size, VolumeFacts& facts, Damage& damage, b
       return VolumeRead::kDamaged;
     }
     std::string header(pos - 4 + headerSize, '\0');
-    if (!ReadAll(fd, offset + 4, header.data(), header.size())) {
+    if (!io::ReadAllAt(fd, offset + 4, header.data(), header.size())) {
       damage = Damage::kRarCut;
       return VolumeRead::kDamaged;
     }
@@ -202,7 +191,7 @@ std::string OtherCaseExtension(std::string name) {
 VolumeRead ReadVolumeFacts(int fd, uint64_t size, VolumeFacts& facts, Damage& damage, bool everyEntry) {
   facts = VolumeFacts{};
   char marker[8] = {};
-  if (size < kMarker.size() || !ReadAll(fd, 0, marker, size < 8 ? kMarker.size() : 8)) return VolumeRead::kNotRar;
+  if (size < kMarker.size() || !io::ReadAllAt(fd, 0, marker, size < 8 ? kMarker.size() : 8)) return VolumeRead::kNotRar;
   if (size >= 8 && std::string_view(marker, 8) == kMarker5) return ReadRar5(fd, size, facts, damage, everyEntry);
   if (std::string_view(marker, kMarker.size()) != kMarker) return VolumeRead::kNotRar;
   return ReadRar4(fd, size, facts, damage);
