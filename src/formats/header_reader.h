@@ -1,5 +1,5 @@
-// What the ARJ and ARC header readers share: reading bytes at an offset of
-// an archive, whether a file or bytes in memory, and little-endian fields.
+// What the archive header readers share: reading bytes at an offset of an
+// archive, whether a file or bytes in memory, and little-endian fields.
 #pragma once
 
 #include <cstddef>

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 
+#include "formats/header_reader.h"
 #include "formats/rar/rar_format.h"
 #include "platform/io/read_at.h"
 
@@ -39,7 +40,7 @@ VolumeRead ReadRar4(int fd, uint64_t size, VolumeFacts& facts, Damage& damage) {
   // the reader's to find and name.
   unsigned char head[7];
   if (size >= kMarker.size() + 7 && io::ReadAllAt(fd, kMarker.size(), head, sizeof head) && head[2] == kMainBlock &&
-      !((head[3] | head[4] << 8) & kMainVolume)) {
+      !(U16(head + 3) & kMainVolume)) {
     return VolumeRead::kRead;
   }
   const Archive archive = ReadArchive(fd, 0, size);
@@ -113,8 +114,7 @@ VolumeRead ReadRar5(int fd, uint64_t size, VolumeFacts& facts, Damage& damage, b
       damage = Damage::kRarCut;
       return VolumeRead::kDamaged;
     }
-    const auto* c = reinterpret_cast<const unsigned char*>(head.data());
-    const uint32_t stored = c[0] | c[1] << 8 | c[2] << 16 | static_cast<uint32_t>(c[3]) << 24;
+    const uint32_t stored = U32(reinterpret_cast<const uint8_t*>(head.data()));
     if (Crc32(0, header.data(), header.size()) != stored) {
       damage = Damage::kRarHeaderCrc;
       return VolumeRead::kDamaged;
