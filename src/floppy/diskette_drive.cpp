@@ -1,6 +1,8 @@
 #include "floppy/diskette_drive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include "floppy/drive_a.h"
 #include "platform/bios/fat_diskette.h"
 #include "platform/dos/dos.h"
+#include "platform/io/write_all.h"
 #include "platform/toolkit/toolkit.h"
 #include "platform/video/text_output.h"
 
@@ -179,16 +182,18 @@ bool LoadDiskette(Program& p, std::vector<std::string>& names, std::string& why)
       why = "A: nicht erreichbar";
       return false;
     }
-    // Whole or not at all: written beside it, then put in its place.
+    // Whole or not at all: written beside it, then put in its place. The
+    // file beside it is made anew (whatever stood under its name, a link
+    // too, goes first), so that nothing is written through a link.
     const std::string temp = target.host + ".zb-neu";
-    {
-      std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      if (!out.flush()) {
-        std::remove(temp.c_str());
-        why = "A: voll oder schreibgeschützt";
-        return false;
-      }
+    std::remove(temp.c_str());
+    const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    bool written = out >= 0 && io::WriteAll(out, bytes.data(), bytes.size());
+    if (out >= 0 && ::close(out) != 0) written = false;
+    if (!written) {
+      if (out >= 0) std::remove(temp.c_str());
+      why = "A: voll oder schreibgeschützt";
+      return false;
     }
     std::error_code ec;
     fs::rename(temp, target.host, ec);

@@ -137,5 +137,25 @@ TEST_F(SetOntoDiskettesTest, AsFolderTakesTheDisketteInTheDrive) {
   EXPECT_EQ(FolderA(), (std::vector<std::string>{"ALT.TXT", "EIGEN.TXT", "LIES.TXT", "WORK.A01"}));
 }
 
+// A link planted under the name a file from the diskette is written to
+// first: the file is made anew in A:, the link's target stays as it was.
+TEST_F(SetOntoDiskettesTest, AsFolderWritesNoFileThroughALink) {
+  FormatDiskette();
+  {
+    std::string why;
+    auto d = bios::FatDiskette::Open((Root() / "A.IMG").string(), true, why);
+    ASSERT_TRUE(d->Write("WORK.ARJ", std::vector<uint8_t>{'e', 'i', 'n', 's'}, 0x5A21, 0, why)) << why;
+  }
+  WriteHost("FREMD.TXT", "fremd");
+  std::filesystem::create_symlink(Root() / "FREMD.TXT", Root() / "A" / "WORK.ARJ.zb-neu");
+  std::vector<std::string> names;
+  std::string why;
+  ASSERT_TRUE(LoadDiskette(PA(), names, why)) << why;
+  EXPECT_EQ(ReadHost("FREMD.TXT"), "fremd");
+  EXPECT_FALSE(std::filesystem::is_symlink(Root() / "A" / "WORK.ARJ"));
+  EXPECT_EQ(ReadHost("A/WORK.ARJ"), "eins");
+  EXPECT_EQ(FolderA(), std::vector<std::string>{"WORK.ARJ"});
+}
+
 }  // namespace
 }  // namespace zb
