@@ -23,7 +23,9 @@ std::string AskPassword(const std::string& title) {
     const ssize_t n = read(STDIN_FILENO, &c, 1);
     if (n < 0 && errno == EINTR) continue;
     if (n != 1 || c == '\n' || c == '\r') break;
-    if (password.size() < 1024) password += c;
+    // Taken whole: a password cut short would only be refused as wrong.
+    // The terminal's line buffer bounds what one line holds.
+    password += c;
   }
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
   std::cout << "\n" << std::flush;

@@ -43,4 +43,23 @@ TEST(AskPassword, KeysTypedOnceTheQuestionShowsAreTakenAndNotShown) {
   EXPECT_EQ(seen.find("geheim"), std::string::npos) << seen;
 }
 
+// A long password is taken whole, not cut short (which would only be
+// refused as wrong).
+TEST(AskPassword, ALongPasswordIsTakenWhole) {
+  const std::string password(2000, 'k');
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) _exit(zb::kit::AskPassword("X.ZIP") == password ? 0 : 1);
+  std::string seen;
+  ASSERT_TRUE(ReadUntil(master, seen, "X.ZIP: "));
+  const std::string line = password + "\r";
+  ASSERT_EQ(write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ReadUntil(master, seen, "\n");
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  close(master);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the password typed was cut";
+}
+
 }  // namespace
