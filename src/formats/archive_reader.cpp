@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/entry_path.h"
+#include "formats/header_reader.h"
 #include "formats/lha/lha_format.h"
 #include "formats/rar/rar_format.h"
 #include "formats/rar/rar_volumes.h"
@@ -115,16 +116,12 @@ int SwitchRange(struct archive*, void*, void* to) {
   return ARCHIVE_OK;
 }
 
-bool ReadAt(const Range& r, uint64_t offset, void* out, size_t size) {
+// `size` bytes at `offset` of the range: false when they are not all in it.
+bool RangeAt(const Range& r, uint64_t offset, void* out, size_t size) {
   if (offset > r.size || r.size - offset < size) return false;
   return io::ReadAllAt(r.fd, r.start + offset, out, size);
 }
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 uint64_t U64(const uint8_t* p) { return U32(p) | static_cast<uint64_t>(U32(p + 4)) << 32; }
 
 // One entry of a ZIP's central directory.
@@ -150,12 +147,12 @@ class WindowedReads {
   explicit WindowedReads(const Range& r) : r_(r) {}
   bool Read(uint64_t offset, void* out, size_t size) {
     if (offset < from_ || offset - from_ > bytes_.size() || bytes_.size() - (offset - from_) < size) {
-      if (size > kWindow) return ReadAt(r_, offset, out, size);
+      if (size > kWindow) return RangeAt(r_, offset, out, size);
       if (offset > r_.size) return false;
       const size_t n = static_cast<size_t>(std::min<uint64_t>(kWindow, r_.size - offset));
       bytes_.resize(n);
       from_ = offset;
-      if (!ReadAt(r_, offset, bytes_.data(), n)) {
+      if (!RangeAt(r_, offset, bytes_.data(), n)) {
         bytes_.clear();
         return false;
       }
@@ -179,7 +176,7 @@ bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& 
   // The end record: within the last 64 KiB and 22 bytes.
   const uint64_t tail = std::min<uint64_t>(r.size, 65557);
   std::vector<uint8_t> end(tail);
-  if (!ReadAt(r, r.size - tail, end.data(), tail)) {
+  if (!RangeAt(r, r.size - tail, end.data(), tail)) {
     damage = Damage::kEndMissing;
     return false;
   }
@@ -203,12 +200,12 @@ bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& 
   uint64_t dirEnd = endPos;
   if (count == 0xFFFF || dirSize == 0xFFFFFFFF || dirOffset == 0xFFFFFFFF) {
     uint8_t loc[20], z[56];
-    if (endPos < 20 || !ReadAt(r, endPos - 20, loc, 20) || U32(loc) != 0x07064b50) {
+    if (endPos < 20 || !RangeAt(r, endPos - 20, loc, 20) || U32(loc) != 0x07064b50) {
       damage = Damage::kZip64EndMissing;
       return false;
     }
     const uint64_t zAt = U64(loc + 8);
-    if (!ReadAt(r, zAt, z, 56) || U32(z) != 0x06064b50) {
+    if (!RangeAt(r, zAt, z, 56) || U32(z) != 0x06064b50) {
       damage = Damage::kZip64EndMissing;
       return false;
     }
@@ -224,7 +221,7 @@ bool ReadZipDirectory(const Range& r, std::vector<ZipName>& names, std::string& 
   }
   const uint64_t shift = dirEnd - dirSize - dirOffset;
   std::vector<uint8_t> dir(dirSize);
-  if (!ReadAt(r, dirEnd - dirSize, dir.data(), dir.size())) {
+  if (!RangeAt(r, dirEnd - dirSize, dir.data(), dir.size())) {
     damage = Damage::kZipDirectoryUnreadable;
     return false;
   }
@@ -571,7 +568,7 @@ bool ArchiveReader::Next(EntryFacts& facts) {
       s.lhaRead = true;
       Damage broken;
       const Range& r = s.range();
-      if (!ReadHeaders([&r](uint64_t at, void* to, size_t n) { return ReadAt(r, at, to, n); }, r.size, s.lha,
+      if (!ReadHeaders([&r](uint64_t at, void* to, size_t n) { return RangeAt(r, at, to, n); }, r.size, s.lha,
                        broken)) {
         damage_ = Damage::kLhaHeader;
         damage_.offset = broken.offset;
@@ -625,9 +622,9 @@ bool ArchiveReader::Next(EntryFacts& facts) {
           // 30h at offset 25 of its header, as in a file header).
           uint8_t method = 0;
           if (&v == &s.volumes[0] && b.type == rar::kServiceBlock && b.name == "CMT" && b.dataSize < 65536 &&
-              ReadAt(v, b.offset + 25, &method, 1) && method == 0x30) {
+              RangeAt(v, b.offset + 25, &method, 1) && method == 0x30) {
             comment_.assign(b.dataSize, '\0');
-            if (!ReadAt(v, b.offset + b.headerSize, comment_.data(), comment_.size())) comment_.clear();
+            if (!RangeAt(v, b.offset + b.headerSize, comment_.data(), comment_.size())) comment_.clear();
           }
         }
       }
