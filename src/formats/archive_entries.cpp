@@ -23,6 +23,11 @@ namespace zb::kit {
 
 namespace {
 
+// Bytes at an offset of the open file `fd`.
+ReadAt FileReader(int fd) {
+  return [fd](uint64_t offset, void* buffer, size_t n) { return io::ReadAllAt(fd, offset, buffer, n); };
+}
+
 ReadAt BytesReader(std::string_view bytes) {
   return [bytes](uint64_t offset, void* buffer, size_t size) {
     if (offset > bytes.size() || bytes.size() - offset < size) return false;
@@ -220,9 +225,7 @@ bool ArjVolumesPresent(const std::string& first, std::vector<EntryFacts>& entrie
       if (fd >= 0) close(fd);
       continue;
     }
-    const ReadAt at = [fd](uint64_t offset, void* buffer, size_t n) {
-      return io::ReadAllAt(fd, offset, buffer, n);
-    };
+    const ReadAt at = FileReader(fd);
     bool more = false;
     const bool ok = ReadArj(at, static_cast<uint64_t>(st.st_size), entries, more, damage);
     close(fd);
@@ -259,9 +262,7 @@ bool ReadArchiveEntries(const std::string& path, EntryFormat format, std::vector
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     bool ok = false, more = false;
     if (format == EntryFormat::kArj || format == EntryFormat::kArc) {
-      const ReadAt at = [fd](uint64_t offset, void* buffer, size_t n) {
-        return io::ReadAllAt(fd, offset, buffer, n);
-      };
+      const ReadAt at = FileReader(fd);
       ok = format == EntryFormat::kArj ? ReadArj(at, size, entries, more, damage) : ReadArcFacts(at, size, entries, damage);
       if (ok && more && volume >= 99) {
         damage = Damage::kListArjTooManyVolumes;
