@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -11,6 +12,7 @@
 
 #include "formats/archive_extract.h"
 #include "formats/temp_output.h"
+#include "platform/io/read_at.h"
 #include "platform/io/write_all.h"
 
 namespace zb::kit {
@@ -74,11 +76,13 @@ SfxMade MakeSfx(const std::string& stub, const std::string& archive, const std::
   TempOutput temp(program);
   bool ok = sfd >= 0 && fstat(sfd, &sst) == 0 && temp.ok();
   std::vector<char> buffer(kBlock);
+  // Exactly the bytes the trailer will name (a file that grew meanwhile
+  // gives no more, one that shrank fails the copy).
   auto copy = [&](int from, uint64_t size) {
     for (uint64_t done = 0; ok && done < size;) {
-      ssize_t n = pread(from, buffer.data(), buffer.size(), static_cast<off_t>(done));
-      ok = n > 0 && io::WriteAll(temp.fd(), buffer.data(), static_cast<size_t>(n));
-      done += n > 0 ? static_cast<uint64_t>(n) : 0;
+      const size_t want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - done));
+      ok = io::ReadAllAt(from, done, buffer.data(), want) && io::WriteAll(temp.fd(), buffer.data(), want);
+      done += want;
     }
   };
   copy(sfd, static_cast<uint64_t>(sst.st_size));

@@ -293,6 +293,17 @@ TEST(SfxMake, WritesStubArchiveTrailerAndNeverReplaces) {
   EXPECT_EQ(SfxMadeLine(meanwhile, "T.RAR", "LATE.EXE"), "Selbstentpacker: LATE.EXE gibt es schon");
   EXPECT_EQ(t.Read("LATE.EXE"), "theirs");
   unlink(t.Path("LATE.EXE").c_str());
+  // An archive that grows while it is tested: the program holds the archive
+  // as tested, and its trailer names exactly that.
+  const SfxMade grown = MakeSfx(t.Path("stub"), t.Path("T.RAR"), t.Path("GROWN.EXE"),
+                                [&](const ArchiveRange& range, size_t& entries, Damage& damage) {
+                                  t.File("T.RAR", archive + "later");
+                                  return TestArchive(range, entries, damage);
+                                });
+  ASSERT_EQ(grown.outcome, SfxMade::kMade) << grown.detail;
+  EXPECT_EQ(t.Read("GROWN.EXE"), ProgramOf(archive));
+  t.File("T.RAR", archive);
+  unlink(t.Path("GROWN.EXE").c_str());
 
   // Cut short, damaged, or no archive at all: the test's reason, and no program.
   struct Case {
